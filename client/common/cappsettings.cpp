@@ -1,0 +1,90 @@
+#include "common/cappsettings.h"
+
+#include "common/helpers.h"
+
+namespace {
+const QString kGroup = QStringLiteral("system/");
+const QString kDefaultApiBaseUrl = QStringLiteral("http://127.0.0.1:18080");
+const QString kDefaultWebSite = QStringLiteral("http://127.0.0.1:18080/site");
+const QString kDefaultMobileWebHost = QStringLiteral("http://127.0.0.1:18080/m");
+const QString kDefaultWarmUpUrl = QStringLiteral("https://127.0.0.1:18443/");
+const QString kDefaultUniqueCodeWord = QStringLiteral("orvanes");
+}
+
+CAppSettings::CAppSettings(const QString &programDir)
+    : m_settings(filePath(programDir.isEmpty() ? appDirPath() : programDir), QSettings::IniFormat)
+{
+}
+
+QString CAppSettings::filePath(const QString &programDir)
+{
+    return programDir + QStringLiteral("/data/config/setting.ini");
+}
+
+QString CAppSettings::fileName() const { return m_settings.fileName(); }
+
+QString CAppSettings::apiBaseUrl() const
+{
+    return value(QStringLiteral("apiBaseUrl"), kDefaultApiBaseUrl).toString();
+}
+
+void CAppSettings::setApiBaseUrl(const QString &url) { setValue(QStringLiteral("apiBaseUrl"), url); }
+
+QString CAppSettings::webSiteUrl() const
+{
+    return value(QStringLiteral("webSite"), kDefaultWebSite).toString();
+}
+
+QString CAppSettings::mobileWebHost() const
+{
+    return value(QStringLiteral("mobileWebHost"), kDefaultMobileWebHost).toString();
+}
+
+QString CAppSettings::warmUpUrl() const
+{
+    return value(QStringLiteral("warmUpUrl"), kDefaultWarmUpUrl).toString();
+}
+
+QString CAppSettings::uniqueCodeWord() const
+{
+    return value(QStringLiteral("uniqueCodeWord"), kDefaultUniqueCodeWord).toString();
+}
+
+bool CAppSettings::isDX() const { return value(QStringLiteral("isDX"), 0).toInt() == 1; }
+
+double CAppSettings::dpiScale() const { return value(QStringLiteral("dpiScale"), 0).toDouble(); }
+
+int CAppSettings::screenHeight() const { return value(QStringLiteral("rheight"), 0).toInt(); }
+
+int CAppSettings::screenWidth() const { return value(QStringLiteral("rwidth"), 0).toInt(); }
+
+void CAppSettings::setScreenSize(int width, int height, double scale)
+{
+    setValue(QStringLiteral("rwidth"), width);
+    setValue(QStringLiteral("rheight"), height);
+    setValue(QStringLiteral("dpiScale"), scale);
+}
+
+bool CAppSettings::exeAuto() const { return value(QStringLiteral("exeAuto"), 0).toInt() == 1; }
+
+void CAppSettings::setExeAuto(bool on) { setValue(QStringLiteral("exeAuto"), on ? 1 : 0); }
+
+QString CAppSettings::backupFolder() const { return value(QStringLiteral("backup")).toString(); }
+
+void CAppSettings::setBackupFolder(const QString &folder) { setValue(QStringLiteral("backup"), folder); }
+
+QVariant CAppSettings::value(const QString &key, const QVariant &defaultValue) const
+{
+    return m_settings.value(kGroup + key, defaultValue);
+}
+
+void CAppSettings::setValue(const QString &key, const QVariant &value)
+{
+    m_settings.setValue(kGroup + key, value);
+}
+
+bool CAppSettings::sync()
+{
+    m_settings.sync();
+    return m_settings.status() == QSettings::NoError;
+}

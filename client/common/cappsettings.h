@@ -1,0 +1,50 @@
+#ifndef CAPPSETTINGS_H
+#define CAPPSETTINGS_H
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+// The program's settings file "<program folder>/data/config/setting.ini",
+// INI group "system". Each key has a named getter and setter; the file is
+// readable before the application object exists.
+class CAppSettings
+{
+public:
+    // The settings file of the program folder (appDirPath by default).
+    explicit CAppSettings(const QString &programDir = QString());
+
+    static QString filePath(const QString &programDir);
+    QString fileName() const;
+
+    // Service addresses; the defaults point at the local test service port so
+    // that an unconfigured build never reaches the network.
+    QString apiBaseUrl() const;
+    void setApiBaseUrl(const QString &url);
+    QString webSiteUrl() const;
+    QString mobileWebHost() const;
+    QString warmUpUrl() const;
+    // The word the "uniquecode" header digests; shared with the service.
+    QString uniqueCodeWord() const;
+
+    // Start-up and screen values.
+    bool isDX() const;
+    double dpiScale() const;
+    int screenHeight() const;  // "rheight"
+    int screenWidth() const;   // "rwidth"
+    void setScreenSize(int width, int height, double scale);
+
+    bool exeAuto() const;
+    void setExeAuto(bool on);
+    QString backupFolder() const;
+    void setBackupFolder(const QString &folder);
+
+    QVariant value(const QString &key, const QVariant &defaultValue = QVariant()) const;
+    void setValue(const QString &key, const QVariant &value);
+    bool sync();
+
+private:
+    mutable QSettings m_settings;
+};
+
+#endif

@@ -1,0 +1,75 @@
+#ifndef HELPERS_H
+#define HELPERS_H
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include "common/sqltext.h"
+
+class QObject;
+class QWidget;
+
+// Shared sub-paths of the program and per-user data folders.
+extern const QString kHeadImageDir;    // "/data/img/", per-user
+extern const QString kBookImageDir;    // "/data/bookImg/", per-user
+extern const QString kUpdateSqlPath;   // "/data/db/update.sql", program folder
+extern const QString kCoverDbMarker;   // "/data/db/isCoverDb.txt", program folder
+extern const QString kDbFileName;      // "/wrt.db"
+extern const QString kLevelImageDir;   // "/data/game/", program folder
+
+// Chinese numerals and the titles of the next chapter or volume.
+void initChineseNumerals();
+int chineseToNumber(const QString &text);
+QString numberToChinese(int number);
+bool isChineseNumerals(const QString &text);
+bool isDigits(const QString &text);
+QString nextChapterName(const QString &title);
+QString nextVolumeName(const QString &title);
+
+// Digests and the "uniquecode" request header.
+QString md5Hex(const QByteArray &bytes);
+QString md5HexLatin1(const QString &text);
+QString makeUniqueCode(int userId, qint64 time);
+
+// Windows and files.
+void centerOnScreen(QWidget *widget);
+bool createFile(const QString &path, bool textMode);
+bool makePath(const QString &path);
+QString fileNameOf(const QString &path);
+QString fileSuffixOf(const QString &path);
+void listFilesRecursive(const QString &folder, QStringList &files);
+
+// Folders. The program folder is the folder of the program file; the
+// environment variable QUILLORY_PROGRAM_DIR replaces it (tests, development).
+QString programDirOf(const QString &programPath);
+QString appDirPath();
+QString appDataPath();
+QString logDir();
+QString dbDir();
+QString fontDir();
+QString backupDir();
+
+// Dates, times, durations and sizes.
+QString currentDate();
+QString currentDateTimeString();
+QString timeToString(quint32 seconds);
+QString durationToString(int seconds);
+int currentTimeMs();
+QString sizeToString(qint64 bytes);
+
+// The writing service's clock.
+qint64 serverNow();
+void setServerTimeOffset(qint64 serviceTime);
+qint64 serverTimeOffset();
+
+// The editor's font families.
+QStringList fontFamilies();
+
+QObject *topLevelParent(QObject *object);
+bool isFlagSet(const int &flag);
+void toggleFlag(int &flag);
+bool requestPrecheck();
+
+#endif

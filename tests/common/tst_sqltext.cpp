@@ -1,0 +1,62 @@
+#include "testmain.h"
+
+#include "common/sqltext.h"
+
+class TestSqlText : public QObject
+{
+    Q_OBJECT
+private slots:
+    void quote_data();
+    void quote();
+    void fill_data();
+    void fill();
+    void fillTypes();
+};
+
+void TestSqlText::quote_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("quoted");
+    QTest::newRow("apostrophe") << "it's" << "it''s";
+    QTest::newRow("two quotes") << "''" << "''''";
+    QTest::newRow("none") << "plain" << "plain";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestSqlText::quote()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, quoted);
+    QCOMPARE(sqlQuote(text), quoted);
+}
+
+void TestSqlText::fill_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("filled");
+    QTest::newRow("ascending") << "a=%1,b=%2" << QStringList{"x", "y"} << "a=x,b=y";
+    QTest::newRow("value holds a placeholder") << "a='%1',b=%2" << QStringList{"%2", "7"} << "a='%2',b=7";
+    QTest::newRow("two digits") << "%1 %10 %11" << QStringList{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k"}
+                                << "a j k";
+    QTest::newRow("missing value") << "%1 %3" << QStringList{"a"} << "a %3";
+    QTest::newRow("percent alone") << "100% %1" << QStringList{"x"} << "100% x";
+}
+
+void TestSqlText::fill()
+{
+    QFETCH(QString, statement);
+    QFETCH(QStringList, values);
+    QFETCH(QString, filled);
+    QCOMPARE(sqlFillValues(statement, values), filled);
+}
+
+void TestSqlText::fillTypes()
+{
+    const QString statement = sqlFill(QStringLiteral("VALUES(%1,'%2',%3,%4)"), 42, QStringLiteral("it's %1"), 0.1, true);
+    QCOMPARE(statement, QStringLiteral("VALUES(42,'it''s %1',0.10000000000000001,1)"));
+    QCOMPARE(QString::number(0.1, 'g', 17).toDouble(), 0.1);
+}
+
+QUILLORY_TEST_MAIN(TestSqlText)
+#include "tst_sqltext.moc"
