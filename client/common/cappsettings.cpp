@@ -45,6 +45,12 @@ QString CAppSettings::warmUpUrl() const
     return value(QStringLiteral("warmUpUrl"), kDefaultWarmUpUrl).toString();
 }
 
+QString CAppSettings::feedbackPageUrl() const { return webSiteUrl() + QStringLiteral("/feedback"); }
+
+QString CAppSettings::agreementPageUrl() const { return mobileWebHost() + QStringLiteral("/agreement"); }
+
+QString CAppSettings::privacyPageUrl() const { return mobileWebHost() + QStringLiteral("/privacy"); }
+
 QString CAppSettings::uniqueCodeWord() const
 {
     return value(QStringLiteral("uniqueCodeWord"), kDefaultUniqueCodeWord).toString();
@@ -53,6 +59,8 @@ QString CAppSettings::uniqueCodeWord() const
 bool CAppSettings::isDX() const { return value(QStringLiteral("isDX"), 0).toInt() == 1; }
 
 double CAppSettings::dpiScale() const { return value(QStringLiteral("dpiScale"), 0).toDouble(); }
+
+bool CAppSettings::hasDpiScale() const { return m_settings.contains(kGroup + QStringLiteral("dpiScale")); }
 
 int CAppSettings::screenHeight() const { return value(QStringLiteral("rheight"), 0).toInt(); }
 

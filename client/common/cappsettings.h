@@ -24,12 +24,18 @@ public:
     QString webSiteUrl() const;
     QString mobileWebHost() const;
     QString warmUpUrl() const;
+    // Pages of the service: the web site's feedback page and the mobile web
+    // host's agreement and privacy pages.
+    QString feedbackPageUrl() const;
+    QString agreementPageUrl() const;
+    QString privacyPageUrl() const;
     // The word the "uniquecode" header digests; shared with the service.
     QString uniqueCodeWord() const;
 
     // Start-up and screen values.
     bool isDX() const;
     double dpiScale() const;
+    bool hasDpiScale() const;
     int screenHeight() const;  // "rheight"
     int screenWidth() const;   // "rwidth"
     void setScreenSize(int width, int height, double scale);

@@ -18,6 +18,9 @@ extern const QString kUpdateSqlPath;   // "/data/db/update.sql", program folder
 extern const QString kCoverDbMarker;   // "/data/db/isCoverDb.txt", program folder
 extern const QString kDbFileName;      // "/wrt.db"
 extern const QString kLevelImageDir;   // "/data/game/", program folder
+// Joins the parts of the text that the "uniquecode" header digests; shared
+// with the writing service like the word of CAppSettings::uniqueCodeWord.
+extern const QChar kUniqueCodeSeparator;
 
 // Chinese numerals and the titles of the next chapter or volume.
 void initChineseNumerals();
