@@ -1,5 +1,4 @@
 // The source position of each entry is only known when the context is kept.
-#define QT_MESSAGELOGCONTEXT
 
 #include "testmain.h"
 

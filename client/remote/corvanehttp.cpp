@@ -1,0 +1,63 @@
+#include "remote/corvanehttp.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+const QByteArray kSourceHeader = QByteArrayLiteral("source");
+const QByteArray kAuthorizationHeader = QByteArrayLiteral("Authorization");
+const QByteArray kUniqueCodeHeader = QByteArrayLiteral("uniquecode");
+constexpr int kSuccess = 200;
+}
+
+COrvaneHttp *COrvaneHttp::instance()
+{
+    static COrvaneHttp *client = new COrvaneHttp;
+    return client;
+}
+
+COrvaneHttp::COrvaneHttp()
+{
+    rawHeaders.insert(kSourceHeader, QByteArrayLiteral("windows"));
+}
+
+COrvaneHttp::~COrvaneHttp() = default;
+
+void COrvaneHttp::setToken(const QString &token)
+{
+    rawHeaders.insert(kAuthorizationHeader, QByteArrayLiteral("Bearer ") + token.toLatin1());
+}
+
+void COrvaneHttp::clearToken()
+{
+    rawHeaders.remove(kAuthorizationHeader);
+}
+
+void COrvaneHttp::setUniqueCode(const QString &code)
+{
+    rawHeaders.insert(kUniqueCodeHeader, code.toLatin1());
+}
+
+QString COrvaneHttp::compactJson(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+bool COrvaneHttp::parseReply(const QByteArray &bytes, T_Http_Reply &out)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        out.msg = tr("json format error");
+        return false;
+    }
+    const QJsonObject reply = document.object();
+    out.msg = reply.value(QStringLiteral("msg")).toString();
+    out.code = reply.value(QStringLiteral("code")).toInt();
+    const QJsonValue content = reply.value(QStringLiteral("content"));
+    if (content.isArray())
+        out.contentArray = content.toArray();
+    else
+        out.content = content.toObject();
+    return out.code == kSuccess;
+}

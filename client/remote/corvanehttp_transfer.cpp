@@ -1,0 +1,129 @@
+#include "remote/corvanehttp.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QTimer>
+
+#include "common/helpers.h"
+#include "remote/corvaneurl.h"
+
+namespace {
+const QByteArray kBoundary = QByteArrayLiteral("--------GI3Ef1ei4KM7KM7ae0ei4ei4ei4ae0");
+const char *const kUploadTypeProperty = "type";
+constexpr int kHeadImageUploadId = 12;
+constexpr int kCoverUploadId = 13;
+
+QHttpPart formPart(const QString &disposition, const QByteArray &body)
+{
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+    part.setBody(body);
+    return part;
+}
+
+QHttpPart filePart(const QString &fileName, QFile *file)
+{
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(fileName));
+    part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("image/png"));
+    part.setBodyDevice(file);
+    return part;
+}
+
+// The suffix of an address's last segment, dot included; ".png" without one.
+QString pictureSuffix(const QString &url)
+{
+    const QString name = url.mid(url.lastIndexOf(QLatin1Char('/')) + 1);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QStringLiteral(".png") : name.mid(dot);
+}
+
+// Formats Qt reads but cannot write (GIF, WebP without its plugin) are kept
+// as the bytes received instead of failing to store.
+bool keepsReceivedBytes(const QByteArray &format)
+{
+    return QImageReader::supportedImageFormats().contains(format)
+        && !QImageWriter::supportedImageFormats().contains(format);
+}
+
+bool storePicture(const QString &path, const QImage &image, const QByteArray &bytes)
+{
+    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const bool written = keepsReceivedBytes(format) ? file.write(bytes) == bytes.size()
+                                                    : image.save(&file, format.constData());
+    return written && file.commit();
+}
+}
+
+void COrvaneHttp::uploadFile(const QString &filePath, int type)
+{
+    auto *file = new QFile(filePath);
+    if (!file->open(QIODevice::ReadOnly)) {
+        delete file;
+        // Sending an empty picture would only earn a meaningless reply.
+        QTimer::singleShot(0, this, [this, type] { emit uploadFileResult(false, type, QString()); });
+        return;
+    }
+
+    auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QString url = COrvaneUrl::getUrl(kHeadImageUploadId);
+    if (type == kUploadCover) {
+        url = COrvaneUrl::getUrl(kCoverUploadId);
+        multiPart->append(formPart(QStringLiteral("form-data; name=\"position\""), QByteArrayLiteral("cover")));
+    }
+
+    QNetworkRequest request{QUrl(url)};
+    applyRawHeaders(request);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("multipart/form-data; boundary=") + kBoundary);
+    file->setParent(multiPart);
+    multiPart->append(filePart(QFileInfo(filePath).fileName(), file));
+    multiPart->setBoundary(kBoundary);
+
+    auto *manager = new QNetworkAccessManager;
+    QNetworkReply *reply = manager->post(request, multiPart);
+    reply->setProperty(kUploadTypeProperty, type);
+    multiPart->setParent(reply);
+    connect(manager, &QNetworkAccessManager::finished, this, &COrvaneHttp::onUploadFinished);
+}
+
+void COrvaneHttp::onUploadFinished(QNetworkReply *reply)
+{
+    const QByteArray body = reply->readAll();
+    const int type = reply->property(kUploadTypeProperty).toInt();
+    T_Http_Reply envelope;
+    if (parseReply(body, envelope))
+        emit uploadFileResult(true, type, envelope.content.value(QStringLiteral("url")).toString());
+    else
+        emit uploadFileResult(false, type, QString());
+    reply->manager()->deleteLater();
+    reply->deleteLater();
+}
+
+QString COrvaneHttp::downloadImage(const QString &url, const QString &dir)
+{
+    if (url.isEmpty())
+        return QString();
+    const QString suffix = pictureSuffix(url);
+    QByteArray bytes;
+    httpGet(url, QString(), bytes, QByteArray());
+
+    const QImage image = QImage::fromData(bytes);
+    if (image.isNull())
+        return QString();
+    const QString path = dir + md5Hex(bytes) + suffix;
+    if (QFileInfo::exists(path))
+        return path;
+    return storePicture(path, image, bytes) ? path : QString();
+}
