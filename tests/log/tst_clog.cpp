@@ -1,5 +1,3 @@
-// The source position of each entry is only known when the context is kept.
-
 #include "testmain.h"
 
 #include <QFile>
