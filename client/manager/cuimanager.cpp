@@ -1,6 +1,10 @@
 #include "manager/cuimanager.h"
 
+#include <QDebug>
 #include <atomic>
+
+#include "db/corvanedb.h"
+#include "manager/cqssmanager.h"
 
 namespace {
 std::atomic_bool managerMade{false};
@@ -18,8 +22,20 @@ bool CUiManager::exists()
 }
 
 CUiManager::CUiManager()
+    : m_db(COrvaneDb::instance())
+    , m_qssManager(CQssManager::instance())
 {
     managerMade.store(true);
 }
 
 CUiManager::~CUiManager() = default;
+
+void CUiManager::showDbError(const QString &text)
+{
+    qDebug().noquote() << text;
+}
+
+void CUiManager::cleanCreationScroll()
+{
+    emit sig_CleanCreationScroll();
+}

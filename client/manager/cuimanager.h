@@ -2,6 +2,10 @@
 #define CUIMANAGER_H
 
 #include <QObject>
+#include <QString>
+
+class COrvaneDb;
+class CQssManager;
 
 // The window manager: the one object through which the program creates,
 // shows, switches and closes its top-level windows, shows toasts and message
@@ -14,13 +18,26 @@ public:
     // True once instance() has made the manager; never creates it.
     static bool exists();
 
+    // A database failure reaches only the log; the author is not shown it.
+    void showDbError(const QString &text);
+    // Emits sig_CleanCreationScroll; the style-sheet manager calls it after
+    // every theme switch.
+    void cleanCreationScroll();
+
 signals:
+    // The editor's scroll bar repaints in the current theme's colours.
+    void sig_CleanCreationScroll();
     // The theme changed; every window re-reads its colours.
     void sig_changeSkin();
 
 private:
     CUiManager();
     ~CUiManager() override;
+
+    // Singletons fetched at construction so that they exist before the job
+    // manager initialises; not owned.
+    COrvaneDb *m_db = nullptr;
+    CQssManager *m_qssManager = nullptr;
 };
 
 #endif

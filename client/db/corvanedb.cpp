@@ -1,0 +1,233 @@
+#include "db/corvanedb.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "common/cappsettings.h"
+#include "common/helpers.h"
+#include "common/sqltext.h"
+#include "remote/httprecords.h"
+
+namespace {
+const QString kSchemaResource = QStringLiteral(":/res/db/new.sql");
+const QString kCipherDriver = QStringLiteral("SQLITECIPHER");
+const QString kSqliteDriver = QStringLiteral("QSQLITE");
+const QString kBackupNameFormat = QStringLiteral("yyyy-MM-dd-hh-mm-ss");
+
+const QString kErrorText = QStringLiteral("[%1] %2 driver err:%3 db err:%4");
+const QString kErrorMessage = QStringLiteral("数据库错误\n%1");
+
+const QString kLastInsertId = QStringLiteral("select last_insert_rowid() from %1 limit 1;");
+const QString kDeleteByKey = QStringLiteral("delete from %1 where %2 = %3;");
+const QString kUpdateTextByKey = QStringLiteral("update %1 set %2 = '%3' where %4 = %5;");
+const QString kUpdateIntByKey = QStringLiteral("update %1 set %2 = %3 where %4 = %5;");
+}
+
+COrvaneDb *COrvaneDb::instance()
+{
+    static COrvaneDb *database = new COrvaneDb;
+    return database;
+}
+
+COrvaneDb::COrvaneDb(QObject *parent)
+    : QObject(parent)
+{
+    // A cipher-capable driver reads plain SQLite files too; no key is set.
+    const QString driver = QSqlDatabase::drivers().contains(kCipherDriver) ? kCipherDriver : kSqliteDriver;
+    m_db = QSqlDatabase::addDatabase(driver);
+}
+
+QString COrvaneDb::databasePath() { return dbDir() + kDbFileName; }
+
+QString COrvaneDb::updateScriptPath() { return appDirPath() + kUpdateSqlPath; }
+
+QString COrvaneDb::resetMarkerPath() { return appDirPath() + kCoverDbMarker; }
+
+QString COrvaneDb::backupFolder()
+{
+    const QString folder = CAppSettings().backupFolder();
+    return folder.isEmpty() ? backupDir() : folder;
+}
+
+bool COrvaneDb::copyToBackup(const QString &path)
+{
+    const QString folder = backupFolder();
+    QDir().mkpath(folder);
+    const QString target = folder + QLatin1Char('/')
+        + QDateTime::currentDateTime().toString(kBackupNameFormat) + QStringLiteral(".db");
+    const bool copied = QFile::copy(path, target);
+    qDebug().noquote() << "backup" << path << "to" << target << copied;
+    return copied;
+}
+
+bool COrvaneDb::init()
+{
+    const QString path = databasePath();
+    applyResetMarker(path);
+    const bool ok = QFile::exists(path) ? openExisting(path) : createDb(path);
+    // A database that did not open leaves the upgrade for a later start.
+    if (!m_db.isOpen())
+        return ok;
+    if (!updateDb(updateScriptPath())) {
+        qDebug() << "update db error";
+        return false;
+    }
+    return ok;
+}
+
+void COrvaneDb::applyResetMarker(const QString &path)
+{
+    const QString marker = resetMarkerPath();
+    if (!QFile::exists(marker))
+        return;
+    // The database may hold work not yet sent to the service: without a
+    // copy of it the reset waits for a start where the backup succeeds.
+    if (QFile::exists(path) && !copyToBackup(path)) {
+        qDebug() << "database reset postponed: no backup could be made";
+        return;
+    }
+    QFile::remove(marker);
+    QFile::remove(path);
+}
+
+bool COrvaneDb::openExisting(const QString &path)
+{
+    m_db.setDatabaseName(path);
+    const bool opened = m_db.open();
+    qDebug().noquote() << "open db" << path << opened << m_db.lastError().text();
+    return opened;
+}
+
+bool COrvaneDb::createDb(const QString &path)
+{
+    if (!createFile(path, false))
+        return false;
+    m_db.setDatabaseName(path);
+    if (!m_db.open()) {
+        qDebug().noquote() << "create db: open failed" << path << m_db.lastError().text();
+        discardDb(path);
+        return false;
+    }
+    QFile schema(kSchemaResource);
+    if (!schema.open(QIODevice::ReadOnly)) {
+        qDebug().noquote() << "create db: no schema" << kSchemaResource;
+        discardDb(path);
+        return false;
+    }
+    // A half-built database would be opened as complete at the next start.
+    if (!runScript(QString::fromUtf8(schema.readAll()))) {
+        qDebug().noquote() << "create db: schema failed" << path;
+        discardDb(path);
+        return false;
+    }
+    return true;
+}
+
+void COrvaneDb::discardDb(const QString &path)
+{
+    m_db.close();
+    QFile::remove(path);
+}
+
+bool COrvaneDb::updateDb(const QString &path)
+{
+    if (!QFile::exists(path))
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug().noquote() << "open error:" + path;
+        return false;
+    }
+    const QString script = QString::fromUtf8(file.readAll());
+    file.close();
+    // Deleting first guarantees that a script runs at most once.
+    if (QFile::remove(path))
+        runScript(script);
+    return true;
+}
+
+bool COrvaneDb::runScript(const QString &script)
+{
+    QString text = script;
+    // Statements may span lines; a line break separates words like a blank.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    bool allRan = true;
+    const QStringList parts = text.split(QLatin1Char(';'));
+    for (const QString &part : parts) {
+        if (part.trimmed().isEmpty())
+            continue;
+        if (!sqlExec(part + QLatin1Char(';')))
+            allRan = false;
+    }
+    return allRan;
+}
+
+bool COrvaneDb::sqlExec(QSqlQuery &query, const QString &statement)
+{
+    if (query.exec(statement))
+        return true;
+    const QSqlError error = query.lastError();
+    m_lastError = kErrorText.arg(QString::number(error.type()), error.text(), error.driverText(),
+                                 error.databaseText());
+    qDebug().noquote() << "sqlStr = " + statement;
+    qDebug().noquote() << "dbError : err = " + m_lastError;
+    return false;
+}
+
+bool COrvaneDb::sqlExec(const QString &statement)
+{
+    QSqlQuery query(m_db);
+    return sqlExec(query, statement);
+}
+
+QString COrvaneDb::lastErrorMessage() const
+{
+    return kErrorMessage.arg(m_lastError);
+}
+
+void COrvaneDb::lastErrorText(T_Http_S &reply) const
+{
+    reply.code = kDbErrorCode;
+    reply.msg = lastErrorMessage();
+}
+
+int COrvaneDb::lastInsertId(const QString &table)
+{
+    // Every row of the result holds the same id, so the first one is enough.
+    QSqlQuery query(m_db);
+    if (!sqlExec(query, sqlFill(kLastInsertId, table)) || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+bool COrvaneDb::deleteByKey(const QString &table, const QString &keyColumn, int key)
+{
+    return sqlExec(sqlFill(kDeleteByKey, table, keyColumn, key));
+}
+
+bool COrvaneDb::updateTextByKey(const QString &table, const QString &keyColumn, int key,
+                                const QString &column, const QString &text)
+{
+    return sqlExec(sqlFill(kUpdateTextByKey, table, column, text, keyColumn, key));
+}
+
+bool COrvaneDb::updateIntByKey(const QString &table, const QString &keyColumn, int key,
+                               const QString &column, int value)
+{
+    return sqlExec(sqlFill(kUpdateIntByKey, table, column, value, keyColumn, key));
+}
+
+void COrvaneDb::copyJsonKey(const QJsonObject &source, QJsonObject &target, const QString &key)
+{
+    if (!source.contains(key))
+        return;
+    target.remove(key);
+    target.insert(key, source.value(key));
+}

@@ -1,0 +1,127 @@
+#include "manager/cqssmanager.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QFile>
+#include <QGraphicsDropShadowEffect>
+#include <QRegularExpression>
+#include <QWidget>
+
+#include "common/dpiadapter.h"
+#include "manager/cuimanager.h"
+
+namespace {
+const QString kLoginSheet = QStringLiteral(":/res/qss/login.qss");
+const QString kAdaptiveSheet = QStringLiteral(":/res/qss/adaptive.qss");
+
+// Shadow colours by style; styles not listed keep the effect's own colour.
+const QColor kLightShadow(0, 0, 0, 60);
+const QColor kDarkShadow(255, 255, 255, 60);
+constexpr int kLightShadowStyles[] = {STYLE_LIGHT, STYLE_GREEN, STYLE_CUSTOM};
+
+// The sheet text up to the first NUL byte; none when the file cannot be read.
+std::optional<QString> readSheet(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    return QString::fromUtf8(bytes);
+}
+
+// Kraft and custom add their rules to the light theme.
+bool buildsOnLight(int style)
+{
+    return style == STYLE_KRAFT || style == STYLE_CUSTOM;
+}
+}
+
+CQssManager::CQssManager() = default;
+
+CQssManager *CQssManager::instance()
+{
+    static CQssManager *manager = new CQssManager;
+    return manager;
+}
+
+void CQssManager::setQssStyle(int style, const QString &path)
+{
+    const QString common = readSheet(kLoginSheet).value_or(QString());
+    const double factor = DPIAdapter::instance()->scale();
+    const QString adaptive =
+        factor == 1.0 ? QString() : scalePixelSizes(readSheet(kAdaptiveSheet).value_or(QString()), factor);
+    const std::optional<QString> own = readSheet(path);
+    if (!own) {
+        qDebug().noquote() << QStringLiteral("can not open file : ") + path;
+        return;
+    }
+    const QString sheet = *own + common + adaptive;
+    m_sheets.insert(style, buildsOnLight(style) ? m_sheets.value(STYLE_LIGHT) + sheet : sheet);
+}
+
+void CQssManager::applyStyle(int style)
+{
+    if (m_sheets.isEmpty() || style == m_currentStyle)
+        return;
+    const auto found = m_sheets.constFind((style & STYLE_DARK) ? int(STYLE_DARK) : style);
+    if (found != m_sheets.constEnd()) {
+        m_currentStyle = style;
+        if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+            app->setStyleSheet(*found);
+    }
+    // Start-up's tray-icon step is the one that creates the window manager.
+    if (CUiManager::exists())
+        CUiManager::instance()->cleanCreationScroll();
+}
+
+int CQssManager::currentStyle() const { return m_currentStyle; }
+
+QString CQssManager::styleSheet(int style) const { return m_sheets.value(style); }
+
+void CQssManager::setShadow(QWidget *widget, double blur)
+{
+    if (!widget)
+        return;
+    auto *effect = new QGraphicsDropShadowEffect(widget);
+    effect->setOffset(0, 0);
+    effect->setBlurRadius(blur);
+    updateShadowColor(effect);
+    widget->setGraphicsEffect(effect);
+}
+
+void CQssManager::updateShadowColor(QGraphicsDropShadowEffect *effect) const
+{
+    if (!effect)
+        return;
+    if (const std::optional<QColor> color = shadowColorFor(m_currentStyle))
+        effect->setColor(*color);
+}
+
+std::optional<QColor> CQssManager::shadowColorFor(int style)
+{
+    for (int light : kLightShadowStyles) {
+        if (style == light)
+            return kLightShadow;
+    }
+    if (style & STYLE_DARK)
+        return kDarkShadow;
+    return std::nullopt;
+}
+
+QString CQssManager::scalePixelSizes(const QString &sheet, double factor)
+{
+    static const QRegularExpression pixels(QStringLiteral("(\\d+)px"));
+    QString scaled;
+    int copied = 0;
+    QRegularExpressionMatchIterator matches = pixels.globalMatch(sheet);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        scaled += sheet.midRef(copied, match.capturedStart() - copied);
+        scaled += QString::number(int(match.capturedRef(1).toDouble() * factor)) + QLatin1String("px");
+        copied = match.capturedEnd();
+    }
+    return scaled + sheet.midRef(copied);
+}

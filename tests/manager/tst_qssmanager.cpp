@@ -1,0 +1,241 @@
+#include "testmain.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QSignalSpy>
+
+#include "common/dpiadapter.h"
+#include "manager/cqssmanager.h"
+#include "manager/cuimanager.h"
+
+namespace {
+QString resourceText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+const QString kLogin = QStringLiteral(":/res/qss/login.qss");
+const QString kAdaptive = QStringLiteral(":/res/qss/adaptive.qss");
+
+const struct {
+    int style;
+    const char *path;
+} kThemes[] = {
+    {STYLE_LIGHT, ":/res/qss/light.qss"},   {STYLE_DARK, ":/res/qss/dark.qss"},
+    {STYLE_GREEN, ":/res/qss/green.qss"},   {STYLE_KRAFT, ":/res/qss/kraft.qss"},
+    {STYLE_CUSTOM, ":/res/qss/custom.qss"},
+};
+
+void setAppSheet(const QString &sheet) { qApp->setStyleSheet(sheet); }
+}
+
+// The manager is a process-wide singleton; the slots run in order, from the
+// empty manager through start-up's registration to a changed screen factor.
+class TestQssManager : public QObject
+{
+    Q_OBJECT
+private slots:
+    void nothingToApplyBeforeRegistration();
+    void composesEveryThemeAtFactorOne();
+    void switchesThemes();
+    void missingThemeFileStoresNothing();
+    void shadowColour_data();
+    void shadowColour();
+    void shadowFollowsCurrentTheme();
+    void scalesPixelSizes_data();
+    void scalesPixelSizes();
+    void adaptiveSheetScaledAtOtherFactor();
+    void switchReachesWindowManager();
+};
+
+void TestQssManager::nothingToApplyBeforeRegistration()
+{
+    CQssManager *manager = CQssManager::instance();
+    manager->applyStyle(STYLE_LIGHT);
+    QCOMPARE(manager->currentStyle(), 0);
+    QVERIFY(qApp->styleSheet().isEmpty());
+    // Start-up's tray-icon step must stay the one that creates the window manager.
+    QVERIFY(!CUiManager::exists());
+}
+
+void TestQssManager::composesEveryThemeAtFactorOne()
+{
+    CQssManager *manager = CQssManager::instance();
+    QCOMPARE(DPIAdapter::instance()->scale(), 1.0);
+    for (const auto &theme : kThemes)
+        manager->setQssStyle(theme.style, QLatin1String(theme.path));
+
+    const QString login = resourceText(kLogin);
+    const QString light = resourceText(QStringLiteral(":/res/qss/light.qss")) + login;
+    QVERIFY(!resourceText(QStringLiteral(":/res/qss/light.qss")).isEmpty());
+    QCOMPARE(manager->styleSheet(STYLE_LIGHT), light);
+    QCOMPARE(manager->styleSheet(STYLE_DARK), resourceText(QStringLiteral(":/res/qss/dark.qss")) + login);
+    QCOMPARE(manager->styleSheet(STYLE_GREEN), resourceText(QStringLiteral(":/res/qss/green.qss")) + login);
+    // Kraft and custom carry every light rule first, so their own rules win.
+    QCOMPARE(manager->styleSheet(STYLE_KRAFT),
+             light + resourceText(QStringLiteral(":/res/qss/kraft.qss")) + login);
+    QCOMPARE(manager->styleSheet(STYLE_CUSTOM),
+             light + resourceText(QStringLiteral(":/res/qss/custom.qss")) + login);
+    QVERIFY(!manager->styleSheet(STYLE_LIGHT).contains(resourceText(kAdaptive)));
+}
+
+void TestQssManager::switchesThemes()
+{
+    CQssManager *manager = CQssManager::instance();
+    manager->applyStyle(STYLE_LIGHT);
+    QCOMPARE(manager->currentStyle(), int(STYLE_LIGHT));
+    QCOMPARE(qApp->styleSheet(), manager->styleSheet(STYLE_LIGHT));
+
+    manager->applyStyle(STYLE_LIGHT | STYLE_DARK);
+    QCOMPARE(manager->currentStyle(), 3);
+    QCOMPARE(qApp->styleSheet(), manager->styleSheet(STYLE_DARK));
+
+    // The same style again is left alone, even when the sheet was changed since.
+    setAppSheet(QStringLiteral("QWidget { color: red; }"));
+    manager->applyStyle(3);
+    QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget { color: red; }"));
+
+    manager->applyStyle(STYLE_GREEN | STYLE_DARK);
+    QCOMPARE(manager->currentStyle(), 6);
+    QCOMPARE(qApp->styleSheet(), manager->styleSheet(STYLE_DARK));
+
+    manager->applyStyle(STYLE_KRAFT);
+    QCOMPARE(qApp->styleSheet(), manager->styleSheet(STYLE_KRAFT));
+
+    // A value without a sheet keeps the theme that is up.
+    manager->applyStyle(32);
+    QCOMPARE(manager->currentStyle(), int(STYLE_KRAFT));
+    QCOMPARE(qApp->styleSheet(), manager->styleSheet(STYLE_KRAFT));
+
+    manager->applyStyle(STYLE_LIGHT);
+    QCOMPARE(manager->currentStyle(), int(STYLE_LIGHT));
+    QCOMPARE(qApp->styleSheet(), manager->styleSheet(STYLE_LIGHT));
+}
+
+void TestQssManager::missingThemeFileStoresNothing()
+{
+    CQssManager *manager = CQssManager::instance();
+    QTest::ignoreMessage(QtDebugMsg, "can not open file : :/res/qss/missing.qss");
+    manager->setQssStyle(64, QStringLiteral(":/res/qss/missing.qss"));
+    QVERIFY(manager->styleSheet(64).isEmpty());
+    manager->applyStyle(64);
+    QCOMPARE(manager->currentStyle(), int(STYLE_LIGHT));
+    QCOMPARE(qApp->styleSheet(), manager->styleSheet(STYLE_LIGHT));
+}
+
+void TestQssManager::shadowColour_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("coloured");
+    QTest::addColumn<QColor>("colour");
+    const QColor black(0, 0, 0, 60);
+    const QColor white(255, 255, 255, 60);
+    QTest::newRow("light") << 1 << true << black;
+    QTest::newRow("green") << 4 << true << black;
+    QTest::newRow("custom") << 16 << true << black;
+    QTest::newRow("dark") << 2 << true << white;
+    QTest::newRow("light+dark") << 3 << true << white;
+    QTest::newRow("green+dark") << 6 << true << white;
+    QTest::newRow("kraft+dark") << 10 << true << white;
+    QTest::newRow("custom+dark") << 18 << true << white;
+    QTest::newRow("kraft") << 8 << false << QColor();
+    QTest::newRow("none yet") << 0 << false << QColor();
+}
+
+void TestQssManager::shadowColour()
+{
+    QFETCH(int, style);
+    QFETCH(bool, coloured);
+    QFETCH(QColor, colour);
+    const std::optional<QColor> found = CQssManager::shadowColorFor(style);
+    QCOMPARE(found.has_value(), coloured);
+    if (found)
+        QCOMPARE(*found, colour);
+}
+
+void TestQssManager::shadowFollowsCurrentTheme()
+{
+    CQssManager *manager = CQssManager::instance();
+    const QColor qtDefault = QGraphicsDropShadowEffect().color();
+
+    manager->applyStyle(STYLE_KRAFT);
+    QWidget kraftDialog;
+    manager->setShadow(&kraftDialog, 15);
+    auto *effect = qobject_cast<QGraphicsDropShadowEffect *>(kraftDialog.graphicsEffect());
+    QVERIFY(effect);
+    QCOMPARE(effect->parent(), &kraftDialog);
+    QCOMPARE(effect->offset(), QPointF(0, 0));
+    QCOMPARE(effect->blurRadius(), 15.0);
+    QCOMPARE(effect->color(), qtDefault);
+
+    manager->applyStyle(STYLE_DARK | STYLE_KRAFT);
+    manager->updateShadowColor(effect);
+    QCOMPARE(effect->color(), QColor(255, 255, 255, 60));
+
+    manager->applyStyle(STYLE_LIGHT);
+    QWidget lightDialog;
+    manager->setShadow(&lightDialog, 15);
+    QCOMPARE(qobject_cast<QGraphicsDropShadowEffect *>(lightDialog.graphicsEffect())->color(), QColor(0, 0, 0, 60));
+
+    // Kraft leaves a recoloured shadow as it is.
+    manager->applyStyle(STYLE_KRAFT);
+    manager->updateShadowColor(effect);
+    QCOMPARE(effect->color(), QColor(255, 255, 255, 60));
+    manager->applyStyle(STYLE_LIGHT);
+}
+
+void TestQssManager::scalesPixelSizes_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<QString>("scaled");
+    QTest::newRow("12px at 1.25") << "font-size: 12px;" << 1.25 << "font-size: 15px;";
+    QTest::newRow("1px stays") << "border: 1px solid;" << 1.25 << "border: 1px solid;";
+    QTest::newRow("every match") << "margin: 4px 8px 0px 30px;" << 1.5 << "margin: 6px 12px 0px 45px;";
+    QTest::newRow("adjacent") << "10px20px" << 2.25 << "22px45px";
+    QTest::newRow("growing numbers") << "a 9px b 9px" << 1.25 << "a 11px b 11px";
+    QTest::newRow("other units") << "font-size: 12pt; width: 50%;" << 2.0 << "font-size: 12pt; width: 50%;";
+    QTest::newRow("empty") << "" << 1.25 << "";
+}
+
+void TestQssManager::scalesPixelSizes()
+{
+    QFETCH(QString, sheet);
+    QFETCH(double, factor);
+    QFETCH(QString, scaled);
+    QCOMPARE(CQssManager::scalePixelSizes(sheet, factor), scaled);
+}
+
+void TestQssManager::adaptiveSheetScaledAtOtherFactor()
+{
+    TestEnvironment::instance().setSetting(QStringLiteral("rheight"), 1000);
+    TestEnvironment::instance().setSetting(QStringLiteral("dpiScale"), 1.25);
+    DPIAdapter::instance()->init("/opt/quillory/QuilloryWriting");
+    QCOMPARE(DPIAdapter::instance()->scale(), 1.25);
+
+    CQssManager *manager = CQssManager::instance();
+    manager->setQssStyle(STYLE_GREEN, QStringLiteral(":/res/qss/green.qss"));
+    const QString adaptive = resourceText(kAdaptive);
+    QVERIFY(adaptive.contains(QLatin1String("12px")));
+    const QString scaled = CQssManager::scalePixelSizes(adaptive, 1.25);
+    QVERIFY(scaled.contains(QLatin1String("15px")));
+    QCOMPARE(manager->styleSheet(STYLE_GREEN),
+             resourceText(QStringLiteral(":/res/qss/green.qss")) + resourceText(kLogin) + scaled);
+}
+
+void TestQssManager::switchReachesWindowManager()
+{
+    CQssManager *manager = CQssManager::instance();
+    QSignalSpy skinChanged(CUiManager::instance(), &CUiManager::sig_CleanCreationScroll);
+    manager->applyStyle(manager->currentStyle());
+    QCOMPARE(skinChanged.count(), 0);
+    manager->applyStyle(STYLE_DARK);
+    QCOMPARE(skinChanged.count(), 1);
+    // A theme without a sheet changes nothing on screen but is still announced.
+    manager->applyStyle(64);
+    QCOMPARE(skinChanged.count(), 2);
+    QCOMPARE(manager->currentStyle(), int(STYLE_DARK));
+}
+
+QUILLORY_TEST_MAIN(TestQssManager)
+#include "tst_qssmanager.moc"
