@@ -60,7 +60,9 @@ void TestTokenCipher::roundTrip()
     CTokenCipher cipher;
     const QString stored = cipher.protect(token);
     QVERIFY(stored.startsWith(QStringLiteral("v1:")));
-    QVERIFY(!stored.contains(token));
+    // A single character turns up in base64 text by chance; longer ones must not.
+    if (token.size() > 3)
+        QVERIFY(!stored.contains(token));
     QCOMPARE(cipher.reveal(stored), token);
     // A fresh nonce each time: equal tokens are not recognisable at rest.
     const QString again = cipher.protect(token);
