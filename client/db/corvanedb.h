@@ -1,6 +1,7 @@
 #ifndef CORVANEDB_H
 #define CORVANEDB_H
 
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QSqlDatabase>
@@ -13,6 +14,23 @@ class CSensitiveWordFilter;
 class QJsonObject;
 class QSqlQuery;
 struct T_Http_S;
+struct T_Book;
+struct T_Chapter;
+struct T_Chapter_ContentBladeItem;
+struct T_Memo;
+struct T_Outline;
+struct T_Volume;
+struct TC_BookOutline_Create;
+struct TC_BookOutline_Delete;
+struct TC_BookOutline_Update;
+struct TC_Books_AddBook;
+struct TC_Chapter_Add;
+struct TC_Chapter_ContentBlade;
+struct TC_Memo_Add;
+struct TC_Memo_Del;
+struct TC_Volume_Add;
+struct TC_Volume_Delete;
+struct TS_Chapter_TimeMachine;
 struct T_ClientStatistics;
 struct T_CreationConf;
 struct T_Level;
@@ -136,6 +154,119 @@ public:
 
     // ---- end of the author, settings, system and statistics block
 
+    // ---- Books, volumes, chapters, outline entries, memos and chapter
+    // history (corvanedb_books.cpp, corvanedb_volumes.cpp,
+    // corvanedb_chapters.cpp, corvanedb_outlines.cpp, corvanedb_memos.cpp,
+    // corvanedb_history.cpp, corvanedb_serverids.cpp).
+
+    // The author's books with their volumes, chapters (without their texts)
+    // and outline entries; a book with status 1 goes to the shelf, any other
+    // to the recycled list. The books both lists held before are freed once
+    // the read has succeeded, right after the store announced it.
+    bool getBooks(int uid, QList<T_Book *> &shelf, QList<T_Book *> &recycled);
+    // The caller reads the new local id with lastInsertId("tb_book").
+    bool addBook(TC_Books_AddBook &request);
+    bool updateBook(T_Book *book);
+    // The book row, its chapters and its outline entries, for good.
+    bool deleteBook(const T_Http_Custom &custom);
+    bool setBookUpdateTime(int localBookId);
+    bool setBookLastEditChapter(int localBookId, int localChapterId);
+    bool setBookMoney(int localBookId, double money);
+    bool setBookOrderType(int localBookId, int orderType);
+
+    // Volumes are appended to the book's list, deleted ones included.
+    bool getVolumes(T_Book *book);
+    bool addVolume(TC_Volume_Add &request);
+    bool addVolumeFromServer(T_Volume *volume);
+    bool renameVolume(T_Volume *volume);
+    bool setVolumeOrder(T_Volume *volume);
+    bool setVolumeStatus(TC_Volume_Delete &request);
+    // Chapters stored under a server volume id take the volume's local id.
+    bool setChapterVolumeId(int localVolumeId, int serverVolumeId);
+
+    // Refills both chapter lists of the book; chapters recycled 30 days ago
+    // or earlier stay in the table only. Texts are read by getChapterContent.
+    bool getChapters(T_Book *book);
+    bool getChapterContent(T_Chapter *chapter);
+    // The caller reads the new local id with lastInsertId("tb_chapter").
+    bool addChapter(TC_Chapter_Add &request, int orderNum);
+    bool addChapterWithContent(T_Chapter *chapter);
+    // The chapter row and every queued job row of the chapter.
+    bool deleteChapter(int localChapterId);
+    bool updateChapterPlace(T_Chapter *chapter);
+    bool updateChapterFromServer(T_Chapter *chapter);
+    bool updateChapterContent(T_Chapter *chapter);
+    bool renameChapter(T_Chapter *chapter);
+    bool setChapterConflict(T_Chapter *chapter);
+    // Moves the chapters of one volume at or behind position by amount.
+    bool shiftChapterOrder(int bookId, int localVolumeId, int position, int amount);
+
+    // Outline entries are appended to the book's list in table order.
+    bool getOutlines(T_Book *book);
+    bool addOutline(TC_BookOutline_Create &request);
+    bool deleteOutline(TC_BookOutline_Delete &request);
+    bool setOutlineOrder(int localOutlineId, int orderNum);
+    bool updateOutline(TC_BookOutline_Update &request);
+    // Finds the row by the entry's server book and outline ids.
+    bool updateOutlineFromServer(T_Outline *outline);
+
+    // Memos are appended to the list, newest colour change first.
+    bool getMemos(int uid, QList<T_Memo *> &memos);
+    // Also raises the author's memo count, stored and in the store.
+    bool addMemo(int uid, TC_Memo_Add &request);
+    bool deleteMemo(int uid, TC_Memo_Del &request);
+    bool updateMemo(int uid, T_Memo *memo);
+
+    // Chapter history: the 30 newest versions, newest first, into a list the
+    // caller owns; what it held before is freed.
+    bool addChapterHistory(TC_Chapter_ContentBlade &request);
+    bool getChapterHistory(int localChapterId, QList<T_Chapter_ContentBladeItem *> &items);
+    // The chapter's stored versions give way to the service's list.
+    bool replaceChapterHistory(int uid, int localBookId, int localChapterId, int bookId, int chapterId,
+                               TS_Chapter_TimeMachine &reply);
+
+    // A server id that has just arrived goes into every row that refers to
+    // the object by its local id, queued job rows and their content included.
+    // A failure part-way leaves the earlier tables changed.
+    bool setBookServerId(int localBookId, int bookId);
+    bool setVolumeServerId(int localVolumeId, int volumeId);
+    bool setChapterServerId(int localChapterId, int chapterId);
+    bool setOutlineServerId(int localOutlineId, int outlineId);
+    bool updateAllOfOutline(int localOutlineId, int outlineId);
+    bool setMemoServerId(int localMemoId, int memoId);
+
+    // ---- end of the books, outlines, memos and chapter history block
+
+    // ---- The job table, the persistent queue of changes for the service
+    // (corvanedb_jobs.cpp).
+
+    // Adds a change as a new row, folds it into a pending row of the same
+    // object, or first drops the pending rows of an object being deleted.
+    // Sets custom.uid to the signed-in author and custom.jobId to the row
+    // written or merged into; false, with job id 0, when nothing was queued.
+    bool addLocalJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
+    bool insertLocalJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
+    // The merges behind addLocalJob: one row per author and type (2, 2003),
+    // per book (1006), per chapter (1015 and 1016 into 1017), per outline
+    // entry (1023, by ext1) and per memo (3004 to 3006 into 3007).
+    bool updateLocalJob_User(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
+    bool updateLocalJob_Book(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
+    bool updateLocalJob_Chapter(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
+    bool updateLocalJob_Memo(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
+    bool updateLocalJob_Outline(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
+    // The pending create, update and delete rows of one outline entry.
+    bool deleteOutlineJobs(int ext1);
+    bool deleteJob(int jobId);
+    // The author's oldest row; job id 0 when the queue is empty.
+    void getUserJobData(T_JobData &row, int uid);
+    // Adds one day's statistics to the author's pending row of that date or
+    // writes a new one; the row's id, 0 when nothing could be read or written.
+    int updateStatisticsJob(int uid, T_Statistics &day);
+    // A chapter's new server id goes into the pending list-form move rows.
+    bool updateMoveJobChapterId(int localChapterId, int chapterId);
+
+    // ---- end of the job table block
+
 private:
     explicit COrvaneDb(QObject *parent = nullptr);
 
@@ -149,6 +280,21 @@ private:
 
     QString m_lastError;
     QSqlDatabase m_db;
+};
+
+// One stored version of a chapter as the chapter history read returns it; the
+// caller of COrvaneDb::getChapterHistory owns the items.
+struct T_Chapter_ContentBladeItem
+{
+    int localId = 0;  // not read: stays 0
+    int localBookId = 0;
+    int localChapterId = 0;
+    int bookId = 0;
+    int chapterId = 0;
+    int bladeId = 0;  // server id of the version; not read: stays 0
+    QString content;
+    int wordCount = 0;  // as stored: the text's length for versions stored here
+    int createTime = 0;
 };
 
 #endif

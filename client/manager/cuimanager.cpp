@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "db/corvanedb.h"
+#include "manager/cpublicmanager.h"
 #include "manager/cqssmanager.h"
 
 namespace {
@@ -23,6 +24,7 @@ bool CUiManager::exists()
 
 CUiManager::CUiManager()
     : m_db(COrvaneDb::instance())
+    , m_store(CPublicManager::instance())
     , m_qssManager(CQssManager::instance())
 {
     managerMade.store(true);

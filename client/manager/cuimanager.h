@@ -5,6 +5,7 @@
 #include <QString>
 
 class COrvaneDb;
+class CPublicManager;
 class CQssManager;
 
 // The window manager: the one object through which the program creates,
@@ -24,6 +25,12 @@ public:
     // every theme switch.
     void cleanCreationScroll();
 
+    // Set while a book import runs: the book import sets it once its book
+    // exists, the store clears it with the book's importing flag. While it is
+    // set the bookshelf refuses to start another import.
+    bool importFlag() const { return m_importFlag; }
+    void setImportFlag(bool on) { m_importFlag = on; }
+
 signals:
     // The editor's scroll bar repaints in the current theme's colours.
     void sig_CleanCreationScroll();
@@ -37,7 +44,10 @@ private:
     // Singletons fetched at construction so that they exist before the job
     // manager initialises; not owned.
     COrvaneDb *m_db = nullptr;
+    CPublicManager *m_store = nullptr;
     CQssManager *m_qssManager = nullptr;
+
+    bool m_importFlag = false;
 };
 
 #endif

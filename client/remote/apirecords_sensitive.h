@@ -7,6 +7,21 @@
 
 #include "remote/httprecords.h"
 
+// Uploads the author's own sensitive words, joined by "、".
+struct TC_Sensitive_Edit
+{
+    T_Http_Custom custom;
+    QString sensitiveWords;
+    int updateTime = 0;
+};
+
+// Asks for one sensitive-word list: 1 the common list, 2 the author's own.
+struct TC_Sensitive_Get
+{
+    T_Http_Custom custom;
+    int sensitiveType = 0;
+};
+
 // A sensitive-word list of the service: the words joined by "、"; type 1 the
 // common list, 2 the author's own.
 struct TS_Sensitive_Get

@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "remote/corvaneurl.h"
+
 namespace {
 const QByteArray kSourceHeader = QByteArrayLiteral("source");
 const QByteArray kAuthorizationHeader = QByteArrayLiteral("Authorization");
@@ -36,6 +38,32 @@ void COrvaneHttp::clearToken()
 void COrvaneHttp::setUniqueCode(const QString &code)
 {
     rawHeaders.insert(kUniqueCodeHeader, code.toLatin1());
+}
+
+QJsonObject &COrvaneHttp::newBody()
+{
+    jsonBody = COrvaneUrl::newJsonObject();
+    return jsonBody;
+}
+
+void COrvaneHttp::postBody_asyn(int urlId, const T_Http_Custom &custom)
+{
+    httpPost_asyn(COrvaneUrl::getUrl(urlId), compactJson(jsonBody), custom.userData());
+}
+
+void COrvaneHttp::getQuery_asyn(int urlId, const QString &query, const T_Http_Custom &custom)
+{
+    httpGet_asyn(COrvaneUrl::getUrl(urlId), query, custom.userData());
+}
+
+int COrvaneHttp::postBody(int urlId, const T_Http_Custom &custom, QByteArray &out)
+{
+    return httpPost(COrvaneUrl::getUrl(urlId), compactJson(jsonBody), out, custom.userData());
+}
+
+int COrvaneHttp::getQuery(int urlId, const QString &query, const T_Http_Custom &custom, QByteArray &out)
+{
+    return httpGet(COrvaneUrl::getUrl(urlId), query, out, custom.userData());
 }
 
 QString COrvaneHttp::compactJson(const QJsonObject &object)

@@ -27,6 +27,7 @@ struct FakeRequest
     QMap<QByteArray, QByteArray> headers;  // names in lower case
     QByteArray body;                     // empty for a multipart body
     QList<FakeRequestPart> parts;
+    bool routed = false;                 // matched an operation route, method and path
 
     bool hasHeader(const QByteArray &name) const;
     QByteArray header(const QByteArray &name) const;

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+#include "fakeroutes.h"
+
 namespace {
 const char *const kLoopback = "127.0.0.1";
 // Stalled and trickling requests each hold a worker until the service stops.
@@ -172,15 +174,31 @@ FakeWritingService::FakeWritingService()
     ignoreBrokenPipes();
     d->server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     d->server.set_keep_alive_max_count(1);
-    d->server.Get(".*", [this](const httplib::Request &req, httplib::Response &res) {
-        d->handle(recordOf(req), res);
-    });
-    d->server.Post(".*", [this](const httplib::Request &req, httplib::Response &res,
-                                const httplib::ContentReader &reader) {
-        FakeRequest request = recordOf(req);
-        readBody(req, reader, request);
-        d->handle(request, res);
-    });
+    const auto answerGet = [this](bool routed) {
+        return [this, routed](const httplib::Request &req, httplib::Response &res) {
+            FakeRequest request = recordOf(req);
+            request.routed = routed;
+            d->handle(request, res);
+        };
+    };
+    const auto answerPost = [this](bool routed) {
+        return [this, routed](const httplib::Request &req, httplib::Response &res,
+                              const httplib::ContentReader &reader) {
+            FakeRequest request = recordOf(req);
+            request.routed = routed;
+            readBody(req, reader, request);
+            d->handle(request, res);
+        };
+    };
+    // httplib takes the first pattern that matches, so the routes go first.
+    for (const FakeRoute &route : fakeRoutes()) {
+        if (qstrcmp(route.method, "GET") == 0)
+            d->server.Get(route.path, answerGet(true));
+        else
+            d->server.Post(route.path, answerPost(true));
+    }
+    d->server.Get(".*", answerGet(false));
+    d->server.Post(".*", answerPost(false));
 
     d->port = d->server.bind_to_any_port(kLoopback);
     if (d->port <= 0)

@@ -1,0 +1,431 @@
+#include "db/corvanedb.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <optional>
+
+#include "common/helpers.h"
+#include "common/sqltext.h"
+#include "manager/cpublicmanager.h"
+
+namespace {
+
+// Statement templates of tb_job.
+namespace JobSql {
+const QString kInsert = QStringLiteral(
+    "insert into tb_job(uid,jobType,localBookId,bookId,localVolumeId,volumeId,localChapterId,chapterId,"
+    "localMemoId,memoId,content,createTime,ext1) values(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,'%11',%12,%13);");
+// "order by jobId" makes the newest matching row the last one read, which
+// is the row a merge goes into.
+const QString kSelectOfUser = QStringLiteral(
+    "select jobId from tb_job where uid = %1 and jobType = %2 order by jobId asc");
+const QString kUpdateOfUser = QStringLiteral("update tb_job set content = '%1',ext1 = ext1 + %2 where jobId = %3");
+const QString kSelectOfBook = QStringLiteral(
+    "select jobId,content from tb_job where uid = %1 and jobType = %2 and localBookId = %3 order by jobId asc");
+const QString kSelectOfChapter = QStringLiteral(
+    "select jobId,content from tb_job where uid = %1 and jobType = %2 and localChapterId = %3 order by jobId asc");
+const QString kSelectOfMemo = QStringLiteral(
+    "select jobId,content from tb_job where uid = %1 and jobType = %2 and localMemoId = %3 order by jobId asc");
+const QString kSelectOfOutline = QStringLiteral(
+    "select * from tb_job where jobType = %1 and ext1 = %2 order by jobId asc");
+const QString kUpdateMerged = QStringLiteral("update tb_job set content = '%1',createTime = %2 where jobId = %3");
+const QString kDeleteOfOutline = QStringLiteral(
+    "delete from tb_job where (jobType = %1 or jobType = %2 or jobType = %3) and ext1 = %4");
+const QString kSelectOldest = QStringLiteral("select * from tb_job where uid = %1 order by jobId asc limit 1;");
+const QString kSelectStatistics = QStringLiteral(
+    "select jobId,content from tb_job where uid = %1 and jobType = %2 order by jobId asc");
+const QString kInsertStatistics = QStringLiteral(
+    "insert into tb_job(content,uid,createTime,jobType) values('%1',%2,%3,%4);");
+const QString kSelectMoves = QStringLiteral(
+    "select * from tb_job where jobType = %1 and ( createTime = %2 or ext1 = %3);");
+}
+
+const QString kJobTable = QStringLiteral("tb_job");
+const QString kJobIdColumn = QStringLiteral("jobId");
+const QString kContentColumn = QStringLiteral("content");
+
+// Job types whose rows this file folds or purges.
+constexpr int kJobProfileUpdate = 2;
+constexpr int kJobBookRecycle = 1005;
+constexpr int kJobBookEdit = 1006;
+constexpr int kJobChapterDelete = 1011;
+constexpr int kJobChapterRename = 1015;
+constexpr int kJobChapterText = 1016;
+constexpr int kJobChapterEdit = 1017;  // WriteJob_ChapterEdit
+constexpr int kJobChapterMoveList = 1021;
+constexpr int kJobOutlineCreate = 1022;
+constexpr int kJobOutlineUpdate = 1023;
+constexpr int kJobOutlineDelete = 1024;
+constexpr int kJobOwnSensitiveWords = 2003;
+constexpr int kJobStatistics = 2006;
+constexpr int kJobMemoDelete = 3003;
+constexpr int kJobMemoColor = 3004;
+constexpr int kJobMemoText = 3005;
+constexpr int kJobMemoPlace = 3006;
+constexpr int kJobMemoEdit = 3007;
+
+// What a pending book edit takes from a newer one.
+const QStringList kBookEditKeys = {
+    QStringLiteral("channelType"), QStringLiteral("cateId"), QStringLiteral("bookName"), QStringLiteral("intro"),
+    QStringLiteral("coverUrl"), QStringLiteral("localCover"), QStringLiteral("cateFid")};
+// The place of a memo: where it is pinned, where its window stands and how large it is.
+const QStringList kMemoPlaceKeys = {
+    QStringLiteral("bookId"), QStringLiteral("localBookId"), QStringLiteral("chapterId"),
+    QStringLiteral("localChapterId"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("isHold"),
+    QStringLiteral("width"), QStringLiteral("height")};
+// Counters of a day's statistics that add up; "writeSpeed" is the day's highest.
+const QStringList kStatisticsSums = {
+    QStringLiteral("wordCount"), QStringLiteral("writeTime"), QStringLiteral("wordCountAll"),
+    QStringLiteral("netIncrease"), QStringLiteral("outlineNum"), QStringLiteral("memoNum")};
+
+bool parseObject(const QString &text, QJsonObject &object)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    object = document.object();
+    return true;
+}
+
+bool parseArray(const QString &text, QJsonArray &array)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return false;
+    array = document.array();
+    return true;
+}
+
+QString compact(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QString compact(const QJsonArray &array)
+{
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+void logBadContent(int jobId, const QString &content)
+{
+    qDebug().noquote() << "tb_job row" << jobId << "holds no valid JSON, left as it is:" << content;
+}
+
+// Folds the listed keys of a change into the pending row that the query
+// found, the last one read; the row keeps its id and so its place in the
+// queue. No value when there is no pending row or it holds no JSON object:
+// the change then needs a row of its own.
+std::optional<bool> foldInto(COrvaneDb &db, T_Http_Custom &custom, QSqlQuery &query, const QJsonObject &change,
+                             const QStringList &keys, int createTime)
+{
+    int jobId = 0;
+    QString content;
+    while (query.next()) {
+        jobId = query.value(0).toInt();
+        content = query.value(1).toString();
+    }
+    if (jobId <= 0)
+        return std::nullopt;
+    QJsonObject stored;
+    if (!parseObject(content, stored)) {
+        logBadContent(jobId, content);
+        return std::nullopt;
+    }
+    for (const QString &key : keys)
+        COrvaneDb::copyJsonKey(change, stored, key);
+    if (!db.sqlExec(sqlFill(JobSql::kUpdateMerged, compact(stored), createTime, jobId)))
+        return false;
+    custom.jobId = jobId;
+    return true;
+}
+
+QJsonObject statisticsObject(const T_Statistics &day)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("date"), day.date);
+    object.insert(QStringLiteral("wordCount"), day.wordCount);
+    object.insert(QStringLiteral("writeSpeed"), day.writeSpeed);
+    object.insert(QStringLiteral("writeTime"), day.writeTime);
+    object.insert(QStringLiteral("wordCountAll"), day.wordCountAll);
+    object.insert(QStringLiteral("netIncrease"), day.netIncrease);
+    object.insert(QStringLiteral("outlineNum"), day.outlineNum);
+    object.insert(QStringLiteral("memoNum"), day.memoNum);
+    return object;
+}
+
+QJsonObject addStatistics(QJsonObject stored, const T_Statistics &day)
+{
+    const QJsonObject added = statisticsObject(day);
+    for (const QString &key : kStatisticsSums)
+        stored.insert(key, stored.value(key).toInt() + added.value(key).toInt());
+    stored.insert(QStringLiteral("writeSpeed"), day.writeSpeed);
+    return stored;
+}
+
+// Purges before a deletion is queued. An id of 0 would name every row that
+// belongs to no such object, so nothing is purged for it.
+using Purge = void (*)(COrvaneDb &db, const T_Http_Custom &custom, int ext1);
+
+void purgeByKey(COrvaneDb &db, const QString &column, int key)
+{
+    if (key > 0)
+        db.deleteByKey(kJobTable, column, key);
+}
+
+void purgeBookRows(COrvaneDb &db, const T_Http_Custom &custom, int)
+{
+    purgeByKey(db, QStringLiteral("localBookId"), custom.localBookId);
+}
+
+void purgeChapterRows(COrvaneDb &db, const T_Http_Custom &custom, int)
+{
+    purgeByKey(db, QStringLiteral("localChapterId"), custom.localChapterId);
+}
+
+void purgeMemoRows(COrvaneDb &db, const T_Http_Custom &custom, int)
+{
+    purgeByKey(db, QStringLiteral("localMemoId"), custom.localMemoId);
+}
+
+void purgeOutlineRows(COrvaneDb &db, const T_Http_Custom &, int ext1)
+{
+    if (ext1 > 0)
+        db.deleteOutlineJobs(ext1);
+}
+
+using Writer = bool (COrvaneDb::*)(T_Http_Custom &, const QString &, int, int);
+
+// How a change of one job type reaches the table.
+struct JobRule
+{
+    Purge purge = nullptr;
+    Writer write = &COrvaneDb::insertLocalJob;
+};
+
+const QHash<int, JobRule> &jobRules()
+{
+    static const QHash<int, JobRule> rules = {
+        {kJobProfileUpdate, {nullptr, &COrvaneDb::updateLocalJob_User}},
+        {kJobOwnSensitiveWords, {nullptr, &COrvaneDb::updateLocalJob_User}},
+        {kJobBookRecycle, {&purgeBookRows, &COrvaneDb::insertLocalJob}},
+        {kJobBookEdit, {nullptr, &COrvaneDb::updateLocalJob_Book}},
+        {kJobChapterDelete, {&purgeChapterRows, &COrvaneDb::insertLocalJob}},
+        {kJobChapterRename, {nullptr, &COrvaneDb::updateLocalJob_Chapter}},
+        {kJobChapterText, {nullptr, &COrvaneDb::updateLocalJob_Chapter}},
+        {kJobOutlineUpdate, {nullptr, &COrvaneDb::updateLocalJob_Outline}},
+        {kJobOutlineDelete, {&purgeOutlineRows, &COrvaneDb::insertLocalJob}},
+        {kJobMemoDelete, {&purgeMemoRows, &COrvaneDb::insertLocalJob}},
+        {kJobMemoColor, {nullptr, &COrvaneDb::updateLocalJob_Memo}},
+        {kJobMemoText, {nullptr, &COrvaneDb::updateLocalJob_Memo}},
+        {kJobMemoPlace, {nullptr, &COrvaneDb::updateLocalJob_Memo}},
+    };
+    return rules;
+}
+
+}
+
+bool COrvaneDb::addLocalJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1)
+{
+    custom.jobId = 0;
+    custom.uid = CPublicManager::instance()->authorInfo.uid;
+    const JobRule rule = jobRules().value(custom.jobType);
+    // A failed purge leaves older rows of a deleted object in the queue; the
+    // deletion itself is still queued behind them.
+    if (rule.purge)
+        rule.purge(*this, custom, ext1);
+    return (this->*rule.write)(custom, content, createTime, ext1) && custom.jobId > 0;
+}
+
+bool COrvaneDb::insertLocalJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1)
+{
+    if (!sqlExec(sqlFill(JobSql::kInsert, custom.uid, custom.jobType, custom.localBookId, custom.bookId,
+                         custom.localVolumeId, custom.volumeId, custom.localChapterId, custom.chapterId,
+                         custom.localMemoId, custom.memoId, content, createTime, ext1)))
+        return false;
+    const int jobId = lastInsertId(kJobTable);
+    if (jobId <= 0)
+        return false;
+    custom.jobId = jobId;
+    return true;
+}
+
+bool COrvaneDb::updateLocalJob_User(T_Http_Custom &custom, const QString &content, int createTime, int ext1)
+{
+    QSqlQuery query(m_db);
+    if (!sqlExec(query, sqlFill(JobSql::kSelectOfUser, custom.uid, custom.jobType)))
+        return false;
+    int jobId = 0;
+    while (query.next())
+        jobId = query.value(0).toInt();
+    if (jobId <= 0)
+        return insertLocalJob(custom, content, createTime, ext1);
+    if (!sqlExec(sqlFill(JobSql::kUpdateOfUser, content, ext1, jobId)))
+        return false;
+    custom.jobId = jobId;
+    return true;
+}
+
+bool COrvaneDb::updateLocalJob_Book(T_Http_Custom &custom, const QString &content, int createTime, int ext1)
+{
+    QJsonObject edit;
+    if (!parseObject(content, edit)) {
+        qDebug().noquote() << "book edit without valid JSON not queued:" << content;
+        return false;
+    }
+    QSqlQuery query(m_db);
+    if (!sqlExec(query, sqlFill(JobSql::kSelectOfBook, custom.uid, custom.jobType, custom.localBookId)))
+        return false;
+    if (const auto folded = foldInto(*this, custom, query, edit, kBookEditKeys, createTime))
+        return *folded;
+    return insertLocalJob(custom, content, createTime, ext1);
+}
+
+bool COrvaneDb::updateLocalJob_Chapter(T_Http_Custom &custom, const QString &content, int createTime, int ext1)
+{
+    qDebug() << "COrvaneDb::updateLocalJob_Chapter ================";
+    const QString key = custom.jobType == kJobChapterRename ? QStringLiteral("name") : QStringLiteral("content");
+    const QJsonObject change{{key, content}};
+    QSqlQuery query(m_db);
+    if (!sqlExec(query, sqlFill(JobSql::kSelectOfChapter, custom.uid, kJobChapterEdit, custom.localChapterId)))
+        return false;
+    if (const auto folded = foldInto(*this, custom, query, change, {key}, createTime))
+        return *folded;
+    qDebug() << "t_custom.jobType = WriteJob_ChapterEdit =====================";
+    custom.jobType = kJobChapterEdit;
+    return insertLocalJob(custom, compact(change), createTime, ext1);
+}
+
+bool COrvaneDb::updateLocalJob_Memo(T_Http_Custom &custom, const QString &content, int createTime, int ext1)
+{
+    QJsonObject change;
+    QStringList keys;
+    if (custom.jobType == kJobMemoColor) {
+        keys = QStringList{QStringLiteral("color")};
+        change.insert(keys.first(), content);
+    } else if (custom.jobType == kJobMemoText) {
+        keys = QStringList{QStringLiteral("content")};
+        change.insert(keys.first(), content);
+    } else if (parseObject(content, change)) {
+        keys = kMemoPlaceKeys;
+    } else {
+        qDebug().noquote() << "memo place without valid JSON not queued:" << content;
+        return false;
+    }
+    QSqlQuery query(m_db);
+    if (!sqlExec(query, sqlFill(JobSql::kSelectOfMemo, custom.uid, kJobMemoEdit, custom.localMemoId)))
+        return false;
+    if (const auto folded = foldInto(*this, custom, query, change, keys, createTime))
+        return *folded;
+    custom.jobType = kJobMemoEdit;
+    return insertLocalJob(custom, compact(change), createTime, ext1);
+}
+
+bool COrvaneDb::updateLocalJob_Outline(T_Http_Custom &custom, const QString &content, int createTime, int ext1)
+{
+    QSqlQuery query(m_db);
+    int jobId = 0;
+    if (sqlExec(query, sqlFill(JobSql::kSelectOfOutline, kJobOutlineUpdate, ext1))) {
+        while (query.next())
+            jobId = query.value(kJobIdColumn).toInt();
+    }
+    if (jobId <= 0)
+        return insertLocalJob(custom, content, createTime, ext1);
+    if (!sqlExec(sqlFill(JobSql::kUpdateMerged, content, createTime, jobId)))
+        return false;
+    custom.jobId = jobId;
+    return true;
+}
+
+bool COrvaneDb::deleteOutlineJobs(int ext1)
+{
+    return sqlExec(sqlFill(JobSql::kDeleteOfOutline, kJobOutlineCreate, kJobOutlineUpdate, kJobOutlineDelete, ext1));
+}
+
+bool COrvaneDb::deleteJob(int jobId)
+{
+    return deleteByKey(kJobTable, kJobIdColumn, jobId);
+}
+
+void COrvaneDb::getUserJobData(T_JobData &row, int uid)
+{
+    row.clear();
+    QSqlQuery query(m_db);
+    if (!sqlExec(query, sqlFill(JobSql::kSelectOldest, uid)))
+        return;
+    if (query.next()) {
+        row.uid = uid;
+        row.jobId = query.value(QStringLiteral("jobId")).toInt();
+        row.jobType = query.value(QStringLiteral("jobType")).toInt();
+        row.localBookId = query.value(QStringLiteral("localBookId")).toInt();
+        row.bookId = query.value(QStringLiteral("bookId")).toInt();
+        row.localVolumeId = query.value(QStringLiteral("localVolumeId")).toInt();
+        row.volumeId = query.value(QStringLiteral("volumeId")).toInt();
+        row.localChapterId = query.value(QStringLiteral("localChapterId")).toInt();
+        row.chapterId = query.value(QStringLiteral("chapterId")).toInt();
+        row.localMemoId = query.value(QStringLiteral("localMemoId")).toInt();
+        row.memoId = query.value(QStringLiteral("memoId")).toInt();
+        row.content = query.value(kContentColumn).toString();
+        row.createTime = query.value(QStringLiteral("createTime")).toInt();
+        row.ext1 = query.value(QStringLiteral("ext1")).toInt();
+    }
+    qDebug().noquote() << QStringLiteral("读取未完成任务,id=") + QString::number(row.jobId)
+            + QStringLiteral(" type=") + QString::number(row.jobType);
+}
+
+int COrvaneDb::updateStatisticsJob(int uid, T_Statistics &day)
+{
+    QSqlQuery query(m_db);
+    if (!sqlExec(query, sqlFill(JobSql::kSelectStatistics, uid, kJobStatistics)))
+        return 0;
+    while (query.next()) {
+        const int jobId = query.value(0).toInt();
+        const QString content = query.value(1).toString();
+        QJsonObject stored;
+        if (!parseObject(content, stored)) {
+            logBadContent(jobId, content);
+            continue;
+        }
+        if (stored.value(QStringLiteral("date")).toString() != day.date)
+            continue;
+        sqlExec(sqlFill(JobSql::kUpdateMerged, compact(addStatistics(stored, day)), serverNow(), jobId));
+        return jobId;
+    }
+    if (!sqlExec(sqlFill(JobSql::kInsertStatistics, compact(statisticsObject(day)), uid, serverNow(),
+                         kJobStatistics)))
+        return 0;
+    return qMax(0, lastInsertId(kJobTable));
+}
+
+bool COrvaneDb::updateMoveJobChapterId(int localChapterId, int chapterId)
+{
+    QSqlQuery query(m_db);
+    if (!sqlExec(query, sqlFill(JobSql::kSelectMoves, kJobChapterMoveList, localChapterId, localChapterId)))
+        return false;
+    while (query.next()) {
+        const int jobId = query.value(kJobIdColumn).toInt();
+        const QString content = query.value(kContentColumn).toString();
+        QJsonArray moves;
+        if (!parseArray(content, moves)) {
+            logBadContent(jobId, content);
+            continue;
+        }
+        if (moves.isEmpty())
+            continue;
+        QJsonObject first = moves.first().toObject();
+        const bool isTarget = query.value(QStringLiteral("ext1")).toInt() == localChapterId;
+        const QString key = isTarget ? QStringLiteral("to_chapter_id") : QStringLiteral("from_chapter_id");
+        first.remove(key);
+        first.insert(key, chapterId);
+        moves.replace(0, first);
+        updateTextByKey(kJobTable, kJobIdColumn, jobId, kContentColumn, compact(moves));
+    }
+    return true;
+}
