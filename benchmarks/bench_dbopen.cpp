@@ -3,19 +3,13 @@
 // the same schema script into a new file.
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSqlDatabase>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
+#include "benchutil.h"
 #include "db/corvanedb.h"
 
 namespace {
@@ -23,16 +17,7 @@ constexpr int kRounds = 5;
 
 double medianMs(const std::function<bool()> &round)
 {
-    std::vector<double> times;
-    for (int i = 0; i < kRounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!round())
-            return -1;
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return bench::medianMs(kRounds, round);
 }
 
 void closeAndRemove(bool removeFile)
@@ -44,15 +29,12 @@ void closeAndRemove(bool removeFile)
 
 void report(const char *what, double ms)
 {
-    if (ms < 0)
-        std::printf("%-36s failed\n", what);
-    else
-        std::printf("%-36s %10.1f ms (median of %d)\n", what, ms, kRounds);
+    bench::report(what, ms, kRounds, 36, 1);
 }
 
 void benchSqliteShell(const QString &folder)
 {
-    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    const QString shell = bench::sqliteShell();
     if (shell.isEmpty()) {
         std::printf("%-36s skipped: sqlite3 is not installed\n", "sqlite3 shell, create from schema");
         return;
@@ -68,10 +50,7 @@ void benchSqliteShell(const QString &folder)
     const QString target = folder + QStringLiteral("/shell.db");
     report("sqlite3 shell, create from schema", medianMs([&] {
         QFile::remove(target);
-        QProcess process;
-        process.setStandardInputFile(script.fileName());
-        process.start(shell, {target});
-        return process.waitForFinished(60000) && process.exitCode() == 0;
+        return bench::runSqliteShell(shell, target, script.fileName(), 60000);
     }));
 }
 }
@@ -79,9 +58,7 @@ void benchSqliteShell(const QString &folder)
 int main(int argc, char *argv[])
 {
     QTemporaryDir root;
-    qputenv("QUILLORY_PROGRAM_DIR", (root.path() + QStringLiteral("/program")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (root.path() + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    bench::usePrivateFolders(root);
     QCoreApplication app(argc, argv);
 
     COrvaneDb *db = COrvaneDb::instance();

@@ -4,21 +4,16 @@
 // selects on the same file.
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QVariant>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
+#include "benchutil.h"
 #include "common/bookrecords.h"
 #include "db/corvanedb.h"
 
@@ -31,26 +26,9 @@ constexpr int kChapterLength = 3000;
 constexpr int kRounds = 5;
 constexpr int kTextReadsPerRound = 200;
 
-double medianMs(int rounds, const std::function<bool()> &round)
-{
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!round())
-            return -1;
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 void report(const char *what, double ms)
 {
-    if (ms < 0)
-        std::printf("%-44s failed\n", what);
-    else
-        std::printf("%-44s %10.3f ms (median of %d)\n", what, ms, kRounds);
+    bench::report(what, ms, kRounds, 44, 3);
 }
 
 void ratio(const char *what, double ours, double shell)
@@ -154,22 +132,15 @@ double shellMs(const QString &shell, const QString &scriptPath, const QString &s
     for (int i = 0; i < repeat; ++i)
         file.write(script.toUtf8());
     file.close();
-    return medianMs(kRounds, [&] {
-        QProcess process;
-        process.setStandardInputFile(scriptPath);
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(shell, {COrvaneDb::databasePath()});
-        return process.waitForFinished(120000) && process.exitCode() == 0;
-    });
+    return bench::medianMs(kRounds,
+                           [&] { return bench::runSqliteShell(shell, COrvaneDb::databasePath(), scriptPath, 120000); });
 }
 }
 
 int main(int argc, char *argv[])
 {
     QTemporaryDir root;
-    qputenv("QUILLORY_PROGRAM_DIR", (root.path() + QStringLiteral("/program")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (root.path() + QStringLiteral("/data")).toLocal8Bit());
-    qputenv("QT_LOGGING_RULES", "*.debug=false");
+    bench::usePrivateFolders(root);
     QCoreApplication app(argc, argv);
 
     COrvaneDb *db = COrvaneDb::instance();
@@ -183,12 +154,12 @@ int main(int argc, char *argv[])
 
     QList<T_Book *> shelf;
     QList<T_Book *> recycled;
-    const double load = medianMs(kRounds, [&] { return db->getBooks(kAuthor, shelf, recycled); });
+    const double load = bench::medianMs(kRounds, [&] { return db->getBooks(kAuthor, shelf, recycled); });
     report("COrvaneDb::getBooks, no chapter texts", load);
 
     T_Chapter chapter;
     chapter.localId = someChapter;
-    const double text = medianMs(kRounds, [&] {
+    const double text = bench::medianMs(kRounds, [&] {
         for (int i = 0; i < kTextReadsPerRound; ++i) {
             if (!db->getChapterContent(&chapter))
                 return false;
@@ -197,7 +168,7 @@ int main(int argc, char *argv[])
     }) / kTextReadsPerRound;
     report("COrvaneDb::getChapterContent, one chapter", text);
 
-    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    const QString shell = bench::sqliteShell();
     if (shell.isEmpty()) {
         std::printf("sqlite3 shell skipped: the program is not installed\n");
     } else {

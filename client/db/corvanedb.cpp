@@ -171,12 +171,17 @@ bool COrvaneDb::runScript(const QString &script)
 
 bool COrvaneDb::sqlExec(QSqlQuery &query, const QString &statement)
 {
+    return sqlExec(query, statement, statement);
+}
+
+bool COrvaneDb::sqlExec(QSqlQuery &query, const QString &statement, const QString &shownStatement)
+{
     if (query.exec(statement))
         return true;
     const QSqlError error = query.lastError();
     m_lastError = kErrorText.arg(QString::number(error.type()), error.text(), error.driverText(),
                                  error.databaseText());
-    qDebug().noquote() << "sqlStr = " + statement;
+    qDebug().noquote() << "sqlStr = " + shownStatement;
     qDebug().noquote() << "dbError : err = " + m_lastError;
     return false;
 }

@@ -77,6 +77,8 @@ public:
     // Executes one statement; a failure is logged with the statement and
     // stored as the last error.
     bool sqlExec(QSqlQuery &query, const QString &statement);
+    // The same, logging shownStatement in place of the statement run.
+    bool sqlExec(QSqlQuery &query, const QString &statement, const QString &shownStatement);
     // The same on a fresh query, for statements whose rows are not read.
     bool sqlExec(const QString &statement);
     const QString &lastError() const { return m_lastError; }

@@ -1,7 +1,6 @@
 #include "db/corvanedb.h"
 
 #include <QDebug>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -16,7 +15,6 @@ namespace {
 
 // Stands for a secret in the logged form of a statement.
 const QString kMask = QStringLiteral("***");
-const QString kErrorText = QStringLiteral("[%1] %2 driver err:%3 db err:%4");
 
 void readAuthor(const QSqlQuery &row, TS_Author_Info &author)
 {
@@ -91,14 +89,7 @@ void readLock(const QSqlQuery &row, T_WritingLock &lock)
 bool COrvaneDb::sqlExecHidden(const QString &statement, const QString &shownStatement)
 {
     QSqlQuery query(m_db);
-    if (query.exec(statement))
-        return true;
-    const QSqlError error = query.lastError();
-    m_lastError = kErrorText.arg(QString::number(error.type()), error.text(), error.driverText(),
-                                 error.databaseText());
-    qDebug().noquote() << "sqlStr = " + shownStatement;
-    qDebug().noquote() << "dbError : err = " + m_lastError;
-    return false;
+    return sqlExec(query, statement, shownStatement);
 }
 
 bool COrvaneDb::getUserData(int uid, TS_Author_Info *author, T_UserConf *conf)

@@ -1,40 +1,23 @@
 #include "testmain.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include "common/bookrecords.h"
 #include "common/helpers.h"
+#include "dbtestutil.h"
 #include "db/corvanedb.h"
 #include "manager/cpublicmanager.h"
 #include "remote/apirecords_books.h"
+
+using dbtest::clearBookTables;
+using dbtest::exec;
+using dbtest::lastRowId;
+using dbtest::scalar;
 
 namespace {
 
 constexpr int kAuthor = 7;
 constexpr qint64 kThirtyDays = 2592000;
-
-bool exec(const QString &statement)
-{
-    QSqlQuery query;
-    if (query.exec(statement))
-        return true;
-    qWarning().noquote() << statement << query.lastError().text();
-    return false;
-}
-
-QVariant scalar(const QString &statement)
-{
-    QSqlQuery query;
-    if (!query.exec(statement) || !query.next())
-        return QVariant();
-    return query.value(0);
-}
-
-int lastRowId()
-{
-    return scalar(QStringLiteral("select last_insert_rowid()")).toInt();
-}
 
 int insertBook(int uid, const QString &name, int status, int updateTime, int wordNum = 0)
 {
@@ -159,9 +142,7 @@ void TestBookDb::initTestCase()
 
 void TestBookDb::init()
 {
-    for (const char *table : {"tb_book", "tb_volume", "tb_chapter", "tb_outline", "tb_job", "tb_memo",
-                              "tb_contentblade"})
-        QVERIFY(exec(QStringLiteral("delete from %1").arg(QLatin1String(table))));
+    QVERIFY(clearBookTables());
 }
 
 void TestBookDb::shelfAndRecycleBin()

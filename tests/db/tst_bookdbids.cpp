@@ -3,11 +3,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include "common/bookrecords.h"
 #include "db/corvanedb.h"
+#include "dbtestutil.h"
+
+using dbtest::clearBookTables;
+using dbtest::exec;
+using dbtest::lastRowId;
+using dbtest::scalar;
 
 namespace {
 
@@ -15,23 +20,6 @@ namespace {
 constexpr int kLocal = 5;
 constexpr int kOther = 6;
 constexpr int kServer = 9001;
-
-bool exec(const QString &statement)
-{
-    QSqlQuery query;
-    if (query.exec(statement))
-        return true;
-    qWarning().noquote() << statement << query.lastError().text();
-    return false;
-}
-
-QVariant scalar(const QString &statement)
-{
-    QSqlQuery query;
-    if (!query.exec(statement) || !query.next())
-        return QVariant();
-    return query.value(0);
-}
 
 int insertJob(int jobType, const QString &content, int ext1 = 0, int createTime = 0)
 {
@@ -43,7 +31,7 @@ int insertJob(int jobType, const QString &content, int ext1 = 0, int createTime 
     query.addBindValue(createTime);
     if (!query.exec())
         return 0;
-    return scalar(QStringLiteral("select last_insert_rowid()")).toInt();
+    return lastRowId();
 }
 
 QString jobContent(int jobId)
@@ -124,9 +112,7 @@ void TestBookDbIds::initTestCase()
 
 void TestBookDbIds::init()
 {
-    for (const char *table : {"tb_book", "tb_volume", "tb_chapter", "tb_outline", "tb_job", "tb_memo",
-                              "tb_contentblade"})
-        QVERIFY(exec(QStringLiteral("delete from %1").arg(QLatin1String(table))));
+    QVERIFY(clearBookTables());
 }
 
 void TestBookDbIds::bookId()
@@ -146,7 +132,7 @@ void TestBookDbIds::bookIdReachesOutlineEntries()
     QVERIFY(exec(QStringLiteral("insert into tb_outline(localBookId,bookId,type,title,content) "
                                 "values(%1,0,1,'old','old')")
                      .arg(kLocal)));
-    const int localOutlineId = scalar(QStringLiteral("select last_insert_rowid()")).toInt();
+    const int localOutlineId = lastRowId();
     COrvaneDb *db = COrvaneDb::instance();
     QVERIFY(db->setOutlineServerId(localOutlineId, 77));
     QVERIFY(db->setBookServerId(kLocal, kServer));

@@ -7,7 +7,10 @@
 
 #include "common/records.h"
 #include "db/corvanedb.h"
+#include "dbtestutil.h"
 #include "manager/cpublicmanager.h"
+
+using dbtest::execAll;
 
 namespace {
 
@@ -129,16 +132,6 @@ T_Http_Custom headerOf(const JobAdd &add)
     custom.localMemoId = add.localMemoId;
     custom.uid = add.uid;
     return custom;
-}
-
-bool execAll(const QStringList &statements)
-{
-    for (const QString &statement : statements) {
-        QSqlQuery query;
-        if (!query.exec(statement))
-            return false;
-    }
-    return true;
 }
 
 }

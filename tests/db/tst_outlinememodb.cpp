@@ -1,37 +1,24 @@
 #include "testmain.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include "common/bookrecords.h"
 #include "common/helpers.h"
 #include "common/userrecords.h"
 #include "db/corvanedb.h"
+#include "dbtestutil.h"
 #include "manager/cpublicmanager.h"
 #include "remote/apirecords_chapters.h"
 #include "remote/apirecords_memo.h"
 #include "remote/apirecords_outline.h"
 
+using dbtest::clearTables;
+using dbtest::exec;
+using dbtest::scalar;
+
 namespace {
 
 constexpr int kAuthor = 7;
-
-bool exec(const QString &statement)
-{
-    QSqlQuery query;
-    if (query.exec(statement))
-        return true;
-    qWarning().noquote() << statement << query.lastError().text();
-    return false;
-}
-
-QVariant scalar(const QString &statement)
-{
-    QSqlQuery query;
-    if (!query.exec(statement) || !query.next())
-        return QVariant();
-    return query.value(0);
-}
 
 int count(const QString &table, const QString &condition)
 {
@@ -114,8 +101,8 @@ void TestOutlineMemoDb::initTestCase()
 
 void TestOutlineMemoDb::init()
 {
-    for (const char *table : {"tb_outline", "tb_memo", "tb_contentblade", "tb_system_conf"})
-        QVERIFY(exec(QStringLiteral("delete from %1").arg(QLatin1String(table))));
+    QVERIFY(clearTables({QStringLiteral("tb_outline"), QStringLiteral("tb_memo"), QStringLiteral("tb_contentblade"),
+                         QStringLiteral("tb_system_conf")}));
     QVERIFY(exec(QStringLiteral("drop trigger if exists temp.refuse")));
 }
 

@@ -6,6 +6,9 @@
 #include "common/lockpassword.h"
 #include "common/userrecords.h"
 #include "db/corvanedb.h"
+#include "dbtestutil.h"
+
+using dbtest::countRows;
 
 namespace {
 
@@ -14,14 +17,6 @@ QStringList g_messages;
 void recordMessage(QtMsgType, const QMessageLogContext &, const QString &text)
 {
     g_messages.append(text);
-}
-
-int countRows(const QString &statement)
-{
-    QSqlQuery query;
-    if (!query.exec(statement) || !query.next())
-        return -1;
-    return query.value(0).toInt();
 }
 
 QString storedToken(int uid)

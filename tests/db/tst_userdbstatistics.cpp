@@ -5,6 +5,7 @@
 
 #include "common/userrecords.h"
 #include "db/corvanedb.h"
+#include "dbtestutil.h"
 #include "remote/apirecords_author.h"
 
 namespace {
@@ -25,9 +26,8 @@ QList<int> storedDay(int uid, const QString &date)
 
 int dayRows(int uid, const QString &date)
 {
-    QSqlQuery query;
-    query.exec(QStringLiteral("select count(*) from tb_statistics where uid = %1 and date = '%2'").arg(uid).arg(date));
-    return query.next() ? query.value(0).toInt() : -1;
+    return dbtest::countRows(
+        QStringLiteral("select count(*) from tb_statistics where uid = %1 and date = '%2'").arg(uid).arg(date));
 }
 
 T_Statistics writing(const QString &date, int writeTime, int words, int speed)

@@ -8,19 +8,14 @@
 #include "common/helpers.h"
 #include "common/userrecords.h"
 #include "db/corvanedb.h"
+#include "dbtestutil.h"
 #include "remote/apirecords_author.h"
 #include "remote/apirecords_books.h"
 #include "remote/apirecords_sensitive.h"
 
-namespace {
+using dbtest::countRows;
 
-int countRows(const QString &statement)
-{
-    QSqlQuery query;
-    if (!query.exec(statement) || !query.next())
-        return -1;
-    return query.value(0).toInt();
-}
+namespace {
 
 TS_SynchronizaTion_SynData readVersions()
 {

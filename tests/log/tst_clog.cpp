@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "childprocess.h"
 #include "log/clog.h"
 
 namespace {
@@ -190,7 +191,7 @@ void TestCLog::unopenableFileKeepsDebuggerOutput()
 QProcess *TestCLog::runLoggingChild(const QString &mode, const QString &logPath)
 {
     auto *child = new QProcess(this);
-    child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode, logPath});
+    ChildProcess::start(*child, {mode, logPath});
     return child;
 }
 
@@ -226,16 +227,5 @@ void TestCLog::entriesLeftAtExitReachFile()
     QVERIFY(text.contains(QLatin1String("]child entry two\r\n\n")));
 }
 
-int main(int argc, char *argv[])
-{
-    if (argc > 3 && qstrcmp(argv[1], "--child") == 0)
-        return runChild(argc, argv);
-    TestEnvironment::instance();
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestCLog test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
-
+QUILLORY_TEST_MAIN_WITH_CHILD(TestCLog, runChild, 2)
 #include "tst_clog.moc"

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <sys/resource.h>
 
+#include "childprocess.h"
 #include "common/helpers.h"
 #include "log/clog.h"
 #include "log/qbreakpadhandler.h"
@@ -111,7 +112,7 @@ void TestCrashDump::crashLeavesDump()
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setWorkingDirectory(workingFolder.path());
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode});
+    ChildProcess::start(child, {mode});
     QVERIFY(child.waitForFinished(60000));
 
     // Never a clean exit: the process ends by the fault's own signal.
@@ -144,16 +145,5 @@ void TestCrashDump::crashLeavesDump()
     QVERIFY2(stack.contains(QLatin1String("tst_crashdump")), qPrintable(report));
 }
 
-int main(int argc, char *argv[])
-{
-    if (argc > 2 && qstrcmp(argv[1], "--child") == 0)
-        return runChild(argc, argv);
-    TestEnvironment::instance();
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestCrashDump test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
-
+QUILLORY_TEST_MAIN_WITH_CHILD(TestCrashDump, runChild, 1)
 #include "tst_crashdump.moc"

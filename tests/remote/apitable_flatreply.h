@@ -175,32 +175,51 @@ inline QVariantMap presetValues(const FlatParser &parser, int code)
     return values;
 }
 
-// The standard cases of one parser, as rows of (bytes, expected values).
-inline void addFlatReplyRows(const QString &name, const FlatParser &parser)
+// The columns of a table of flat-reply rows.
+inline void addFlatReplyColumns()
+{
+    QTest::addColumn<FlatParser>("parser");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QVariantMap>("expected");
+}
+
+// The check of the current row: the parser's run gives the expected values.
+inline void checkFlatReply()
+{
+    QFETCH(FlatParser, parser);
+    QFETCH(QByteArray, reply);
+    QFETCH(QVariantMap, expected);
+    QCOMPARE(parser.run(reply), expected);
+}
+
+// The standard cases of one parser, as rows of (bytes, expected values);
+// the envelopes echo userData when it is given.
+inline void addFlatReplyRows(const QString &name, const FlatParser &parser, const QByteArray &userData = QByteArray())
 {
     const auto row = [&name](const char *label) -> QTestData & { return QTest::newRow(qPrintable(name + QStringLiteral(", ") + label)); };
+    const auto reply = [&userData](int code, const QJsonValue &content) { return envelope(code, content, userData); };
     QVariantMap full{{QStringLiteral("code"), 200}};
     const QJsonObject content = fullContent(parser, full);
-    row("every key") << parser << envelope(200, content) << full;
+    row("every key") << parser << reply(200, content) << full;
 
     // One key the parser does not know keeps the content non-empty.
-    row("every key absent") << parser << envelope(200, QJsonObject{{"unrelated", 1}}) << presetValues(parser, 200);
+    row("every key absent") << parser << reply(200, QJsonObject{{"unrelated", 1}}) << presetValues(parser, 200);
 
     QVariantMap mistyped{{QStringLiteral("code"), 200}};
     row("wrong types") << parser
-                       << envelope(200, mistypedContent(parser, QStringLiteral("5"), 5, 1, mistyped)) << mistyped;
+                       << reply(200, mistypedContent(parser, QStringLiteral("5"), 5, 1, mistyped)) << mistyped;
     QVariantMap otherwise{{QStringLiteral("code"), 200}};
     row("fractions, objects, texts for flags")
-        << parser << envelope(200, mistypedContent(parser, 2.5, QJsonObject{{"a", 1}}, QStringLiteral("true"), otherwise))
+        << parser << reply(200, mistypedContent(parser, 2.5, QJsonObject{{"a", 1}}, QStringLiteral("true"), otherwise))
         << otherwise;
     QVariantMap nulls{{QStringLiteral("code"), 200}};
-    row("nulls") << parser << envelope(200, mistypedContent(parser, QJsonValue(), QJsonValue(), QJsonValue(), nulls))
+    row("nulls") << parser << reply(200, mistypedContent(parser, QJsonValue(), QJsonValue(), QJsonValue(), nulls))
                  << nulls;
 
-    row("sign-in expired") << parser << envelope(300, content) << presetValues(parser, 300);
-    row("refused") << parser << envelope(500, content) << presetValues(parser, 500);
-    row("empty content") << parser << envelope(200, QJsonObject()) << presetValues(parser, 200);
-    row("content an array") << parser << envelope(200, QJsonArray{content}) << presetValues(parser, 200);
+    row("sign-in expired") << parser << reply(300, content) << presetValues(parser, 300);
+    row("refused") << parser << reply(500, content) << presetValues(parser, 500);
+    row("empty content") << parser << reply(200, QJsonObject()) << presetValues(parser, 200);
+    row("content an array") << parser << reply(200, QJsonArray{content}) << presetValues(parser, 200);
     row("content missing") << parser << QByteArrayLiteral("{\"code\":200,\"msg\":\"ok\"}") << presetValues(parser, 200);
     // The head keeps the caller's code 0.
     row("not JSON") << parser << QByteArrayLiteral("<html>502</html>") << presetValues(parser, 0);

@@ -1,11 +1,9 @@
 #include "testmain.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QNetworkReply>
 #include <QUrlQuery>
-#include <functional>
 
+#include "apioperationharness.h"
 #include "common/records.h"
 #include "fakewritingservice.h"
 #include "remote/apirecords_account.h"
@@ -15,29 +13,6 @@
 #include "remote/corvaneurl.h"
 
 namespace {
-// Sends one operation with the header it is given.
-using Builder = std::function<void(COrvaneHttp &, const T_Http_Custom &)>;
-
-// Every id differs from the record fields below, so that an id taken from the
-// wrong place shows.
-T_Http_Custom headerFor(int jobType)
-{
-    T_Http_Custom header;
-    header.uid = 7;
-    header.jobType = jobType;
-    header.localBookId = 3;
-    header.bookId = 120;
-    header.localChapterId = 55;
-    header.chapterId = 9001;
-    header.jobId = 42;
-    header.continueFlag = 1;
-    header.localMemoId = 6;
-    header.memoId = 140;
-    header.localVolumeId = 4;
-    header.volumeId = 130;
-    return header;
-}
-
 // Every record field holds a value of its own.
 TC_AuthorCount_SaveData statisticsDay(const T_Http_Custom &header)
 {
@@ -91,15 +66,6 @@ TC_Chapter_Query chapterQuery(const T_Http_Custom &header)
     return request;
 }
 
-const QJsonObject kNoBody;
-
-enum class Call { Async, Sync };
-
-void addOperation(const char *name, const Builder &build, int jobType, const QByteArray &method, const QString &path,
-                  const QString &query, const QJsonObject &body, Call call = Call::Async)
-{
-    QTest::newRow(name) << build << jobType << method << path << query << body << (call == Call::Async);
-}
 
 // Messages of every kind, while a capture is installed.
 QStringList g_messages;
@@ -109,8 +75,6 @@ void captureMessage(QtMsgType, const QMessageLogContext &, const QString &messag
     g_messages.append(message);
 }
 }
-
-Q_DECLARE_METATYPE(Builder)
 
 class TestApiAccountBooks : public QObject
 {
@@ -129,55 +93,28 @@ private slots:
     void syncProfileAndStatisticsRead();
 
 private:
-    FakeRequest sendAndRecord(const Builder &build, const T_Http_Custom &header, bool async = true);
     void addAccountOperations();
     void addBookOperations();
     void addChapterOperations();
     void addVolumeOperations();
 
     FakeWritingService m_service;
-    int m_asyncReplies = 0;
+    ApiOperationHarness m_harness{m_service};
 };
 
 void TestApiAccountBooks::initTestCase()
 {
-    QVERIFY(m_service.isListening());
-    TestEnvironment::instance().setSetting(QStringLiteral("apiBaseUrl"), m_service.baseUrl());
-    // Takes over every asynchronous reply, as the job manager's router does.
-    connect(COrvaneHttp::instance(), &CHttpBase::sigGetAsynData, this, [this](QNetworkReply *reply) {
-        ++m_asyncReplies;
-        reply->deleteLater();
-        reply->manager()->deleteLater();
-    });
+    QVERIFY(m_harness.start(this));
 }
 
 void TestApiAccountBooks::init()
 {
-    m_service.clearReplies();
-    m_service.clearRequests();
-    m_asyncReplies = 0;
-}
-
-FakeRequest TestApiAccountBooks::sendAndRecord(const Builder &build, const T_Http_Custom &header, bool async)
-{
-    build(*COrvaneHttp::instance(), header);
-    if (!m_service.waitForRequests(1))
-        return FakeRequest();
-    // The reply is taken before the next request goes out.
-    if (async && !QTest::qWaitFor([this] { return m_asyncReplies > 0; }))
-        return FakeRequest();
-    return m_service.lastRequest();
+    m_harness.reset();
 }
 
 void TestApiAccountBooks::operations_data()
 {
-    QTest::addColumn<Builder>("build");
-    QTest::addColumn<int>("jobType");
-    QTest::addColumn<QByteArray>("method");
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("query");
-    QTest::addColumn<QJsonObject>("body");
-    QTest::addColumn<bool>("async");
+    addOperationColumns();
     addAccountOperations();
     addBookOperations();
     addChapterOperations();
@@ -542,38 +479,7 @@ void TestApiAccountBooks::addVolumeOperations()
 
 void TestApiAccountBooks::operations()
 {
-    QFETCH(Builder, build);
-    QFETCH(int, jobType);
-    QFETCH(QByteArray, method);
-    QFETCH(QString, path);
-    QFETCH(QString, query);
-    QFETCH(QJsonObject, body);
-    QFETCH(bool, async);
-
-    const T_Http_Custom header = headerFor(jobType);
-    const FakeRequest request = sendAndRecord(build, header, async);
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(m_service.requestCount(), 1);
-    QCOMPARE(request.method, method);
-    QCOMPARE(request.path, path);
-    QVERIFY(request.routed);
-    QCOMPARE(request.hasQuery, !query.isEmpty());
-    QCOMPARE(request.decodedQuery(), query);
-    QCOMPARE(request.header("userdata"), header.userData());
-    QCOMPARE(request.header("userdata").split(',').value(1), QByteArray::number(jobType));
-
-    if (method == "GET") {
-        QVERIFY(request.body.isEmpty());
-        return;
-    }
-    // Compact JSON with exactly these keys, each of its JSON type.
-    const QJsonObject sent = request.json();
-    QCOMPARE(sent.keys(), body.keys());
-    for (const QString &key : body.keys())
-        QVERIFY2(sent.value(key).type() == body.value(key).type(), qPrintable(key));
-    QCOMPARE(sent, body);
-    QCOMPARE(request.body, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    m_harness.checkOperation();
 }
 
 void TestApiAccountBooks::queryTextsPercentEncoded_data()

@@ -216,19 +216,14 @@ private slots:
 
 void TestApiAccountBooksReplies::flatReplies_data()
 {
-    QTest::addColumn<FlatParser>("parser");
-    QTest::addColumn<QByteArray>("reply");
-    QTest::addColumn<QVariantMap>("expected");
+    apitable::addFlatReplyColumns();
     for (const auto &entry : flatParsers())
         apitable::addFlatReplyRows(entry.first, entry.second);
 }
 
 void TestApiAccountBooksReplies::flatReplies()
 {
-    QFETCH(FlatParser, parser);
-    QFETCH(QByteArray, reply);
-    QFETCH(QVariantMap, expected);
-    QCOMPARE(parser.run(reply), expected);
+    apitable::checkFlatReply();
 }
 
 void TestApiAccountBooksReplies::headOnlyReplies()

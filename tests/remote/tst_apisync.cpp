@@ -1,10 +1,9 @@
 #include "testmain.h"
 
-#include <QJsonDocument>
-#include <QNetworkReply>
 #include <QUrlQuery>
 #include <functional>
 
+#include "apioperationharness.h"
 #include "common/records.h"
 #include "fakewritingservice.h"
 #include "remote/apirecords_memo.h"
@@ -16,29 +15,6 @@
 #include "remote/corvaneurl.h"
 
 namespace {
-// Sends one operation with the header it is given.
-using Builder = std::function<void(COrvaneHttp &, const T_Http_Custom &)>;
-
-// Every id differs from the record fields below, so that an id taken from the
-// wrong place shows.
-T_Http_Custom headerFor(int jobType)
-{
-    T_Http_Custom header;
-    header.uid = 7;
-    header.jobType = jobType;
-    header.localBookId = 3;
-    header.bookId = 120;
-    header.localChapterId = 55;
-    header.chapterId = 9001;
-    header.jobId = 42;
-    header.continueFlag = 1;
-    header.localMemoId = 6;
-    header.memoId = 140;
-    header.localVolumeId = 4;
-    header.volumeId = 130;
-    return header;
-}
-
 TC_Memo_Edit memoEdit(const T_Http_Custom &header)
 {
     TC_Memo_Edit request;
@@ -82,18 +58,7 @@ TC_UpdateOnline updateCheck(const T_Http_Custom &header, const QString &channel)
     return request;
 }
 
-const QJsonObject kNoBody;
-
-enum class Call { Async, Sync };
-
-void addOperation(const char *name, const Builder &build, int jobType, const QByteArray &method, const QString &path,
-                  const QString &query, const QJsonObject &body, Call call = Call::Async)
-{
-    QTest::newRow(name) << build << jobType << method << path << query << body << (call == Call::Async);
 }
-}
-
-Q_DECLARE_METATYPE(Builder)
 
 class TestApiSync : public QObject
 {
@@ -110,51 +75,23 @@ private slots:
     void memoEditRecordFromValues();
 
 private:
-    FakeRequest sendAndRecord(const Builder &build, const T_Http_Custom &header, bool async = true);
-
     FakeWritingService m_service;
-    int m_asyncReplies = 0;
+    ApiOperationHarness m_harness{m_service};
 };
 
 void TestApiSync::initTestCase()
 {
-    QVERIFY(m_service.isListening());
-    TestEnvironment::instance().setSetting(QStringLiteral("apiBaseUrl"), m_service.baseUrl());
-    // Takes over every asynchronous reply, as the job manager's router does.
-    connect(COrvaneHttp::instance(), &CHttpBase::sigGetAsynData, this, [this](QNetworkReply *reply) {
-        ++m_asyncReplies;
-        reply->deleteLater();
-        reply->manager()->deleteLater();
-    });
+    QVERIFY(m_harness.start(this));
 }
 
 void TestApiSync::init()
 {
-    m_service.clearReplies();
-    m_service.clearRequests();
-    m_asyncReplies = 0;
-}
-
-FakeRequest TestApiSync::sendAndRecord(const Builder &build, const T_Http_Custom &header, bool async)
-{
-    build(*COrvaneHttp::instance(), header);
-    if (!m_service.waitForRequests(1))
-        return FakeRequest();
-    // The reply is taken before the next request goes out.
-    if (async && !QTest::qWaitFor([this] { return m_asyncReplies > 0; }))
-        return FakeRequest();
-    return m_service.lastRequest();
+    m_harness.reset();
 }
 
 void TestApiSync::operations_data()
 {
-    QTest::addColumn<Builder>("build");
-    QTest::addColumn<int>("jobType");
-    QTest::addColumn<QByteArray>("method");
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("query");
-    QTest::addColumn<QJsonObject>("body");
-    QTest::addColumn<bool>("async");
+    addOperationColumns();
     const QByteArray post("POST");
     const QByteArray get("GET");
 
@@ -344,41 +281,14 @@ void TestApiSync::operations_data()
 
 void TestApiSync::operations()
 {
-    QFETCH(Builder, build);
-    QFETCH(int, jobType);
-    QFETCH(QByteArray, method);
-    QFETCH(QString, path);
-    QFETCH(QString, query);
-    QFETCH(QJsonObject, body);
-    QFETCH(bool, async);
-
-    const T_Http_Custom header = headerFor(jobType);
-    const FakeRequest request = sendAndRecord(build, header, async);
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(m_service.requestCount(), 1);
-    QCOMPARE(request.method, method);
-    QCOMPARE(request.path, path);
-    QVERIFY(request.routed);
-    QCOMPARE(request.hasQuery, !query.isEmpty());
-    QCOMPARE(request.decodedQuery(), query);
-    QCOMPARE(request.header("userdata"), header.userData());
-    QCOMPARE(request.header("userdata").split(',').value(1), QByteArray::number(jobType));
-
-    if (method == "GET") {
-        QVERIFY(request.body.isEmpty());
-        return;
-    }
-    // Compact JSON with exactly these keys, each of its JSON type.
-    QCOMPARE(request.json(), body);
-    QCOMPARE(request.body, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    m_harness.checkOperation();
 }
 
 void TestApiSync::queryTextsPercentEncoded()
 {
     const QString channel = QStringLiteral("beta&version_code=99 #渠道+1%");
     TC_UpdateOnline request = updateCheck(headerFor(2008), channel);
-    const FakeRequest recorded = sendAndRecord(
+    const FakeRequest recorded = m_harness.sendAndRecord(
         [&request](COrvaneHttp &http, const T_Http_Custom &) { http.updateOnline_asyn(request); }, request.custom);
     if (QTest::currentTestFailed())
         return;

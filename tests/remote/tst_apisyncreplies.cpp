@@ -2,8 +2,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <functional>
 
+#include "apitable_flatreply.h"
 #include "common/records.h"
 #include "remote/apirecords_author.h"
 #include "remote/apirecords_memo.h"
@@ -13,69 +13,17 @@
 #include "remote/apirecords_update.h"
 #include "remote/corvaneurl.h"
 
+using apitable::FlatParser;
+using apitable::flatParser;
+using apitable::number;
+using apitable::text;
+
 namespace {
-const int kPresetNumber = -7;
-const QString kPresetText = QStringLiteral("preset");
 const QByteArray kEcho = QByteArrayLiteral("7,3008,3,120,55,9001,42,1,0,6,140,4,130");
 
 QByteArray envelope(int code, const QJsonValue &content)
 {
-    return QJsonDocument(QJsonObject{{"code", code}, {"msg", "ok"}, {"userdata", QString::fromLatin1(kEcho)},
-                                     {"content", content}})
-        .toJson(QJsonDocument::Compact);
-}
-
-// One content key of a flat reply as the test sees it: the field it must
-// fill, whole number or text.
-template <typename Record>
-struct Key
-{
-    QString name;
-    int Record::*number = nullptr;
-    QString Record::*text = nullptr;
-};
-
-template <typename Record>
-Key<Record> number(const char *name, int Record::*field)
-{
-    return {QString::fromLatin1(name), field, nullptr};
-}
-
-template <typename Record>
-Key<Record> text(const char *name, QString Record::*field)
-{
-    return {QString::fromLatin1(name), nullptr, field};
-}
-
-// A parser of a flat reply: which keys it reads, and a run on reply bytes
-// that gives the code and every field by its key, the fields preset first.
-struct FlatParser
-{
-    QList<QPair<QString, bool>> keys;  // key, read as text
-    std::function<QVariantMap(const QByteArray &)> run;
-};
-
-template <typename Record>
-FlatParser flatParser(const QList<Key<Record>> &keys, void (*parse)(const QByteArray &, Record *))
-{
-    FlatParser parser;
-    for (const Key<Record> &key : keys)
-        parser.keys.append({key.name, key.text != nullptr});
-    parser.run = [keys, parse](const QByteArray &bytes) {
-        Record record;
-        for (const Key<Record> &key : keys) {
-            if (key.number)
-                record.*key.number = kPresetNumber;
-            else
-                record.*key.text = kPresetText;
-        }
-        parse(bytes, &record);
-        QVariantMap values{{"code", record.head.code}};
-        for (const Key<Record> &key : keys)
-            values.insert(key.name, key.number ? QVariant(record.*key.number) : QVariant(record.*key.text));
-        return values;
-    };
-    return parser;
+    return apitable::envelope(code, content, kEcho);
 }
 
 QList<QPair<QString, FlatParser>> flatParsers()
@@ -129,44 +77,6 @@ QList<QPair<QString, FlatParser>> flatParsers()
     };
 }
 
-// Content of the right types, a distinct value per key.
-QJsonObject fullContent(const FlatParser &parser, QVariantMap &expected)
-{
-    QJsonObject content;
-    int value = 100;
-    for (const auto &key : parser.keys) {
-        ++value;
-        if (key.second) {
-            content.insert(key.first, QStringLiteral("第%1").arg(value));
-            expected.insert(key.first, QStringLiteral("第%1").arg(value));
-        } else {
-            content.insert(key.first, value);
-            expected.insert(key.first, value);
-        }
-    }
-    return content;
-}
-
-// Each key given a JSON value of another type.
-QJsonObject mistypedContent(const FlatParser &parser, const QJsonValue &forNumber, const QJsonValue &forText,
-                            QVariantMap &expected)
-{
-    QJsonObject content;
-    for (const auto &key : parser.keys) {
-        content.insert(key.first, key.second ? forText : forNumber);
-        expected.insert(key.first, key.second ? QVariant(QString()) : QVariant(0));
-    }
-    return content;
-}
-
-QVariantMap presetValues(const FlatParser &parser, int code)
-{
-    QVariantMap values{{"code", code}};
-    for (const auto &key : parser.keys)
-        values.insert(key.first, key.second ? QVariant(kPresetText) : QVariant(kPresetNumber));
-    return values;
-}
-
 QByteArray outlineListReply(const QJsonValue &outlines)
 {
     return envelope(200, QJsonObject{{"all_outline", outlines}});
@@ -197,8 +107,6 @@ void appendChange(TS_SynchronizaTion_SynBookData &list, int synId)
 }
 }
 
-Q_DECLARE_METATYPE(FlatParser)
-
 class TestApiSyncReplies : public QObject
 {
     Q_OBJECT
@@ -222,42 +130,14 @@ private slots:
 
 void TestApiSyncReplies::flatReplies_data()
 {
-    QTest::addColumn<FlatParser>("parser");
-    QTest::addColumn<QByteArray>("reply");
-    QTest::addColumn<QVariantMap>("expected");
-
-    for (const auto &entry : flatParsers()) {
-        const QByteArray name = entry.first.toUtf8();
-        const FlatParser &parser = entry.second;
-        QVariantMap full{{"code", 200}};
-        const QJsonObject content = fullContent(parser, full);
-        QVariantMap swapped{{"code", 200}};
-        const QJsonObject swappedContent = mistypedContent(parser, QStringLiteral("12"), 12, swapped);
-        QVariantMap odd{{"code", 200}};
-        const QJsonObject oddContent = mistypedContent(parser, 1.5, QJsonObject{{"a", "b"}}, odd);
-
-        QTest::addRow("%s: every key", name.constData()) << parser << envelope(200, content) << full;
-        QTest::addRow("%s: text for number, number for text", name.constData())
-            << parser << envelope(200, swappedContent) << swapped;
-        QTest::addRow("%s: fraction and object", name.constData()) << parser << envelope(200, oddContent) << odd;
-        QTest::addRow("%s: keys absent", name.constData())
-            << parser << envelope(200, QJsonObject{{"unrelated", 1}}) << presetValues(parser, 200);
-        QTest::addRow("%s: empty content", name.constData())
-            << parser << envelope(200, QJsonObject()) << presetValues(parser, 200);
-        QTest::addRow("%s: content as array", name.constData())
-            << parser << envelope(200, QJsonArray{content}) << presetValues(parser, 200);
-        QTest::addRow("%s: sign-in expired", name.constData())
-            << parser << envelope(300, content) << presetValues(parser, 300);
-        QTest::addRow("%s: not JSON", name.constData()) << parser << QByteArray("<html>") << presetValues(parser, 0);
-    }
+    apitable::addFlatReplyColumns();
+    for (const auto &entry : flatParsers())
+        apitable::addFlatReplyRows(entry.first, entry.second, kEcho);
 }
 
 void TestApiSyncReplies::flatReplies()
 {
-    QFETCH(FlatParser, parser);
-    QFETCH(QByteArray, reply);
-    QFETCH(QVariantMap, expected);
-    QCOMPARE(parser.run(reply), expected);
+    apitable::checkFlatReply();
 }
 
 void TestApiSyncReplies::outlineDetailHasNoOrderNumber()

@@ -4,10 +4,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QImage>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include "fakewritingservice.h"
+#include "refusedurl.h"
 #include "remote/corvanehttp.h"
 #include "remote/corvaneurl.h"
 
@@ -33,16 +33,6 @@ QByteArray gifBytes()
 QString md5Of(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
-}
-
-// A loopback port that nothing listens on.
-QString refusedUrl(const QString &path)
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
 }
 
 QByteArray fileBytes(const QString &path)

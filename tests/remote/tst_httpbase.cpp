@@ -1,9 +1,9 @@
 #include "testmain.h"
 
 #include <QNetworkReply>
-#include <QTcpServer>
 
 #include "fakewritingservice.h"
+#include "refusedurl.h"
 #include "remote/corvanehttp.h"
 #include "remote/corvaneurl.h"
 
@@ -32,16 +32,6 @@ public:
 
     QList<Reply> replies;
 };
-
-// A loopback port that nothing listens on.
-QString refusedUrl(const QString &path)
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
-}
 }
 
 class TestHttpBase : public QObject

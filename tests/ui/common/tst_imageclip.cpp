@@ -492,11 +492,7 @@ int main(int argc, char *argv[])
         TestEnvironment::instance().setSetting(QStringLiteral("dpiScale"), 1.25);
         DPIAdapter::instance()->init(argv[0]);
     }
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    TestImageClip test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    QUILLORY_TEST_RUN(TestImageClip, argc, argv)
 }
 
 #include "tst_imageclip.moc"

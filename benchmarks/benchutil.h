@@ -1,0 +1,76 @@
+#ifndef BENCHUTIL_H
+#define BENCHUTIL_H
+
+// What every benchmark program shares: private folders, timing a round
+// several times, the printed rows and the sqlite3 command-line program that
+// the database's own timings are set beside.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace bench {
+
+// Points the program folder and the per-user data folder below root, and
+// keeps debug lines out of the printed results; before the application
+// object exists.
+inline void usePrivateFolders(const QTemporaryDir &root)
+{
+    qputenv("QUILLORY_PROGRAM_DIR", (root.path() + QStringLiteral("/program")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (root.path() + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("QT_LOGGING_RULES", "*.debug=false");
+}
+
+// The median time of the rounds in milliseconds; -1 when a round fails.
+inline double medianMs(int rounds, const std::function<bool()> &round)
+{
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!round())
+            return -1;
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// One result row, its name padded to width, its time with that many decimals.
+inline void report(const char *what, double ms, int rounds, int width, int decimals)
+{
+    if (ms < 0)
+        std::printf("%-*s failed\n", width, what);
+    else
+        std::printf("%-*s %10.*f ms (median of %d)\n", width, what, decimals, ms, rounds);
+}
+
+// The sqlite3 program on the search path; empty when it is not installed.
+inline QString sqliteShell()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+}
+
+// Runs the script file through the sqlite3 program on the database file,
+// its output thrown away; true when it ran to a clean exit in time.
+inline bool runSqliteShell(const QString &shell, const QString &database, const QString &scriptPath, int timeoutMs)
+{
+    QProcess process;
+    process.setStandardInputFile(scriptPath);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(shell, {database});
+    return process.waitForFinished(timeoutMs) && process.exitCode() == 0;
+}
+
+}  // namespace bench
+
+#endif
