@@ -49,6 +49,9 @@ void centerOnScreen(QWidget *widget)
     if (!widget || !screen)
         return;
     const QRect area = screen->availableGeometry();
+    // The area's origin counts: a task bar at the top or left, or a primary
+    // screen that does not start at (0, 0), would otherwise push the widget
+    // off centre or onto another screen.
     widget->move(area.x() + area.width() / 2 - widget->width() / 2,
                  area.y() + area.height() / 2 - widget->height() / 2);
 }

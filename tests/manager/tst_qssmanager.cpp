@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include "common/dpiadapter.h"
@@ -39,6 +40,8 @@ private slots:
     void composesEveryThemeAtFactorOne();
     void switchesThemes();
     void missingThemeFileStoresNothing();
+    void picturesOfEveryTheme_data();
+    void picturesOfEveryTheme();
     void shadowColour_data();
     void shadowColour();
     void shadowFollowsCurrentTheme();
@@ -121,6 +124,30 @@ void TestQssManager::missingThemeFileStoresNothing()
     manager->applyStyle(64);
     QCOMPARE(manager->currentStyle(), int(STYLE_LIGHT));
     QCOMPARE(qApp->styleSheet(), manager->styleSheet(STYLE_LIGHT));
+}
+
+void TestQssManager::picturesOfEveryTheme_data()
+{
+    QTest::addColumn<int>("style");
+    for (const auto &theme : kThemes)
+        QTest::newRow(theme.path) << theme.style;
+}
+
+// A picture the sheet names but the resources lack leaves its widget bare.
+void TestQssManager::picturesOfEveryTheme()
+{
+    QFETCH(int, style);
+    const QString sheet = CQssManager::instance()->styleSheet(style);
+    static const QRegularExpression url(QStringLiteral("url\\(([^)]*)\\)"));
+    QStringList missing;
+    QRegularExpressionMatchIterator matches = url.globalMatch(sheet);
+    QVERIFY(matches.hasNext());
+    while (matches.hasNext()) {
+        const QString path = matches.next().captured(1).trimmed();
+        if (!QFile::exists(path))
+            missing << path;
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
 }
 
 void TestQssManager::shadowColour_data()
