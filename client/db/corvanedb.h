@@ -266,6 +266,9 @@ public:
     int updateStatisticsJob(int uid, T_Statistics &day);
     // A chapter's new server id goes into the pending list-form move rows.
     bool updateMoveJobChapterId(int localChapterId, int chapterId);
+    // A queued row whose content is not the JSON its type needs is logged
+    // and left as it is.
+    static void logDamagedJobRow(int jobId, const QString &content);
 
     // ---- end of the job table block
 

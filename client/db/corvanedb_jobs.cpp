@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <QHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlQuery>
 #include <QVariant>
@@ -11,6 +10,7 @@
 #include <optional>
 
 #include "common/helpers.h"
+#include "common/jsontext.h"
 #include "common/sqltext.h"
 #include "manager/cpublicmanager.h"
 
@@ -84,41 +84,6 @@ const QStringList kStatisticsSums = {
     QStringLiteral("wordCount"), QStringLiteral("writeTime"), QStringLiteral("wordCountAll"),
     QStringLiteral("netIncrease"), QStringLiteral("outlineNum"), QStringLiteral("memoNum")};
 
-bool parseObject(const QString &text, QJsonObject &object)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return false;
-    object = document.object();
-    return true;
-}
-
-bool parseArray(const QString &text, QJsonArray &array)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return false;
-    array = document.array();
-    return true;
-}
-
-QString compact(const QJsonObject &object)
-{
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
-
-QString compact(const QJsonArray &array)
-{
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-}
-
-void logBadContent(int jobId, const QString &content)
-{
-    qDebug().noquote() << "tb_job row" << jobId << "holds no valid JSON, left as it is:" << content;
-}
-
 // Folds the listed keys of a change into the pending row that the query
 // found, the last one read; the row keeps its id and so its place in the
 // queue. No value when there is no pending row or it holds no JSON object:
@@ -135,13 +100,13 @@ std::optional<bool> foldInto(COrvaneDb &db, T_Http_Custom &custom, QSqlQuery &qu
     if (jobId <= 0)
         return std::nullopt;
     QJsonObject stored;
-    if (!parseObject(content, stored)) {
-        logBadContent(jobId, content);
+    if (!parseJsonObject(content, stored)) {
+        COrvaneDb::logDamagedJobRow(jobId, content);
         return std::nullopt;
     }
     for (const QString &key : keys)
         COrvaneDb::copyJsonKey(change, stored, key);
-    if (!db.sqlExec(sqlFill(JobSql::kUpdateMerged, compact(stored), createTime, jobId)))
+    if (!db.sqlExec(sqlFill(JobSql::kUpdateMerged, compactJson(stored), createTime, jobId)))
         return false;
     custom.jobId = jobId;
     return true;
@@ -276,7 +241,7 @@ bool COrvaneDb::updateLocalJob_User(T_Http_Custom &custom, const QString &conten
 bool COrvaneDb::updateLocalJob_Book(T_Http_Custom &custom, const QString &content, int createTime, int ext1)
 {
     QJsonObject edit;
-    if (!parseObject(content, edit)) {
+    if (!parseJsonObject(content, edit)) {
         qDebug().noquote() << "book edit without valid JSON not queued:" << content;
         return false;
     }
@@ -300,7 +265,7 @@ bool COrvaneDb::updateLocalJob_Chapter(T_Http_Custom &custom, const QString &con
         return *folded;
     qDebug() << "t_custom.jobType = WriteJob_ChapterEdit =====================";
     custom.jobType = kJobChapterEdit;
-    return insertLocalJob(custom, compact(change), createTime, ext1);
+    return insertLocalJob(custom, compactJson(change), createTime, ext1);
 }
 
 bool COrvaneDb::updateLocalJob_Memo(T_Http_Custom &custom, const QString &content, int createTime, int ext1)
@@ -313,7 +278,7 @@ bool COrvaneDb::updateLocalJob_Memo(T_Http_Custom &custom, const QString &conten
     } else if (custom.jobType == kJobMemoText) {
         keys = QStringList{QStringLiteral("content")};
         change.insert(keys.first(), content);
-    } else if (parseObject(content, change)) {
+    } else if (parseJsonObject(content, change)) {
         keys = kMemoPlaceKeys;
     } else {
         qDebug().noquote() << "memo place without valid JSON not queued:" << content;
@@ -325,7 +290,7 @@ bool COrvaneDb::updateLocalJob_Memo(T_Http_Custom &custom, const QString &conten
     if (const auto folded = foldInto(*this, custom, query, change, keys, createTime))
         return *folded;
     custom.jobType = kJobMemoEdit;
-    return insertLocalJob(custom, compact(change), createTime, ext1);
+    return insertLocalJob(custom, compactJson(change), createTime, ext1);
 }
 
 bool COrvaneDb::updateLocalJob_Outline(T_Http_Custom &custom, const QString &content, int createTime, int ext1)
@@ -389,16 +354,16 @@ int COrvaneDb::updateStatisticsJob(int uid, T_Statistics &day)
         const int jobId = query.value(0).toInt();
         const QString content = query.value(1).toString();
         QJsonObject stored;
-        if (!parseObject(content, stored)) {
-            logBadContent(jobId, content);
+        if (!parseJsonObject(content, stored)) {
+            COrvaneDb::logDamagedJobRow(jobId, content);
             continue;
         }
         if (stored.value(QStringLiteral("date")).toString() != day.date)
             continue;
-        sqlExec(sqlFill(JobSql::kUpdateMerged, compact(addStatistics(stored, day)), serverNow(), jobId));
+        sqlExec(sqlFill(JobSql::kUpdateMerged, compactJson(addStatistics(stored, day)), serverNow(), jobId));
         return jobId;
     }
-    if (!sqlExec(sqlFill(JobSql::kInsertStatistics, compact(statisticsObject(day)), uid, serverNow(),
+    if (!sqlExec(sqlFill(JobSql::kInsertStatistics, compactJson(statisticsObject(day)), uid, serverNow(),
                          kJobStatistics)))
         return 0;
     return qMax(0, lastInsertId(kJobTable));
@@ -413,8 +378,8 @@ bool COrvaneDb::updateMoveJobChapterId(int localChapterId, int chapterId)
         const int jobId = query.value(kJobIdColumn).toInt();
         const QString content = query.value(kContentColumn).toString();
         QJsonArray moves;
-        if (!parseArray(content, moves)) {
-            logBadContent(jobId, content);
+        if (!parseJsonArray(content, moves)) {
+            COrvaneDb::logDamagedJobRow(jobId, content);
             continue;
         }
         if (moves.isEmpty())
@@ -425,7 +390,12 @@ bool COrvaneDb::updateMoveJobChapterId(int localChapterId, int chapterId)
         first.remove(key);
         first.insert(key, chapterId);
         moves.replace(0, first);
-        updateTextByKey(kJobTable, kJobIdColumn, jobId, kContentColumn, compact(moves));
+        updateTextByKey(kJobTable, kJobIdColumn, jobId, kContentColumn, compactJson(moves));
     }
     return true;
+}
+
+void COrvaneDb::logDamagedJobRow(int jobId, const QString &content)
+{
+    qDebug().noquote() << "tb_job row" << jobId << "holds no valid JSON, left as it is:" << content;
 }

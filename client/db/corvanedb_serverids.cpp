@@ -1,12 +1,12 @@
 #include "db/corvanedb.h"
 
 #include <QDebug>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
 #include <QSqlQuery>
 #include <QVariant>
 
+#include "common/jsontext.h"
 #include "common/sqltext.h"
 #include "db/corvanedb_booksql.h"
 
@@ -59,23 +59,12 @@ constexpr int kJobOutlineUpdate = 1023;
 constexpr int kJobOutlineDelete = 1024;
 constexpr int kJobOutlineMove = 1027;
 
-// A queued row's id and its content parsed as a JSON object (empty when the
-// content is not one).
+// A queued row's id and its content parsed as a JSON object.
 struct QueuedContent
 {
     int jobId = 0;
     QJsonObject content;
 };
-
-QJsonObject parseObject(const QString &content)
-{
-    return QJsonDocument::fromJson(content.toUtf8()).object();
-}
-
-QString compact(const QJsonObject &object)
-{
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
 
 template <size_t N>
 bool spreadId(COrvaneDb &db, const IdSpread (&steps)[N], int localId, int serverId)
@@ -130,12 +119,20 @@ bool COrvaneDb::updateAllOfOutline(int localOutlineId, int outlineId)
         query.setForwardOnly(true);
         if (!sqlExec(query, statement))
             return rows;
-        while (query.next())
-            rows.append({query.value(0).toInt(), parseObject(query.value(1).toString())});
+        while (query.next()) {
+            QueuedContent row{query.value(0).toInt(), QJsonObject()};
+            const QString content = query.value(1).toString();
+            // A damaged row is kept as it is rather than rewritten into an
+            // object that holds nothing but the new id.
+            if (parseJsonObject(content, row.content))
+                rows.append(row);
+            else
+                logDamagedJobRow(row.jobId, content);
+        }
         return rows;
     };
     const auto rewrite = [this](const QueuedContent &row) {
-        const QString text = compact(row.content);
+        const QString text = compactJson(row.content);
         qDebug().noquote() << "updateItemById" << row.jobId << text;
         updateTextByKey(QStringLiteral("tb_job"), QStringLiteral("jobId"), row.jobId, QStringLiteral("content"),
                         text);

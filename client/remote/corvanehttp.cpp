@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "common/jsontext.h"
 #include "remote/corvaneurl.h"
 
 namespace {
@@ -68,7 +69,7 @@ int COrvaneHttp::getQuery(int urlId, const QString &query, const T_Http_Custom &
 
 QString COrvaneHttp::compactJson(const QJsonObject &object)
 {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return ::compactJson(object);
 }
 
 bool COrvaneHttp::parseReply(const QByteArray &bytes, T_Http_Reply &out)

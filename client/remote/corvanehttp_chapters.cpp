@@ -2,8 +2,8 @@
 
 #include <QDebug>
 #include <QJsonArray>
-#include <QJsonDocument>
 
+#include "common/jsontext.h"
 #include "remote/apirecords_chapters.h"
 #include "remote/corvaneurl.h"
 
@@ -50,7 +50,7 @@ QString moveOrderText(const TC_Chapter_Move &request)
     COrvaneUrl::insertJsonInt64(move, kToChapterId, request.toChapterId);
     COrvaneUrl::insertJsonInt64(move, kToVolumeId, request.toVolumeId);
     COrvaneUrl::insertJsonInt64(move, kDirection, request.direction);
-    return QString::fromUtf8(QJsonDocument(QJsonArray{move}).toJson(QJsonDocument::Compact));
+    return compactJson(QJsonArray{move});
 }
 
 // The keys that name the header's chapter on the service.

@@ -2,8 +2,8 @@
 
 #include <QDebug>
 #include <QJsonArray>
-#include <QJsonDocument>
 
+#include "common/jsontext.h"
 #include "remote/apirecords_outline.h"
 #include "remote/corvaneurl.h"
 
@@ -34,7 +34,7 @@ QString moveOrderText(const TC_BookOutline_Move &request)
     QJsonObject move;
     COrvaneUrl::insertJsonInt64(move, kFromOutlineId, request.fromOutlineId);
     COrvaneUrl::insertJsonInt64(move, kToOutlineId, request.toOutlineId);
-    return QString::fromUtf8(QJsonDocument(QJsonArray{move}).toJson(QJsonDocument::Compact));
+    return compactJson(QJsonArray{move});
 }
 }
 

@@ -2,8 +2,8 @@
 
 #include <QDebug>
 #include <QJsonArray>
-#include <QJsonDocument>
 
+#include "common/jsontext.h"
 #include "remote/apirecords_volumes.h"
 #include "remote/corvaneurl.h"
 
@@ -30,7 +30,7 @@ QString moveOrderText(const TC_Volume_Move &request)
     QJsonObject move;
     COrvaneUrl::insertJsonInt64(move, kFromVolumeId, request.fromVolumeId);
     COrvaneUrl::insertJsonInt64(move, kToVolumeId, request.toVolumeId);
-    return QString::fromUtf8(QJsonDocument(QJsonArray{move}).toJson(QJsonDocument::Compact));
+    return compactJson(QJsonArray{move});
 }
 }
 

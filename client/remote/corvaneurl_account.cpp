@@ -2,8 +2,8 @@
 
 #include <QDebug>
 #include <QJsonArray>
-#include <QJsonDocument>
 
+#include "common/jsontext.h"
 #include "common/records.h"
 #include "remote/apirecords_account.h"
 #include "remote/apirecords_author.h"
@@ -166,6 +166,6 @@ void COrvaneUrl::setHttpAuthorCountUserData(const QByteArray &bytes, TS_AuthorCo
     if (!content.contains(kHistoryData))
         return;
     const QJsonObject history = content.value(kHistoryData).toObject();
-    qDebug().noquote() << "qJsonHistory = " + QString::fromUtf8(QJsonDocument(history).toJson(QJsonDocument::Compact));
+    qDebug().noquote() << "qJsonHistory = " + compactJson(history);
     readReplyFields(history, *record, kHistoryFields);
 }

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 #include "common/bookrecords.h"
+#include "common/jsontext.h"
 #include "db/corvanedb.h"
 #include "dbtestutil.h"
 
@@ -44,15 +45,6 @@ QJsonObject jobObject(int jobId)
     return QJsonDocument::fromJson(jobContent(jobId).toUtf8()).object();
 }
 
-QString compact(const QJsonObject &object)
-{
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
-
-QString compact(const QJsonArray &array)
-{
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-}
 
 struct Reference
 {
@@ -182,9 +174,9 @@ void TestBookDbIds::chapterIdInMoveRows()
     // A list-form move names the moved chapter by ext1 and the chapter it
     // is placed beside by the row time.
     const QJsonArray order{QJsonObject{{QStringLiteral("from_chapter_id"), 0}, {QStringLiteral("to_chapter_id"), 0}}};
-    const int movedHere = insertJob(1021, compact(order), kLocal, kOther);
-    const int placedBeside = insertJob(1021, compact(order), kOther, kLocal);
-    const int unrelated = insertJob(1021, compact(order), kOther, kOther);
+    const int movedHere = insertJob(1021, compactJson(order), kLocal, kOther);
+    const int placedBeside = insertJob(1021, compactJson(order), kOther, kLocal);
+    const int unrelated = insertJob(1021, compactJson(order), kOther, kOther);
     QVERIFY(exec(QStringLiteral("insert into tb_chapter(localId,bookId) values(%1,0)").arg(kLocal)));
 
     QVERIFY(COrvaneDb::instance()->setChapterServerId(kLocal, kServer));
@@ -196,7 +188,7 @@ void TestBookDbIds::chapterIdInMoveRows()
     QCOMPARE(first(movedHere).value(QStringLiteral("from_chapter_id")).toInt(), 0);
     QCOMPARE(first(placedBeside).value(QStringLiteral("from_chapter_id")).toInt(), kServer);
     QCOMPARE(first(placedBeside).value(QStringLiteral("to_chapter_id")).toInt(), 0);
-    QCOMPARE(jobContent(unrelated), compact(order));
+    QCOMPARE(jobContent(unrelated), compactJson(order));
 }
 
 void TestBookDbIds::memoId()
@@ -212,17 +204,21 @@ void TestBookDbIds::outlineIdInQueuedRows()
     for (int localId : {kLocal, kOther})
         QVERIFY(exec(QStringLiteral("insert into tb_outline(localId,localBookId) values(%1,1)").arg(localId)));
     const QJsonObject edit{{QStringLiteral("title"), QStringLiteral("t")}, {QStringLiteral("outlineId"), 0}};
-    const int update = insertJob(1023, compact(edit), kLocal);
-    const int remove = insertJob(1024, compact(QJsonObject{{QStringLiteral("outlineId"), 0}}), kLocal);
-    const int create = insertJob(1022, compact(edit), kLocal);
-    const int otherUpdate = insertJob(1023, compact(edit), kOther);
+    const int update = insertJob(1023, compactJson(edit), kLocal);
+    const int remove = insertJob(1024, compactJson(QJsonObject{{QStringLiteral("outlineId"), 0}}), kLocal);
+    const int create = insertJob(1022, compactJson(edit), kLocal);
+    const int otherUpdate = insertJob(1023, compactJson(edit), kOther);
     const auto move = [](int from, int to) {
-        return compact(QJsonObject{{QStringLiteral("from_localId"), from}, {QStringLiteral("to_localId"), to},
+        return compactJson(QJsonObject{{QStringLiteral("from_localId"), from}, {QStringLiteral("to_localId"), to},
                                    {QStringLiteral("outlineId_from"), 0}, {QStringLiteral("outlineId_to"), 0}});
     };
     const int movedOnto = insertJob(1027, move(kOther, kLocal));
     const int movedAway = insertJob(1027, move(kLocal, kOther));
     const int moveElsewhere = insertJob(1027, move(kOther, kOther + 1));
+    // Damaged rows stay as they are, never rewritten into a bare new id.
+    const QString damaged = QStringLiteral("{\"title\":\"t\"");
+    const int damagedUpdate = insertJob(1023, damaged, kLocal);
+    const int damagedMove = insertJob(1027, damaged);
 
     QVERIFY(COrvaneDb::instance()->updateAllOfOutline(kLocal, kServer));
 
@@ -232,20 +228,22 @@ void TestBookDbIds::outlineIdInQueuedRows()
     QCOMPARE(jobObject(update).value(QStringLiteral("outlineId")).toInt(), kServer);
     QCOMPARE(jobObject(update).value(QStringLiteral("title")).toString(), QStringLiteral("t"));
     QCOMPARE(jobObject(remove).value(QStringLiteral("outlineId")).toInt(), kServer);
-    QCOMPARE(jobContent(create), compact(edit));
-    QCOMPARE(jobContent(otherUpdate), compact(edit));
+    QCOMPARE(jobContent(create), compactJson(edit));
+    QCOMPARE(jobContent(otherUpdate), compactJson(edit));
     QCOMPARE(jobObject(movedOnto).value(QStringLiteral("outlineId_to")).toInt(), kServer);
     QCOMPARE(jobObject(movedOnto).value(QStringLiteral("outlineId_from")).toInt(), 0);
     QCOMPARE(jobObject(movedAway).value(QStringLiteral("outlineId_from")).toInt(), kServer);
     QCOMPARE(jobObject(movedAway).value(QStringLiteral("outlineId_to")).toInt(), 0);
     QCOMPARE(jobContent(moveElsewhere), move(kOther, kOther + 1));
+    QCOMPARE(jobContent(damagedUpdate), damaged);
+    QCOMPARE(jobContent(damagedMove), damaged);
 }
 
 void TestBookDbIds::outlineIdKeepsQuotedText()
 {
     QVERIFY(exec(QStringLiteral("insert into tb_outline(localId,localBookId) values(%1,1)").arg(kLocal)));
     const QString text = QStringLiteral("Jo's \"plan\" at 50%7 %1");
-    const int update = insertJob(1023, compact(QJsonObject{{QStringLiteral("content"), text}}), kLocal);
+    const int update = insertJob(1023, compactJson(QJsonObject{{QStringLiteral("content"), text}}), kLocal);
     QVERIFY(COrvaneDb::instance()->updateAllOfOutline(kLocal, kServer));
     QCOMPARE(jobObject(update).value(QStringLiteral("content")).toString(), text);
     QCOMPARE(jobObject(update).value(QStringLiteral("outlineId")).toInt(), kServer);

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QSqlQuery>
 
+#include "common/jsontext.h"
 #include "common/records.h"
 #include "db/corvanedb.h"
 #include "dbtestutil.h"
@@ -92,7 +93,7 @@ QString place(int localChapterId, int x, bool isHold, int width, int height)
                              {QStringLiteral("isHold"), isHold},
                              {QStringLiteral("width"), width},
                              {QStringLiteral("height"), height}};
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return compactJson(object);
 }
 
 struct StoredRow
