@@ -9,6 +9,7 @@ const QString kDefaultWebSite = QStringLiteral("http://127.0.0.1:18080/site");
 const QString kDefaultMobileWebHost = QStringLiteral("http://127.0.0.1:18080/m");
 const QString kDefaultWarmUpUrl = QStringLiteral("https://127.0.0.1:18443/");
 const QString kDefaultUniqueCodeWord = QStringLiteral("orvanes");
+constexpr int kDefaultRequestDeadlineMs = 30000;
 }
 
 CAppSettings::CAppSettings(const QString &programDir)
@@ -54,6 +55,18 @@ QString CAppSettings::privacyPageUrl() const { return mobileWebHost() + QStringL
 QString CAppSettings::uniqueCodeWord() const
 {
     return value(QStringLiteral("uniqueCodeWord"), kDefaultUniqueCodeWord).toString();
+}
+
+int CAppSettings::requestDeadlineMs() const
+{
+    bool isNumber = false;
+    const int deadline = value(QStringLiteral("requestDeadlineMs")).toInt(&isNumber);
+    return isNumber && deadline > 0 ? deadline : kDefaultRequestDeadlineMs;
+}
+
+void CAppSettings::setRequestDeadlineMs(int milliseconds)
+{
+    setValue(QStringLiteral("requestDeadlineMs"), milliseconds);
 }
 
 bool CAppSettings::isDX() const { return value(QStringLiteral("isDX"), 0).toInt() == 1; }

@@ -31,6 +31,10 @@ public:
     QString privacyPageUrl() const;
     // The word the "uniquecode" header digests; shared with the service.
     QString uniqueCodeWord() const;
+    // How long an asynchronous request or an upload may run in all before it
+    // is aborted; a value that is not positive counts as absent.
+    int requestDeadlineMs() const;
+    void setRequestDeadlineMs(int milliseconds);
 
     // Start-up and screen values.
     bool isDX() const;

@@ -1,18 +1,33 @@
 #include "remote/chttpbase.h"
 
+#include <QDebug>
 #include <QEventLoop>
-#include <QNetworkAccessManager>
+#include <QMetaEnum>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
 
+#include "common/cappsettings.h"
 #include "common/helpers.h"
 #include "remote/corvaneurl.h"
+#include "remote/cserviceaccessmanager.h"
 
 namespace {
-const QByteArray kAuthorizationHeader = QByteArrayLiteral("Authorization");
 const QByteArray kUserDataHeader = QByteArrayLiteral("userdata");
+
+bool isServiceOnly(const QByteArray &header)
+{
+    return header == CHttpBase::kAuthorizationHeader || header == CHttpBase::kUniqueCodeHeader;
+}
+
+// The network layer's error texts repeat the whole address, query included.
+QString withoutQueries(QString text)
+{
+    static const QRegularExpression query(QStringLiteral("([a-zA-Z][a-zA-Z0-9+.-]*://[^\\s?#]*)[?#]\\S*"));
+    return text.replace(query, QStringLiteral("\\1"));
+}
 }
 
 CHttpBase::CHttpBase(QObject *parent)
@@ -59,10 +74,32 @@ void CHttpBase::applyRawHeaders(QNetworkRequest &request) const
 {
     const bool toService = COrvaneUrl::isServiceUrl(request.url());
     for (auto it = rawHeaders.cbegin(); it != rawHeaders.cend(); ++it) {
-        if (it.key() == kAuthorizationHeader && !toService)
-            continue;
-        request.setRawHeader(it.key(), it.value());
+        if (toService || !isServiceOnly(it.key()))
+            request.setRawHeader(it.key(), it.value());
     }
+    if (toService)
+        return;
+    // A request whose address changed after an earlier application.
+    for (const QByteArray &header : {kAuthorizationHeader, kUniqueCodeHeader})
+        request.setRawHeader(header, QByteArray());
+}
+
+int CHttpBase::requestDeadlineMs()
+{
+    static const int deadline = CAppSettings().requestDeadlineMs();
+    return deadline;
+}
+
+QString CHttpBase::networkErrorName(int error)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error));
+}
+
+void CHttpBase::logNetworkError(const QNetworkReply *reply)
+{
+    qDebug().noquote() << "NetWorkError : " + networkErrorName(reply->error())
+                       << withoutQueries(reply->errorString())
+                       << COrvaneUrl::urlForLog(reply->url().toString());
 }
 
 void CHttpBase::onFinished(QNetworkReply *reply)
@@ -81,7 +118,6 @@ QNetworkRequest CHttpBase::jsonRequest(const QUrl &url, const QByteArray &userDa
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    applyRawHeaders(request);
     if (!userData.isEmpty())
         request.setRawHeader(kUserDataHeader, userData);
     return request;
@@ -93,16 +129,20 @@ QNetworkRequest CHttpBase::withBodyLength(QNetworkRequest request, const QByteAr
     return request;
 }
 
-QNetworkAccessManager *CHttpBase::newManager()
+CServiceAccessManager *CHttpBase::newManager()
 {
-    auto *manager = new QNetworkAccessManager(this);
+    auto *manager = new CServiceAccessManager(this, this);
     manager->setTransferTimeout(kTransferTimeoutMs);
     return manager;
 }
 
-QNetworkAccessManager *CHttpBase::newAsyncManager()
+// A server that keeps sending a byte now and then never trips the transfer
+// time-out; the deadline keeps it from holding the request, and the queue
+// behind it, for ever.
+CServiceAccessManager *CHttpBase::newAsyncManager()
 {
-    QNetworkAccessManager *manager = newManager();
+    CServiceAccessManager *manager = newManager();
+    manager->setDeadline(requestDeadlineMs());
     connect(manager, &QNetworkAccessManager::finished, this, &CHttpBase::onFinished);
     return manager;
 }

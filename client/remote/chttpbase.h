@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QString>
 
-class QNetworkAccessManager;
+class CServiceAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
 class QUrl;
@@ -25,6 +25,10 @@ public:
     static constexpr int kPrecheckRefused = 99;
     static constexpr int kTransferTimeoutMs = 3000;
     static constexpr int kSyncLimitMs = 10000;
+    // The headers that carry the author's credentials; only the writing
+    // service itself gets them.
+    static inline const QByteArray kAuthorizationHeader = QByteArrayLiteral("Authorization");
+    static inline const QByteArray kUniqueCodeHeader = QByteArrayLiteral("uniquecode");
 
     explicit CHttpBase(QObject *parent = nullptr);
     ~CHttpBase() override;
@@ -34,9 +38,20 @@ public:
     void httpGet_asyn(const QString &url, const QString &query, const QByteArray &userData);
     void httpPost_asyn(const QString &url, const QString &body, const QByteArray &userData);
 
-    // Sets the common headers on a request, in name order. The token goes
-    // only to the writing service itself.
+    // Sets the common headers on a request, in name order. The credentials
+    // go only to the writing service's own scheme, host and port; a request
+    // to any other address loses them. The managers of this class apply it
+    // again when they send, so the final address decides.
     void applyRawHeaders(QNetworkRequest &request) const;
+
+    // The overall deadline of asynchronous requests and uploads, from the
+    // settings, read once.
+    static int requestDeadlineMs();
+    // The name of a network error code, as in "ContentNotFoundError".
+    static QString networkErrorName(int error);
+    // Writes the debug line of a failed reply: the error's name, its text and
+    // the address, both without the address's query, where tokens travel.
+    static void logNetworkError(const QNetworkReply *reply);
 
 signals:
     // One finished asynchronous reply; the receiver owns it and its manager.
@@ -53,8 +68,8 @@ private:
     static QUrl requestUrl(const QString &url, const QString &query);
     QNetworkRequest jsonRequest(const QUrl &url, const QByteArray &userData) const;
     static QNetworkRequest withBodyLength(QNetworkRequest request, const QByteArray &body);
-    QNetworkAccessManager *newManager();
-    QNetworkAccessManager *newAsyncManager();
+    CServiceAccessManager *newManager();
+    CServiceAccessManager *newAsyncManager();
     int waitForReply(QNetworkReply *reply, QByteArray &out);
 };
 

@@ -8,8 +8,6 @@
 
 namespace {
 const QByteArray kSourceHeader = QByteArrayLiteral("source");
-const QByteArray kAuthorizationHeader = QByteArrayLiteral("Authorization");
-const QByteArray kUniqueCodeHeader = QByteArrayLiteral("uniquecode");
 constexpr int kSuccess = 200;
 }
 

@@ -1,8 +1,6 @@
 #include "remote/corvanehttp.h"
 
 #include <QDebug>
-#include <QMetaEnum>
-#include <QNetworkReply>
 
 #include "common/records.h"
 #include "remote/apirecords_account.h"
@@ -56,11 +54,6 @@ int readOnSuccess(int result, const QByteArray &bytes, Reply &reply, void (*pars
     if (result == 0)
         parse(bytes, &reply);
     return result;
-}
-
-QString networkErrorName(int result)
-{
-    return QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(result));
 }
 }
 

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
@@ -14,6 +13,7 @@
 
 #include "common/helpers.h"
 #include "remote/corvaneurl.h"
+#include "remote/cserviceaccessmanager.h"
 
 namespace {
 const QByteArray kBoundary = QByteArrayLiteral("--------GI3Ef1ei4KM7KM7ae0ei4ei4ei4ae0");
@@ -29,11 +29,20 @@ QHttpPart formPart(const QString &disposition, const QByteArray &body)
     return part;
 }
 
+// A quote or a line break in a file name would end the quoted value or the
+// header; they are percent-escaped, as browsers send them.
+QString quotedFileName(QString fileName)
+{
+    return fileName.replace(QLatin1Char('"'), QLatin1String("%22"))
+        .replace(QLatin1Char('\r'), QLatin1String("%0D"))
+        .replace(QLatin1Char('\n'), QLatin1String("%0A"));
+}
+
 QHttpPart filePart(const QString &fileName, QFile *file)
 {
     QHttpPart part;
     part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(fileName));
+                   QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(quotedFileName(fileName)));
     part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("image/png"));
     part.setBodyDevice(file);
     return part;
@@ -85,13 +94,15 @@ void COrvaneHttp::uploadFile(const QString &filePath, int type)
     }
 
     QNetworkRequest request{QUrl(url)};
-    applyRawHeaders(request);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("multipart/form-data; boundary=") + kBoundary);
     file->setParent(multiPart);
     multiPart->append(filePart(QFileInfo(filePath).fileName(), file));
     multiPart->setBoundary(kBoundary);
 
-    auto *manager = new QNetworkAccessManager;
+    // No transfer time-out: a large picture may take long to leave; the
+    // deadline still ends an upload that stalls.
+    auto *manager = new CServiceAccessManager(this);
+    manager->setDeadline(requestDeadlineMs());
     QNetworkReply *reply = manager->post(request, multiPart);
     reply->setProperty(kUploadTypeProperty, type);
     multiPart->setParent(reply);
