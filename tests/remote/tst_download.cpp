@@ -4,6 +4,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include "fakewritingservice.h"
@@ -12,15 +14,20 @@
 #include "remote/corvaneurl.h"
 
 namespace {
-QByteArray pngBytes()
+QByteArray pictureBytes(const char *format)
 {
     QImage image(5, 4, QImage::Format_RGB32);
     image.fill(Qt::darkRed);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "png");
+    image.save(&buffer, format);
     return bytes;
+}
+
+QByteArray pngBytes()
+{
+    return pictureBytes("png");
 }
 
 // A one-pixel GIF: Qt reads GIF but cannot write it.
@@ -52,6 +59,8 @@ private slots:
     void samePictureTwiceWritesOnce();
     void storedName_data();
     void storedName();
+    void pluginFormatsStored_data();
+    void pluginFormatsStored();
     void unwritableFormatKeptAsReceived();
     void nothingStored_data();
     void nothingStored();
@@ -130,6 +139,31 @@ void TestDownload::storedName()
     const QString path = COrvaneHttp::instance()->downloadImage(m_pictureHost.url(address), m_dir);
     QCOMPARE(path, m_dir + md5Of(bytes) + suffix);
     QVERIFY(!QImage(path).isNull());
+}
+
+// Pictures the service hands out in formats that only Qt's image-format
+// plugins read and write.
+void TestDownload::pluginFormatsStored_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::newRow("webp") << QByteArray("webp") << QByteArray("image/webp");
+    QTest::newRow("tiff") << QByteArray("tiff") << QByteArray("image/tiff");
+}
+
+void TestDownload::pluginFormatsStored()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QByteArray, contentType);
+    QVERIFY2(QImageWriter::supportedImageFormats().contains(format), "the image-format plugins are missing");
+    const QByteArray bytes = pictureBytes(format.constData());
+    const QString address = QStringLiteral("/covers/cover.") + QString::fromLatin1(format);
+    m_pictureHost.setReply(address, FakeReply::picture(bytes, contentType));
+    const QString path = COrvaneHttp::instance()->downloadImage(m_pictureHost.url(address), m_dir);
+    QCOMPARE(path, m_dir + md5Of(bytes) + QLatin1Char('.') + QString::fromLatin1(format));
+    QImageReader stored(path);
+    QCOMPARE(stored.format(), format);
+    QCOMPARE(stored.read().size(), QSize(5, 4));
 }
 
 void TestDownload::unwritableFormatKeptAsReceived()

@@ -6,6 +6,7 @@
 #include "refusedurl.h"
 #include "remote/corvanehttp.h"
 #include "remote/corvaneurl.h"
+#include "remote/cserviceaccessmanager.h"
 
 namespace {
 const QString kToken = QStringLiteral("token-abc");
@@ -32,6 +33,13 @@ public:
 
     QList<Reply> replies;
 };
+
+QStringList g_messages;
+
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_messages.append(message);
+}
 }
 
 class TestHttpBase : public QObject
@@ -48,7 +56,10 @@ private slots:
     void queryValuesCannotChangeTheQuery_data();
     void queryValuesCannotChangeTheQuery();
     void tokenOnlyToTheService();
+    void headersDecidedWhenSent_data();
+    void headersDecidedWhenSent();
     void signedOutRequestsCarryNoToken();
+    void failureLoggedWithoutQuery();
     void syncResults_data();
     void syncResults();
     void asyncReplyRoutedWhileSyncWaits();
@@ -199,6 +210,7 @@ void TestHttpBase::tokenOnlyToTheService()
     QCOMPARE(m_otherHost.requestCount(), 1);
     const FakeRequest elsewhere = m_otherHost.lastRequest();
     QVERIFY(!elsewhere.hasHeader("Authorization"));
+    QVERIFY(!elsewhere.hasHeader("uniquecode"));
     QCOMPARE(elsewhere.header("source"), QByteArrayLiteral("windows"));
 
     QNetworkRequest toolRequest(QUrl(COrvaneUrl::baseUrl() + QStringLiteral("/correct/config/enabled")));
@@ -207,6 +219,49 @@ void TestHttpBase::tokenOnlyToTheService()
     QNetworkRequest foreignRequest(QUrl(QStringLiteral("https://api.example.org/v1/check")));
     m_http->applyRawHeaders(foreignRequest);
     QVERIFY(!foreignRequest.hasRawHeader("Authorization"));
+    QVERIFY(!foreignRequest.hasRawHeader("uniquecode"));
+}
+
+// A tool that builds its request before it knows the address, or moves it
+// elsewhere afterwards, sends through the client's manager: the address the
+// request leaves with decides.
+void TestHttpBase::headersDecidedWhenSent_data()
+{
+    QTest::addColumn<QString>("headersFor");
+    QTest::addColumn<bool>("toService");
+    QTest::newRow("address set after the headers") << QString() << true;
+    QTest::newRow("moved from the service to another host") << "service" << false;
+    QTest::newRow("moved from another host to the service") << "other" << true;
+}
+
+void TestHttpBase::headersDecidedWhenSent()
+{
+    QFETCH(QString, headersFor);
+    QFETCH(bool, toService);
+    const QString serviceUrl = COrvaneUrl::getUrl(6);
+    const QString otherUrl = m_otherHost.url(QStringLiteral("/author/info"));
+    QNetworkRequest request;
+    if (!headersFor.isEmpty())
+        request.setUrl(QUrl(headersFor == QLatin1String("service") ? serviceUrl : otherUrl));
+    m_http->applyRawHeaders(request);
+    request.setUrl(QUrl(toService ? serviceUrl : otherUrl));
+
+    CServiceAccessManager manager(m_http);
+    QNetworkReply *reply = manager.get(request);
+    QTRY_VERIFY(reply->isFinished());
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    delete reply;
+
+    FakeWritingService &receiver = toService ? m_service : m_otherHost;
+    QCOMPARE(receiver.requestCount(), 1);
+    const FakeRequest sent = receiver.lastRequest();
+    QCOMPARE(sent.header("source"), QByteArrayLiteral("windows"));
+    QCOMPARE(sent.hasHeader("Authorization"), toService);
+    QCOMPARE(sent.hasHeader("uniquecode"), toService);
+    if (toService) {
+        QCOMPARE(sent.header("Authorization"), QByteArray("Bearer " + kToken.toLatin1()));
+        QCOMPARE(sent.header("uniquecode"), kUniqueCode.toLatin1());
+    }
 }
 
 void TestHttpBase::signedOutRequestsCarryNoToken()
@@ -219,6 +274,35 @@ void TestHttpBase::signedOutRequestsCarryNoToken()
     const FakeRequest request = m_service.lastRequest();
     QVERIFY(!request.hasHeader("Authorization"));
     QCOMPARE(request.header("uniquecode"), kUniqueCode.toLatin1());
+}
+
+// The network layer's error text repeats the whole address; a binding poll
+// carries the author's token in its query.
+void TestHttpBase::failureLoggedWithoutQuery()
+{
+    const QString secret = QStringLiteral("tok-secret-9");
+    m_service.setReply(QStringLiteral("/author/pollingWx"), FakeReply::httpError(404));
+    QList<QNetworkReply *> failed;
+    QObject receiver;
+    connect(m_http, &CHttpBase::sigGetAsynData, &receiver, [&failed](QNetworkReply *reply) { failed.append(reply); });
+    m_http->httpGet_asyn(COrvaneUrl::getUrl(54), QStringLiteral("nonce_str=") + secret, QByteArray());
+    QTRY_COMPARE(failed.size(), 1);
+    QNetworkReply *reply = failed.first();
+    QVERIFY(reply->errorString().contains(secret));
+
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    CHttpBase::logNetworkError(reply);
+    qInstallMessageHandler(previous);
+    reply->manager()->deleteLater();
+    reply->deleteLater();
+
+    QCOMPARE(g_messages.size(), 1);
+    const QString line = g_messages.first();
+    QVERIFY2(line.startsWith(QStringLiteral("NetWorkError : ContentNotFoundError")), qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral("server replied: Not Found")), qPrintable(line));
+    QVERIFY2(line.contains(COrvaneUrl::getUrl(54)), qPrintable(line));
+    QVERIFY2(!line.contains(secret) && !line.contains(QStringLiteral("nonce_str")), qPrintable(line));
 }
 
 void TestHttpBase::syncResults_data()

@@ -69,23 +69,33 @@ void TestUpload::multipartLayout_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("sentName");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QList<QByteArray>>("partNames");
     const QList<QByteArray> fileOnly{"file"};
     const QList<QByteArray> positionThenFile{"position", "file"};
-    QTest::newRow("head image") << 0 << "head.png" << pictureBytes("png") << "/author/avatar/upload" << fileOnly;
-    QTest::newRow("cover") << 1 << "cover.png" << pictureBytes("png") << "/file/upload" << positionThenFile;
-    QTest::newRow("cover in another format") << 1 << "cover.jpg" << pictureBytes("jpg") << "/file/upload"
-                                             << positionThenFile;
-    QTest::newRow("other kind uploads a head image") << 5 << "head.png" << pictureBytes("png")
-                                                     << "/author/avatar/upload" << fileOnly;
+    QTest::newRow("head image") << 0 << "head.png" << QByteArray("head.png") << pictureBytes("png")
+                                << "/author/avatar/upload" << fileOnly;
+    QTest::newRow("cover") << 1 << "cover.png" << QByteArray("cover.png") << pictureBytes("png") << "/file/upload"
+                           << positionThenFile;
+    QTest::newRow("cover in another format") << 1 << "cover.jpg" << QByteArray("cover.jpg") << pictureBytes("jpg")
+                                             << "/file/upload" << positionThenFile;
+    QTest::newRow("other kind uploads a head image") << 5 << "head.png" << QByteArray("head.png")
+                                                     << pictureBytes("png") << "/author/avatar/upload" << fileOnly;
+    QTest::newRow("quotes in the name") << 1 << "my \"best\" cover.png" << QByteArray("my %22best%22 cover.png")
+                                        << pictureBytes("png") << "/file/upload" << positionThenFile;
+    QTest::newRow("line breaks in the name") << 0 << "head\r\nx: y.png" << QByteArray("head%0D%0Ax: y.png")
+                                             << pictureBytes("png") << "/author/avatar/upload" << fileOnly;
+    QTest::newRow("chinese name") << 0 << "头像.png" << QString("头像.png").toUtf8() << pictureBytes("png")
+                                  << "/author/avatar/upload" << fileOnly;
 }
 
 void TestUpload::multipartLayout()
 {
     QFETCH(int, type);
     QFETCH(QString, fileName);
+    QFETCH(QByteArray, sentName);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, path);
     QFETCH(QList<QByteArray>, partNames);
@@ -111,7 +121,7 @@ void TestUpload::multipartLayout()
     if (partNames.size() == 2)
         QCOMPARE(request.parts.first().body, QByteArrayLiteral("cover"));
     const FakeRequestPart &file = request.parts.last();
-    QCOMPARE(file.fileName, fileName.toUtf8());
+    QCOMPARE(file.fileName, sentName);
     QCOMPARE(file.contentType, QByteArrayLiteral("image/png"));
     QCOMPARE(file.body, bytes);
 }
