@@ -53,8 +53,12 @@ struct TS_SynchronizaTion_SynData;
 struct TS_UpdateOnline;
 
 namespace orvaneurl_detail {
-// Texts are percent-encoded so that no value can change the query around it.
-inline QString toQueryValue(const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
+// Texts are percent-encoded so that no value can change the query around it;
+// commas, which separate nothing in a query, stay as they are (lists of ids).
+inline QString toQueryValue(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text, QByteArrayLiteral(",")));
+}
 inline QString toQueryValue(const char *text) { return toQueryValue(QString::fromUtf8(text)); }
 template <typename T, typename = std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>>
 QString toQueryValue(T value) { return QString::number(value); }

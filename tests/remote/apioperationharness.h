@@ -2,6 +2,8 @@
 #define APIOPERATIONHARNESS_H
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaType>
@@ -19,7 +21,8 @@
 #include "testenvironment.h"
 
 // The table of service operations: each row sends one operation against the
-// fake writing service and names the request it must become.
+// fake writing service and names the request it must become, its query as it
+// goes on the wire.
 
 // Sends one operation with the header it is given.
 using Builder = std::function<void(COrvaneHttp &, const T_Http_Custom &)>;
@@ -47,6 +50,45 @@ inline T_Http_Custom headerFor(int jobType)
 }
 
 const QJsonObject kNoBody;
+// The query "{}" of the calls that send an empty object: the network layer
+// always escapes braces in the request line, and the service reads "{}".
+const QString kEmptyObjectQuery = QStringLiteral("%7B%7D");
+
+// The job types that the owners send to each path, from the job-type table;
+// 0 for the synchronous calls that stand behind no job row.
+inline QList<int> jobTypesOf(const QString &path)
+{
+    static const QHash<QString, QList<int>> table{
+        {"/account/authNumber", {0}},         {"/account/register", {0}},
+        {"/account/sendCode", {0}},           {"/account/login", {0}},
+        {"/account/forgetPassword", {0}},     {"/author/changePassword", {0}},
+        {"/author/wxCodeLogin", {0}},         {"/author/wxBindPhone", {0}},
+        {"/synchronization/synData", {0}},    {"/author/info", {2}},
+        {"/author/updateAuthor", {2}},        {"/author/pollingWx", {4, 5}},
+        {"/books/addBook", {1002}},           {"/books/bookinfo", {1004}},
+        {"/books/recycle", {1005, 1029}},     {"/books/editBook", {1006}},
+        {"/books/delBook", {1028}},           {"/chapter/addChapter", {1008}},
+        {"/chapter/batchCreateChapter", {1009}}, {"/chapter/recycle", {1010}},
+        {"/chapter/delChapter", {1011}},      {"/chapter/chapterList", {1012}},
+        {"/chapter/chapter", {1013}},         {"/chapter/getChapters", {1014}},
+        {"/chapter/editChapter", {1015, 1016, 1017}}, {"/chapter/move", {1018}},
+        {"/chapter/contentBlade", {1019}},    {"/chapter/timeMachine", {1020}},
+        {"/chapter/appMoveChapter", {1021}},  {"/bookoutline/addOutline", {1022}},
+        {"/bookoutline/editOutline", {1023}}, {"/bookoutline/delOutline", {1024}},
+        {"/bookoutline/outlineDetail", {1025}}, {"/bookoutline/outlineList", {1026}},
+        {"/bookoutline/move", {1027}},        {"/volume/volumeList", {1030}},
+        {"/volume/addVolume", {1031}},        {"/volume/editVolume", {1032}},
+        {"/volume/recycle", {1033}},          {"/volume/move", {1034}},
+        {"/newchapter/getChapterInfo", {1035}}, {"/books/getCate", {2002}},
+        {"/sensitive/editSensitive", {2003}}, {"/sensitive/getSensitive", {2004}},
+        {"/sensitive/nameData", {2005}},      {"/authorcount/saveData", {2006}},
+        {"/authorcount/getData", {2007}},     {"/synchronization/appVersion", {2008}},
+        {"/memo/addMemo", {3002}},            {"/memo/delMemo", {3003}},
+        {"/memo/editMemo", {3004, 3005, 3006, 3007}}, {"/memo/memoDetail", {3008}},
+        {"/synchronization/synBookData", {3010}}, {"/synchronization/synAuthor", {3011}},
+    };
+    return table.value(path);
+}
 
 enum class Call { Async, Sync };
 
@@ -129,9 +171,12 @@ public:
         QCOMPARE(request.path, path);
         QVERIFY(request.routed);
         QCOMPARE(request.hasQuery, !query.isEmpty());
-        QCOMPARE(request.decodedQuery(), query);
+        QCOMPARE(QString::fromLatin1(request.query), query);
         QCOMPARE(request.header("userdata"), header.userData());
-        QCOMPARE(request.header("userdata").split(',').value(1), QByteArray::number(jobType));
+        const QList<int> ownersTypes = jobTypesOf(path);
+        const int sentType = request.header("userdata").split(',').value(1).toInt();
+        QVERIFY2(ownersTypes.contains(sentType),
+                 qPrintable(QStringLiteral("job type %1 is not one that %2 is sent with").arg(sentType).arg(path)));
 
         if (method == "GET") {
             QVERIFY(request.body.isEmpty());

@@ -226,7 +226,7 @@ void TestApiAccountBooks::addAccountOperations()
         TC_AuthorCount_UserData request{header, 1};
         TS_AuthorCount_UserData reply;
         QCOMPARE(http.authorCount_userData(request, reply), 0);
-    }, 2007, get, "/authorcount/getData", "{}", kNoBody, Call::Sync);
+    }, 2007, get, "/authorcount/getData", kEmptyObjectQuery, kNoBody, Call::Sync);
 
     addOperation("statistics history", [](COrvaneHttp &http, const T_Http_Custom &header) {
         TC_AuthorCount_UserData request{header, 1};

@@ -69,6 +69,7 @@ private slots:
     void operations_data();
     void operations();
     void queryTextsPercentEncoded();
+    void memoEditOfAnotherTypeSendsOnlyItsId();
     void systemDataResult_data();
     void systemDataResult();
     void memoEditRecordFromValues_data();
@@ -149,8 +150,6 @@ void TestApiSync::operations_data()
     }), 3007, post, "/memo/editMemo", QString(),
        {{"memo_id", 140}, {"color", "#ffcc00"}, {"content", "第二稿"}, {"book_id", 500}, {"chapter_id", 9500},
         {"location", "10,20,300,200"}, {"update_time", 1700000003}});
-    addOperation("memo edit of another job type", memoEditWith([](TC_Memo_Edit &) {}), 3008, post,
-                 "/memo/editMemo", QString(), {{"memo_id", 140}, {"update_time", 1700000003}});
     addOperation("memo detail", [](COrvaneHttp &http, const T_Http_Custom &header) {
         T_Http_Custom custom = header;
         http.memoDetail_asyn(custom);
@@ -271,7 +270,7 @@ void TestApiSync::operations_data()
         T_Http_Custom custom = header;
         TS_SynchronizaTion_SynData versions;
         QCOMPARE(http.synchronizaTion_synData(custom, &versions), 0);
-    }, 0, get, "/synchronization/synData", "{}", kNoBody, Call::Sync);
+    }, 0, get, "/synchronization/synData", kEmptyObjectQuery, kNoBody, Call::Sync);
 
     addOperation("update check", [](COrvaneHttp &http, const T_Http_Custom &header) {
         TC_UpdateOnline request = updateCheck(header, QStringLiteral("1"));
@@ -297,6 +296,17 @@ void TestApiSync::queryTextsPercentEncoded()
     QCOMPARE(recorded.queryValue(QStringLiteral("os")), QStringLiteral("pc"));
     QCOMPARE(recorded.queryValue(QStringLiteral("channel")), channel);
     QCOMPARE(recorded.queryValue(QStringLiteral("version_code")), QStringLiteral("12"));
+}
+
+// No owner sends a memo edit with another type; should one arrive, it changes
+// nothing but the time.
+void TestApiSync::memoEditOfAnotherTypeSendsOnlyItsId()
+{
+    const FakeRequest recorded = m_harness.sendAndRecord(memoEditWith([](TC_Memo_Edit &) {}), headerFor(3008));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(recorded.path, QStringLiteral("/memo/editMemo"));
+    QCOMPARE(recorded.json(), (QJsonObject{{"memo_id", 140}, {"update_time", 1700000003}}));
 }
 
 void TestApiSync::systemDataResult_data()
