@@ -14,8 +14,6 @@ CServiceAccessManager::CServiceAccessManager(const CHttpBase *headers, QObject *
 
 void CServiceAccessManager::setDeadline(int milliseconds) { m_deadlineMs = qMax(0, milliseconds); }
 
-int CServiceAccessManager::deadline() const { return m_deadlineMs; }
-
 QNetworkReply *CServiceAccessManager::createRequest(Operation op, const QNetworkRequest &request,
                                                     QIODevice *outgoingData)
 {

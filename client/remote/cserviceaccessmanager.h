@@ -18,7 +18,6 @@ public:
 
     // 0 means none.
     void setDeadline(int milliseconds);
-    int deadline() const;
 
 protected:
     QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *outgoingData) override;
