@@ -14,6 +14,12 @@ QString sqlQuote(const QString &text);
 // it is. A placeholder without a value is left untouched.
 QString sqlFillValues(const QString &statementTemplate, const QStringList &values);
 
+// The statements of a script, without their closing semicolons: a script is
+// split only at a ";" outside quoted texts and "--" comments. Comments (each
+// ending at its line's end) are left out; line breaks stay, so a value keeps
+// its own and SQLite reads the others as blanks. Blank statements are dropped.
+QStringList splitSqlScript(const QString &script);
+
 namespace sqltext_detail {
 inline QString toSqlValue(const QString &text) { return sqlQuote(text); }
 inline QString toSqlValue(const char *text) { return sqlQuote(QString::fromUtf8(text)); }
