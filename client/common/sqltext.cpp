@@ -2,8 +2,20 @@
 
 QString sqlQuote(const QString &text)
 {
-    QString quoted = text;
-    return quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    // SQLite reads a statement only up to its first U+0000, so that character
+    // leaves the quoted text and is joined back in as an expression.
+    static const QString kNulInText = QStringLiteral("'||char(0)||'");
+    QString quoted;
+    quoted.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\''))
+            quoted += QStringLiteral("''");
+        else if (c.isNull())
+            quoted += kNulInText;
+        else
+            quoted += c;
+    }
+    return quoted;
 }
 
 QString sqlFillValues(const QString &statementTemplate, const QStringList &values)

@@ -6,7 +6,8 @@
 #include <type_traits>
 
 // A copy of the text with every single quote doubled, for a value that stands
-// between single quotes in a statement.
+// between single quotes in a statement; a U+0000 becomes '||char(0)||' so
+// that SQLite stores it too.
 QString sqlQuote(const QString &text);
 
 // Fills the numbered placeholders %1..%99 of a statement template in one pass:

@@ -23,6 +23,7 @@ void TestSqlText::quote_data()
     QTest::newRow("two quotes") << "''" << "''''";
     QTest::newRow("none") << "plain" << "plain";
     QTest::newRow("empty") << "" << "";
+    QTest::newRow("U+0000") << QString::fromLatin1("a\0'b", 4) << "a'||char(0)||'''b";
 }
 
 void TestSqlText::quote()

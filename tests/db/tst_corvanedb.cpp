@@ -344,6 +344,9 @@ void TestCOrvaneDb::textRoundTrip_data()
     QTest::newRow("placeholder") << QStringLiteral("%1 and %2");
     QTest::newRow("quote and placeholder") << QStringLiteral("'%1'");
     QTest::newRow("semicolon and line break") << QStringLiteral("a;\r\nb");
+    QTest::newRow("U+0000 inside") << QString::fromLatin1("a\0b", 3);
+    QTest::newRow("U+0000 at both ends, beside a quote") << QString::fromLatin1("\0'x\0", 4);
+    QTest::newRow("U+0000 alone") << QString(1, QChar(0));
 }
 
 void TestCOrvaneDb::textRoundTrip()
