@@ -24,6 +24,8 @@ extern const QChar kUniqueCodeSeparator;
 
 // Chinese numerals and the titles of the next chapter or volume.
 void initChineseNumerals();
+// kNotAChineseNumber when the value does not fit an int.
+constexpr int kNotAChineseNumber = -1;
 int chineseToNumber(const QString &text);
 QString numberToChinese(int number);
 bool isChineseNumerals(const QString &text);
