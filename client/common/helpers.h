@@ -46,8 +46,9 @@ QString fileNameOf(const QString &path);
 QString fileSuffixOf(const QString &path);
 void listFilesRecursive(const QString &folder, QStringList &files);
 
-// Folders. The program folder is the folder of the program file; the
-// environment variable QUILLORY_PROGRAM_DIR replaces it (tests, development).
+// Folders. The program folder is the folder of the program file, empty for
+// a program path without a separator; the environment variable
+// QUILLORY_PROGRAM_DIR replaces it (tests, development).
 QString programDirOf(const QString &programPath);
 QString appDirPath();
 QString appDataPath();
