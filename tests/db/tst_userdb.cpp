@@ -37,6 +37,18 @@ TS_Author_Info newAuthor(int uid)
     return author;
 }
 
+const char *const kSettingsTables[] = {"tb_creation_conf", "tb_system_conf", "tb_lock"};
+
+bool dropSettingsRows(int uid)
+{
+    QSqlQuery query;
+    for (const char *table : kSettingsTables) {
+        if (!query.exec(QStringLiteral("delete from %1 where uid = %2").arg(QLatin1String(table)).arg(uid)))
+            return false;
+    }
+    return true;
+}
+
 // Settings that differ from the construction values in every block.
 T_UserConf changedSettings(int uid)
 {
@@ -152,9 +164,7 @@ void TestUserDb::missingSettingsStartFromDefaults()
     TS_Author_Info next = newAuthor(1003);
     T_UserConf seedOnly;
     QVERIFY(db->addUser(&next, &seedOnly));
-    QSqlQuery query;
-    for (const char *table : {"tb_creation_conf", "tb_system_conf", "tb_lock"})
-        QVERIFY(query.exec(QStringLiteral("delete from %1 where uid = 1003").arg(QLatin1String(table))));
+    QVERIFY(dropSettingsRows(1003));
 
     QVERIFY(db->getUserData(1003, &next, &conf));
     QCOMPARE(conf.uid, 1003);
@@ -332,15 +342,13 @@ void TestUserDb::missingSettingsRowsMadeAnew()
     TS_Author_Info author = newAuthor(1311);
     T_UserConf seed;
     QVERIFY(db->addUser(&author, &seed));
-    QSqlQuery query;
-    for (const char *table : {"tb_creation_conf", "tb_system_conf", "tb_lock"})
-        QVERIFY(query.exec(QStringLiteral("delete from %1 where uid = 1311").arg(QLatin1String(table))));
+    QVERIFY(dropSettingsRows(1311));
 
     T_UserConf conf = changedSettings(1311);
     conf.creation.isSpaces = 1;  // a column the first insert leaves to its default
     QVERIFY(db->saveUserConf(&conf));
     QVERIFY(db->updateLock(1311, &conf.lock));
-    for (const char *table : {"tb_creation_conf", "tb_system_conf", "tb_lock"})
+    for (const char *table : kSettingsTables)
         QCOMPARE(countRows(QStringLiteral("select count(*) from %1 where uid = 1311").arg(QLatin1String(table))), 1);
 
     T_UserConf read;
@@ -370,7 +378,7 @@ void TestUserDb::settingsWithoutUserReportFailure()
     QVERIFY(!db->updateCreationConf(&conf.creation, 0));
     QVERIFY(!db->updateSystemConf(&conf.system, -1));
     QVERIFY(!db->updateLock(0, &conf.lock));
-    for (const char *table : {"tb_creation_conf", "tb_system_conf", "tb_lock"})
+    for (const char *table : kSettingsTables)
         QCOMPARE(countRows(QStringLiteral("select count(*) from %1 where uid < 1").arg(QLatin1String(table))), 0);
 }
 
