@@ -25,6 +25,23 @@ constexpr double kLargestFactor = 2.25;
 constexpr double kSmallerFactors[] = {1.75, 1.5, 1.25};
 // Added to both sides of a scaled window size: the frame of the shadow.
 constexpr int kWindowFrame = 28;
+// Scales outside this range are damaged settings, not screens.
+constexpr double kSmallestScale = 0.25;
+constexpr double kLargestScale = 8.0;
+// Qt's own limit on a widget's side.
+constexpr double kLargestWindowSide = 16777215;
+
+bool isUsableScale(double scale)
+{
+    // Written so that NaN fails too.
+    return scale >= kSmallestScale && scale <= kLargestScale;
+}
+
+// A size in pixels computed in double, bounded before it becomes an int.
+int windowSide(double pixels)
+{
+    return int(qBound(0.0, pixels, kLargestWindowSide));
+}
 
 const QHash<QString, QSize> &windowSizeTable()
 {
@@ -81,7 +98,7 @@ bool DPIAdapter::isDX(const char *programPath)
 
 DPIAdapter::FactorChoice DPIAdapter::chooseFactor(int screenHeight, double dpiScale)
 {
-    if (!(dpiScale > 0) || !std::isfinite(dpiScale))
+    if (!isUsableScale(dpiScale))
         return {};
     const double height = screenHeight;
     if (height / dpiScale >= kMinLogicalHeight) {
@@ -108,25 +125,27 @@ std::optional<DPIAdapter::FactorChoice> DPIAdapter::readFactor(const QString &pr
     if (!settings.hasDpiScale())
         return std::nullopt;
     const double dpiScale = settings.dpiScale();
-    // Not a positive number (a non-number reads as 0): as if it were absent.
-    if (!(dpiScale > 0) || !std::isfinite(dpiScale))
+    // Out of range (a non-number reads as 0): as if it were absent.
+    if (!isUsableScale(dpiScale))
         return std::nullopt;
     return chooseFactor(settings.screenHeight(), dpiScale);
 }
 
 QSize DPIAdapter::windowSizeFor(const QSize &screen, double factor)
 {
+    if (!isUsableScale(factor))
+        factor = 1.0;
     const QString key = QStringLiteral("%1_%2").arg(screen.width()).arg(screen.height());
     QSize size = windowSizeTable().value(key);
     if (size.isEmpty()) {
         if (screen.width() < 2048) {
             size = QSize(1180, 664);
         } else {
-            const int width = int(screen.width() / factor * 0.7);
+            const int width = windowSide(screen.width() / factor * 0.7);
             size = QSize(width, width / 16 * 9);
         }
     }
-    return QSize(int(size.width() * factor + kWindowFrame), int(size.height() * factor + kWindowFrame));
+    return QSize(windowSide(size.width() * factor + kWindowFrame), windowSide(size.height() * factor + kWindowFrame));
 }
 
 void DPIAdapter::init(const char *programPath)

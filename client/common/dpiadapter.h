@@ -31,12 +31,13 @@ public:
     // "isDX" of the settings file beside the program: render through OpenGL ES.
     static bool isDX(const char *programPath);
     // The factor for a screen of screenHeight physical pixels whose logical DPI
-    // is dpiScale × 96. A dpiScale that is not a positive number gives 1.0.
+    // is dpiScale × 96. A dpiScale outside 0.25 to 8 gives 1.0.
     static FactorChoice chooseFactor(int screenHeight, double dpiScale);
     // The choice the settings file of the program folder asks for; none when
-    // it has no usable "dpiScale" (then nothing changes).
+    // it has no "dpiScale" from 0.25 to 8 (then nothing changes).
     static std::optional<FactorChoice> readFactor(const QString &programDir);
-    // The default main-window size for a screen of the given size.
+    // The default main-window size for a screen of the given size; a factor
+    // outside 0.25 to 8 counts as 1.
     static QSize windowSizeFor(const QSize &screen, double factor);
 
     // Chooses the factor from the settings file beside the program and turns

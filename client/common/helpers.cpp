@@ -52,7 +52,10 @@ QString programDirOf(const QString &programPath)
     if (!overridden.isEmpty())
         return overridden;
     const QString path = QDir::fromNativeSeparators(programPath);
-    return path.left(path.lastIndexOf(QLatin1Char('/')));
+    // A bare program name names no folder; taken whole it would be read as
+    // a folder below the working directory.
+    const int separator = path.lastIndexOf(QLatin1Char('/'));
+    return separator < 0 ? QString() : path.left(separator);
 }
 
 QString appDirPath()

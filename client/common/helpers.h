@@ -24,6 +24,8 @@ extern const QChar kUniqueCodeSeparator;
 
 // Chinese numerals and the titles of the next chapter or volume.
 void initChineseNumerals();
+// kNotAChineseNumber when the value does not fit an int.
+constexpr int kNotAChineseNumber = -1;
 int chineseToNumber(const QString &text);
 QString numberToChinese(int number);
 bool isChineseNumerals(const QString &text);
@@ -44,8 +46,9 @@ QString fileNameOf(const QString &path);
 QString fileSuffixOf(const QString &path);
 void listFilesRecursive(const QString &folder, QStringList &files);
 
-// Folders. The program folder is the folder of the program file; the
-// environment variable QUILLORY_PROGRAM_DIR replaces it (tests, development).
+// Folders. The program folder is the folder of the program file, empty for
+// a program path without a separator; the environment variable
+// QUILLORY_PROGRAM_DIR replaces it (tests, development).
 QString programDirOf(const QString &programPath);
 QString appDirPath();
 QString appDataPath();

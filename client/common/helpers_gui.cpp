@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
 #include <QObject>
 #include <QRegularExpression>
 #include <QScreen>
@@ -17,13 +18,22 @@ const QStringList kPreferredFamilies = {
 };
 
 // Registers the author's own font files so that the editor can offer them.
+// Each file is registered once per process: the list is built again whenever
+// it is shown, and every registration keeps one more copy of the font.
 QStringList importedFamilies()
 {
+    static QHash<QString, int> registered;  // file path -> font id
     QStringList families;
     const QFileInfoList files = QDir(fontDir()).entryInfoList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
                                                               QDir::Files | QDir::Readable, QDir::Name);
     for (const QFileInfo &file : files) {
-        const int id = QFontDatabase::addApplicationFont(file.filePath());
+        const QString path = file.absoluteFilePath();
+        int id = registered.value(path, -1);
+        if (id < 0) {
+            id = QFontDatabase::addApplicationFont(path);
+            if (id >= 0)
+                registered.insert(path, id);
+        }
         if (id >= 0)
             families += QFontDatabase::applicationFontFamilies(id);
     }

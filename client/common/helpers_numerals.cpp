@@ -71,7 +71,10 @@ QString nextChineseNumeral(QString numeral)
         return QString();
     if (numeral.startsWith(chineseNumeralChars.at(10)))
         numeral.prepend(chineseNumeralChars.at(1));
-    return numberToChinese(chineseToNumber(numeral) + 1);
+    const int number = chineseToNumber(numeral);
+    if (number < 0 || number == std::numeric_limits<int>::max())
+        return QString();
+    return numberToChinese(number + 1);
 }
 
 QString nextDecimal(const QString &digits)
@@ -143,6 +146,9 @@ void initChineseNumerals()
 
 int chineseToNumber(const QString &text)
 {
+    // A value that passes this bound at any step cannot end inside an int:
+    // every step only adds.
+    constexpr qint64 kLargest = std::numeric_limits<int>::max();
     qint64 total = 0;
     qint64 section = 0;
     qint64 digit = 0;
@@ -153,7 +159,7 @@ int chineseToNumber(const QString &text)
         if (index >= 0) {
             digit = index;
             if (last)
-                return int(total + section + digit);
+                return total + section + digit > kLargest ? kNotAChineseNumber : int(total + section + digit);
             continue;
         }
         const ChineseUnit *unit = unitOf(character);
@@ -166,6 +172,8 @@ int chineseToNumber(const QString &text)
             section += digit * unit->value;
         }
         digit = 0;
+        if (total + section > kLargest)
+            return kNotAChineseNumber;
         if (last)
             return int(total + section);
     }

@@ -10,6 +10,7 @@
 namespace {
 
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
+const QString kNoPassword = QStringLiteral("0");
 const QChar kSeparator = QLatin1Char('$');
 const int kIterations = 600000;
 const int kSaltBytes = 16;
@@ -72,7 +73,8 @@ QString hashLockPassword(const QString &password)
 
 bool checkLockPassword(const QString &entered, const QString &stored)
 {
-    if (entered.isEmpty())
+    // "0" marks a lock without a password, which nothing typed may open.
+    if (entered.isEmpty() || stored == kNoPassword)
         return false;
     if (isLockPasswordHash(stored))
         return checkHashed(entered, stored);

@@ -11,8 +11,8 @@
 // system's random source or the digest fails.
 QString hashLockPassword(const QString &password);
 
-// True when the entered text is the password behind the stored value. A value
-// that is not a digest was stored in the clear by an earlier version; it
+// True when the entered text is the password behind the stored value; "0"
+// matches nothing, not even the text "0". A value that is not a digest was stored in the clear by an earlier version; it
 // matches the same text, and the caller then replaces it with
 // hashLockPassword(entered).
 bool checkLockPassword(const QString &entered, const QString &stored);

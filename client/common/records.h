@@ -80,8 +80,9 @@ struct T_Statistics
     int memoNum = 0;
 };
 
-// Which counters a statistics save writes.
-enum StatisticsType {
+// Which counters a statistics save writes. The fixed underlying type makes a
+// number outside the list a defined value that names no type.
+enum StatisticsType : int {
     STATISTICS_WRITING = 0,
     STATISTICS_OUTLINE = 1,
     STATISTICS_MEMO = 2,

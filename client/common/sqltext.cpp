@@ -2,8 +2,20 @@
 
 QString sqlQuote(const QString &text)
 {
-    QString quoted = text;
-    return quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    // SQLite reads a statement only up to its first U+0000, so that character
+    // leaves the quoted text and is joined back in as an expression.
+    static const QString kNulInText = QStringLiteral("'||char(0)||'");
+    QString quoted;
+    quoted.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\''))
+            quoted += QStringLiteral("''");
+        else if (c.isNull())
+            quoted += kNulInText;
+        else
+            quoted += c;
+    }
+    return quoted;
 }
 
 QString sqlFillValues(const QString &statementTemplate, const QStringList &values)
@@ -29,4 +41,54 @@ QString sqlFillValues(const QString &statementTemplate, const QStringList &value
         i = end - 1;
     }
     return result;
+}
+
+namespace {
+bool isLineEnd(QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); }
+
+void appendStatement(QStringList &statements, QString &statement)
+{
+    if (!statement.trimmed().isEmpty())
+        statements.append(statement);
+    statement.clear();
+}
+}
+
+QStringList splitSqlScript(const QString &script)
+{
+    QStringList statements;
+    QString statement;
+    QChar quote;  // the open quote character; null outside quotes
+    bool inComment = false;
+    const int length = script.size();
+    for (int i = 0; i < length; ++i) {
+        const QChar c = script.at(i);
+        if (inComment) {
+            inComment = !isLineEnd(c);
+            if (!inComment)
+                statement.append(c);
+            continue;
+        }
+        if (!quote.isNull()) {
+            // A doubled quote closes and reopens, which keeps it inside.
+            if (c == quote)
+                quote = QChar();
+            statement.append(c);
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < length && script.at(i + 1) == QLatin1Char('-')) {
+            inComment = true;
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char(';')) {
+            appendStatement(statements, statement);
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+            quote = c;
+        statement.append(c);
+    }
+    appendStatement(statements, statement);
+    return statements;
 }

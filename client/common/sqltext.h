@@ -6,13 +6,20 @@
 #include <type_traits>
 
 // A copy of the text with every single quote doubled, for a value that stands
-// between single quotes in a statement.
+// between single quotes in a statement; a U+0000 becomes '||char(0)||' so
+// that SQLite stores it too.
 QString sqlQuote(const QString &text);
 
 // Fills the numbered placeholders %1..%99 of a statement template in one pass:
 // a value's own text is never scanned again, so a value holding "%2" stays as
 // it is. A placeholder without a value is left untouched.
 QString sqlFillValues(const QString &statementTemplate, const QStringList &values);
+
+// The statements of a script, without their closing semicolons: a script is
+// split only at a ";" outside quoted texts and "--" comments. Comments (each
+// ending at its line's end) are left out; line breaks stay, so a value keeps
+// its own and SQLite reads the others as blanks. Blank statements are dropped.
+QStringList splitSqlScript(const QString &script);
 
 namespace sqltext_detail {
 inline QString toSqlValue(const QString &text) { return sqlQuote(text); }

@@ -153,17 +153,9 @@ bool COrvaneDb::updateDb(const QString &path)
 
 bool COrvaneDb::runScript(const QString &script)
 {
-    QString text = script;
-    // Statements may span lines; a line break separates words like a blank.
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     bool allRan = true;
-    const QStringList parts = text.split(QLatin1Char(';'));
-    for (const QString &part : parts) {
-        if (part.trimmed().isEmpty())
-            continue;
-        if (!sqlExec(part + QLatin1Char(';')))
+    for (const QString &statement : splitSqlScript(script)) {
+        if (!sqlExec(statement + QLatin1Char(';')))
             allRan = false;
     }
     return allRan;

@@ -118,6 +118,8 @@ public:
     bool seedUserConf(TS_Author_Info *author, T_UserConf *conf);
     bool updateUser(TS_Author_Info *author);
     bool updateToken(int uid, const QString &token);
+    // The settings updates recreate a user's missing row from the values
+    // being saved; false when nothing could be stored.
     bool saveUserConf(T_UserConf *conf);
     bool updateCreationConf(T_CreationConf *conf, int uid);
     bool updateSystemConf(T_SystemConf *conf, int uid);
@@ -282,6 +284,20 @@ private:
     void discardDb(const QString &path);
     // Runs the statements of a script; false when any of them failed.
     bool runScript(const QString &script);
+
+    // A statement and the form of it that may be logged.
+    struct LoggedStatement
+    {
+        LoggedStatement(const QString &text) : text(text), shown(text) {}
+        LoggedStatement(const QString &text, const QString &shown) : text(text), shown(shown) {}
+        QString text;
+        QString shown;
+    };
+    // The number of rows the statement changed, -1 when it failed.
+    int sqlExecChanges(const LoggedStatement &statement);
+    // Runs the update of a user's settings row; when no row was there, the
+    // insert makes it and the update runs again. A user id below 1 makes no row.
+    bool updateUserRow(int uid, const LoggedStatement &update, const LoggedStatement &insert);
 
     QString m_lastError;
     QSqlDatabase m_db;

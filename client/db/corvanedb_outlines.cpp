@@ -77,6 +77,10 @@ bool COrvaneDb::updateOutlineFromServer(T_Outline *outline)
 {
     if (!outline)
         return false;
+    // Entries not yet known to the service share the server id 0; like any
+    // update that matches no row, this one then changes nothing.
+    if (outline->bookId <= 0 || outline->outlineId <= 0)
+        return true;
     return sqlExec(sqlFill(kUpdateOutlineFromServer, outline->title, outline->content, outline->type,
                            outline->orderNum, outline->bookId, outline->outlineId));
 }

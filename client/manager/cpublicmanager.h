@@ -49,6 +49,7 @@ public:
     static CPublicManager *instance();
 
     // Books. Lookups search the shelf list unless they name the recycle bin.
+    // Lookups by a server id find nothing for an id of 0 or less.
     T_Book *getBook(int localBookId) const;
     T_Book *getBookByBookId(int bookId) const;
     T_Book *getRecycledBook(int bookId) const;

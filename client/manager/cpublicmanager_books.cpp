@@ -17,6 +17,13 @@ T_Book *findBook(const QList<T_Book *> &books, int T_Book::*field, int id)
     return nullptr;
 }
 
+// Every book not yet known to the service has the server id 0, so an id of 0
+// or less names no book.
+T_Book *findBookByServerId(const QList<T_Book *> &books, int bookId)
+{
+    return bookId > 0 ? findBook(books, &T_Book::bookId, bookId) : nullptr;
+}
+
 // Takes the book with that local id out of the list; null when it is not there.
 T_Book *takeBook(QList<T_Book *> &books, int localBookId)
 {
@@ -35,12 +42,12 @@ T_Book *CPublicManager::getBook(int localBookId) const
 
 T_Book *CPublicManager::getBookByBookId(int bookId) const
 {
-    return findBook(bookList, &T_Book::bookId, bookId);
+    return findBookByServerId(bookList, bookId);
 }
 
 T_Book *CPublicManager::getRecycledBook(int bookId) const
 {
-    return findBook(recycledBookList, &T_Book::bookId, bookId);
+    return findBookByServerId(recycledBookList, bookId);
 }
 
 T_Book *CPublicManager::getRecycledBookByLocalId(int localBookId) const

@@ -42,8 +42,11 @@ void freeMemo(T_Memo *memo)
     memo->isHold = false;
 }
 
+// Chapters not yet known to the service share the server id 0.
 T_Chapter *chapterByServerId(const QList<T_Chapter *> &chapters, int chapterId)
 {
+    if (chapterId <= 0)
+        return nullptr;
     for (T_Chapter *chapter : chapters) {
         if (chapter->chapterId == chapterId)
             return chapter;
@@ -64,6 +67,10 @@ T_Memo *CPublicManager::getMemo(int localMemoId) const
 
 T_Memo *CPublicManager::getMemoByMemoId(int memoId) const
 {
+    // Every memo not yet sent has the server id 0: a reply without an id
+    // must not take one of them over.
+    if (memoId <= 0)
+        return nullptr;
     for (T_Memo *memo : memoList) {
         if (memo->memoId == memoId)
             return memo;

@@ -9,6 +9,7 @@
 
 #include "common/cappsettings.h"
 #include "common/dpiadapter.h"
+#include "common/helpers.h"
 
 Q_DECLARE_METATYPE(QMargins)
 
@@ -73,6 +74,10 @@ void TestDpiAdapter::factorRule_data()
     QTest::newRow("negative scale") << 2160 << -1.5 << 1.0 << false;
     QTest::newRow("not a number") << 2160 << qQNaN() << 1.0 << false;
     QTest::newRow("infinite") << 2160 << qInf() << 1.0 << false;
+    QTest::newRow("smallest scale") << 2160 << 0.25 << 0.25 << false;
+    QTest::newRow("below the smallest scale") << 2160 << 0.2 << 1.0 << false;
+    QTest::newRow("largest scale") << 2160 << 8.0 << 2.25 << false;
+    QTest::newRow("above the largest scale") << 2160 << 8.5 << 1.0 << false;
 }
 
 void TestDpiAdapter::factorRule()
@@ -100,6 +105,8 @@ void TestDpiAdapter::readFactor_data()
     QTest::newRow("dpiScale 0 is absent") << QByteArray("rheight=2160\ndpiScale=0\n") << false << 1.0 << false;
     QTest::newRow("dpiScale text is absent") << QByteArray("rheight=2160\ndpiScale=big\n") << false << 1.0 << false;
     QTest::newRow("negative dpiScale is absent") << QByteArray("rheight=2160\ndpiScale=-2\n") << false << 1.0 << false;
+    QTest::newRow("tiny dpiScale is absent") << QByteArray("rheight=2160\ndpiScale=1e-9\n") << false << 1.0 << false;
+    QTest::newRow("huge dpiScale is absent") << QByteArray("rheight=2160\ndpiScale=2000000\n") << false << 1.0 << false;
 }
 
 void TestDpiAdapter::readFactor()
@@ -136,11 +143,19 @@ void TestDpiAdapter::isDX()
     qunsetenv("QUILLORY_PROGRAM_DIR");
     const QByteArray programPath = (folder.dir.path() + QStringLiteral("/QuilloryWriting")).toLocal8Bit();
     const bool found = DPIAdapter::isDX(programPath.constData());
-    const bool withoutFolder = DPIAdapter::isDX("QuilloryWriting");
+    // A bare name is no folder, even with a folder of that name (holding a
+    // settings file) in the working directory.
+    const QFileInfo folderInfo(folder.dir.path());
+    const QString workingDir = QDir::currentPath();
+    QDir::setCurrent(folderInfo.absolutePath());
+    const bool withoutFolder = DPIAdapter::isDX(folderInfo.fileName().toLocal8Bit().constData());
+    const bool withoutFolderReads = DPIAdapter::readFactor(programDirOf(folderInfo.fileName())).has_value();
+    QDir::setCurrent(workingDir);
     const bool withoutPath = DPIAdapter::isDX(nullptr);
     qputenv("QUILLORY_PROGRAM_DIR", overridden);
     QCOMPARE(found, dx);
     QVERIFY(!withoutFolder);
+    QVERIFY(!withoutFolderReads);
     QVERIFY(!withoutPath);
 }
 
@@ -159,6 +174,10 @@ void TestDpiAdapter::windowSizeFor_data()
     QTest::newRow("no screen") << QSize() << 1.0 << QSize(1208, 692);
     QTest::newRow("2560x1440 at 1") << QSize(2560, 1440) << 1.0 << QSize(1820, 1036);
     QTest::newRow("3840x2160 at 1.5") << QSize(3840, 2160) << 1.5 << QSize(2716, 1540);
+    QTest::newRow("tiny factor counts as 1") << QSize(2560, 1440) << 1e-9 << QSize(1820, 1036);
+    QTest::newRow("huge factor counts as 1") << QSize(2560, 1440) << 2e6 << QSize(1820, 1036);
+    QTest::newRow("factor not a number") << QSize(1920, 1080) << qQNaN() << QSize(1208, 750);
+    QTest::newRow("absurd screen is bounded") << QSize(2000000000, 1) << 0.25 << QSize(4194331, 2359321);
 }
 
 void TestDpiAdapter::windowSizeFor()

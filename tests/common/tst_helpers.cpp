@@ -77,6 +77,10 @@ void TestHelpers::chineseToNumber_data()
     QTest::newRow("hundred millions") << "三亿零五" << 300000005;
     QTest::newRow("stops at a foreign character") << "一万二x三" << 10000;
     QTest::newRow("foreign first") << "x五" << 0;
+    QTest::newRow("largest int") << "二十一亿四千七百四十八万三千六百四十七" << 2147483647;
+    QTest::newRow("one past the largest int") << "二十一亿四千七百四十八万三千六百四十八" << kNotAChineseNumber;
+    QTest::newRow("too large, ends on a unit") << "九千九百亿" << kNotAChineseNumber;
+    QTest::newRow("too large, then a foreign character") << "三十亿x" << kNotAChineseNumber;
 }
 
 void TestHelpers::chineseToNumber()
@@ -152,6 +156,8 @@ void TestHelpers::nextChapterName_data()
     QTest::newRow("empty number") << "第章 无名" << "未命名章节";
     QTest::newRow("not a number") << "第x章" << "未命名章节";
     QTest::newRow("mixed number") << "第1二章" << "未命名章节";
+    QTest::newRow("no numeral after the largest int") << "第二十一亿四千七百四十八万三千六百四十七章" << "未命名章节";
+    QTest::newRow("numeral too large") << "第四十三亿章" << "未命名章节";
 }
 
 void TestHelpers::nextChapterName()
@@ -175,6 +181,7 @@ void TestHelpers::nextVolumeName_data()
     QTest::newRow("not opened by the marker") << "终卷 归来" << "默认卷";
     QTest::newRow("empty number") << "第卷 序" << "默认卷";
     QTest::newRow("not a number") << "第x卷" << "默认卷";
+    QTest::newRow("numeral too large") << "第四十三亿卷" << "默认卷";
 }
 
 void TestHelpers::nextVolumeName()
@@ -360,6 +367,13 @@ void TestHelpers::fontFamilies()
     const QStringList families = ::fontFamilies();
     QVERIFY(!families.isEmpty());
     QCOMPARE(families.first(), QStringLiteral("DejaVu Sans"));
+
+    // The list is built again each time it is shown; the file is registered once.
+    QCOMPARE(::fontFamilies(), families);
+    int registeredFonts = 0;
+    for (int id = 0; id < 16; ++id)
+        registeredFonts += QFontDatabase::applicationFontFamilies(id).isEmpty() ? 0 : 1;
+    QCOMPARE(registeredFonts, 1);
 
     // Everything after the imported family must carry a Chinese character in
     // its name, even families that support Chinese under a Latin name.

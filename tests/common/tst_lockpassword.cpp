@@ -62,6 +62,8 @@ void TestLockPassword::check_data()
     QTest::newRow("clear text, longer") << "12345" << "1234" << false;
     QTest::newRow("clear text, wide characters") << "密码锁" << "密码锁" << true;
     QTest::newRow("nothing entered against nothing stored") << "" << "" << false;
+    QTest::newRow("no password, \"0\" entered") << "0" << "0" << false;
+    QTest::newRow("no password, something entered") << "1234" << "0" << false;
 }
 
 void TestLockPassword::check()

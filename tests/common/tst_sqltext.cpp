@@ -11,6 +11,8 @@ private slots:
     void fill_data();
     void fill();
     void fillTypes();
+    void splitScript_data();
+    void splitScript();
 };
 
 void TestSqlText::quote_data()
@@ -21,6 +23,7 @@ void TestSqlText::quote_data()
     QTest::newRow("two quotes") << "''" << "''''";
     QTest::newRow("none") << "plain" << "plain";
     QTest::newRow("empty") << "" << "";
+    QTest::newRow("U+0000") << QString::fromLatin1("a\0'b", 4) << "a'||char(0)||'''b";
 }
 
 void TestSqlText::quote()
@@ -56,6 +59,30 @@ void TestSqlText::fillTypes()
     const QString statement = sqlFill(QStringLiteral("VALUES(%1,'%2',%3,%4)"), 42, QStringLiteral("it's %1"), 0.1, true);
     QCOMPARE(statement, QStringLiteral("VALUES(42,'it''s %1',0.10000000000000001,1)"));
     QCOMPARE(QString::number(0.1, 'g', 17).toDouble(), 0.1);
+}
+
+void TestSqlText::splitScript_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("statements");
+    QTest::newRow("empty parts") << ";a;;\n;b" << QStringList{"a", "b"};
+    QTest::newRow("line breaks stay") << "select\r\n1;" << QStringList{"select\r\n1"};
+    QTest::newRow("semicolon in a text") << "insert 'a;b';c" << QStringList{"insert 'a;b'", "c"};
+    QTest::newRow("doubled quote") << "'it''s;';x" << QStringList{"'it''s;'", "x"};
+    QTest::newRow("semicolon in a name") << "select \"a;b\";" << QStringList{"select \"a;b\""};
+    QTest::newRow("comment line") << "-- one; two\nselect 1;" << QStringList{"\nselect 1"};
+    QTest::newRow("comment after a statement") << "a; -- it's\nb;" << QStringList{"a", " \nb"};
+    QTest::newRow("comment ends at CR") << "a -- x\rb;" << QStringList{"a \rb"};
+    QTest::newRow("dashes in a text") << "'--';b" << QStringList{"'--'", "b"};
+    QTest::newRow("only a comment") << "a;\n-- end" << QStringList{"a"};
+    QTest::newRow("line break in a text") << "'x\n-- y;'" << QStringList{"'x\n-- y;'"};
+}
+
+void TestSqlText::splitScript()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, statements);
+    QCOMPARE(splitSqlScript(script), statements);
 }
 
 QUILLORY_TEST_MAIN(TestSqlText)

@@ -22,8 +22,10 @@ int qCleanupResources_schema();
 namespace {
 const QString kUpgradeScript = QStringLiteral(
     "alter table tb_book add column money REAL;;"                     // exists: fails, skipped
+    "-- a comment line; it ends at the line's end%1"
     "update tb_sys set%1userGuide = 5;%1"                              // words split by a line break
     "insert into tb_statistics(uid,%1date)%1values(9,'2024-01-02');%1" // spans lines
+    "insert into tb_sensitive_words(uid,type,words) values(9,2,'a;b%1-- c');%1"
     ";%1 ;");
 
 QSqlDatabase connection() { return QSqlDatabase::database(QSqlDatabase::defaultConnection, false); }
@@ -276,6 +278,8 @@ void TestCOrvaneDb::upgradeScriptRunsOnce()
     QVERIFY(!QFile::exists(COrvaneDb::updateScriptPath()));
     QCOMPARE(firstValue(QStringLiteral("select userGuide from tb_sys")).toInt(), 5);
     QCOMPARE(countRows(QStringLiteral("select count(*) from tb_statistics where uid = 9")), 1);
+    QCOMPARE(firstValue(QStringLiteral("select words from tb_sensitive_words where uid = 9")).toString(),
+             QStringLiteral("a;b") + lineEnd + QStringLiteral("-- c"));
     QVERIFY(COrvaneDb::instance()->lastError().contains(QStringLiteral("money")));
 
     connection().close();
@@ -340,6 +344,9 @@ void TestCOrvaneDb::textRoundTrip_data()
     QTest::newRow("placeholder") << QStringLiteral("%1 and %2");
     QTest::newRow("quote and placeholder") << QStringLiteral("'%1'");
     QTest::newRow("semicolon and line break") << QStringLiteral("a;\r\nb");
+    QTest::newRow("U+0000 inside") << QString::fromLatin1("a\0b", 3);
+    QTest::newRow("U+0000 at both ends, beside a quote") << QString::fromLatin1("\0'x\0", 4);
+    QTest::newRow("U+0000 alone") << QString(1, QChar(0));
 }
 
 void TestCOrvaneDb::textRoundTrip()

@@ -155,8 +155,19 @@ void TestOutlineMemoDb::outlineFromServerByServerIds()
     TC_BookOutline_Create otherBook = newOutline(4, QStringLiteral("other book"));
     otherBook.bookId = 41;
     otherBook.outlineId = 70;
+    TC_BookOutline_Create unsent = newOutline(3, QStringLiteral("unsent"));
+    unsent.outlineId = 0;
     QVERIFY(db->addOutline(mine));
     QVERIFY(db->addOutline(otherBook));
+    QVERIFY(db->addOutline(unsent));
+
+    // An entry without its server id names no row, least of all the unsent one.
+    T_Outline withoutId;
+    withoutId.bookId = 40;
+    withoutId.title = QStringLiteral("taken over");
+    QVERIFY(db->updateOutlineFromServer(&withoutId));
+    QCOMPARE(scalar(QStringLiteral("select title from tb_outline where localId = %1").arg(unsent.localId)).toString(),
+             QStringLiteral("unsent"));
 
     T_Outline served;
     served.bookId = 40;

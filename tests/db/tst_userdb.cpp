@@ -37,6 +37,18 @@ TS_Author_Info newAuthor(int uid)
     return author;
 }
 
+const char *const kSettingsTables[] = {"tb_creation_conf", "tb_system_conf", "tb_lock"};
+
+bool dropSettingsRows(int uid)
+{
+    QSqlQuery query;
+    for (const char *table : kSettingsTables) {
+        if (!query.exec(QStringLiteral("delete from %1 where uid = %2").arg(QLatin1String(table)).arg(uid)))
+            return false;
+    }
+    return true;
+}
+
 // Settings that differ from the construction values in every block.
 T_UserConf changedSettings(int uid)
 {
@@ -71,6 +83,8 @@ private slots:
     void creationSettings();
     void systemAndLockSettings();
     void saveUserConf();
+    void missingSettingsRowsMadeAnew();
+    void settingsWithoutUserReportFailure();
     void updateUser();
     void tokenAtRest();
     void unreadableTokenReadsAsNone();
@@ -150,9 +164,7 @@ void TestUserDb::missingSettingsStartFromDefaults()
     TS_Author_Info next = newAuthor(1003);
     T_UserConf seedOnly;
     QVERIFY(db->addUser(&next, &seedOnly));
-    QSqlQuery query;
-    for (const char *table : {"tb_creation_conf", "tb_system_conf", "tb_lock"})
-        QVERIFY(query.exec(QStringLiteral("delete from %1 where uid = 1003").arg(QLatin1String(table))));
+    QVERIFY(dropSettingsRows(1003));
 
     QVERIFY(db->getUserData(1003, &next, &conf));
     QCOMPARE(conf.uid, 1003);
@@ -322,6 +334,52 @@ void TestUserDb::saveUserConf()
     QCOMPARE(read.creation.fontSize, 30);
     QCOMPARE(read.system.isTray, 1);
     QCOMPARE(read.lock.lockWords, 0);  // the lock is saved by its own update
+}
+
+void TestUserDb::missingSettingsRowsMadeAnew()
+{
+    COrvaneDb *db = COrvaneDb::instance();
+    TS_Author_Info author = newAuthor(1311);
+    T_UserConf seed;
+    QVERIFY(db->addUser(&author, &seed));
+    QVERIFY(dropSettingsRows(1311));
+
+    T_UserConf conf = changedSettings(1311);
+    conf.creation.isSpaces = 1;  // a column the first insert leaves to its default
+    QVERIFY(db->saveUserConf(&conf));
+    QVERIFY(db->updateLock(1311, &conf.lock));
+    for (const char *table : kSettingsTables)
+        QCOMPARE(countRows(QStringLiteral("select count(*) from %1 where uid = 1311").arg(QLatin1String(table))), 1);
+
+    T_UserConf read;
+    QVERIFY(db->getUserData(1311, &author, &read));
+    QCOMPARE(read.creation.fontSize, 22);
+    QCOMPARE(read.creation.fontFamily, QStringLiteral("宋体"));
+    QCOMPARE(read.creation.isSpaces, 1);
+    QCOMPARE(read.creation.bottomMargin, 80);
+    QCOMPARE(read.system.hideKey, QStringLiteral("Alt+Q"));
+    QCOMPARE(read.system.pwdLockType, 5);
+    QCOMPARE(read.system.memoCount, 9);
+    QCOMPARE(read.lock.lockType, 2);
+    QCOMPARE(read.lock.lockTime, 30);
+
+    // Once the row is back, a save updates it instead of adding another.
+    conf.creation.fontSize = 18;
+    QVERIFY(db->updateCreationConf(&conf.creation, 1311));
+    QCOMPARE(countRows(QStringLiteral("select count(*) from tb_creation_conf where uid = 1311")), 1);
+    QCOMPARE(countRows(QStringLiteral("select fontSize from tb_creation_conf where uid = 1311")), 18);
+}
+
+void TestUserDb::settingsWithoutUserReportFailure()
+{
+    COrvaneDb *db = COrvaneDb::instance();
+    T_UserConf conf = changedSettings(0);
+    QVERIFY(!db->saveUserConf(&conf));
+    QVERIFY(!db->updateCreationConf(&conf.creation, 0));
+    QVERIFY(!db->updateSystemConf(&conf.system, -1));
+    QVERIFY(!db->updateLock(0, &conf.lock));
+    for (const char *table : kSettingsTables)
+        QCOMPARE(countRows(QStringLiteral("select count(*) from %1 where uid < 1").arg(QLatin1String(table))), 0);
 }
 
 void TestUserDb::updateUser()

@@ -143,6 +143,11 @@ void TestPublicManager::bookLookups()
     QCOMPARE(store->getBookByBookId(200), nullptr);
     QCOMPARE(store->getRecycledBook(200), recycled);
     QCOMPARE(store->getRecycledBook(100), nullptr);
+    // Books not yet sent have the server id 0; no lookup by server id finds them.
+    store->bookList.append(newBook(3, 0, QStringLiteral("unsent")));
+    store->recycledBookList.append(newBook(4, 0, QStringLiteral("unsent, recycled")));
+    QCOMPARE(store->getBookByBookId(0), nullptr);
+    QCOMPARE(store->getRecycledBook(0), nullptr);
     QCOMPARE(store->getRecycledBookByLocalId(2), recycled);
     QCOMPARE(store->getChapter(1, 10)->name, QStringLiteral("live"));
     QCOMPARE(store->getChapter(1, 11)->name, QStringLiteral("recycled"));
@@ -411,6 +416,19 @@ void TestPublicManager::memoFromServer()
     TS_Memo_Detail unknown;
     unknown.memoId = 501;
     QCOMPARE(store->updateMemoFromServer(unknown), nullptr);
+
+    // A reply without a memo id leaves the memo not yet sent as it is.
+    T_Memo *unsent = newMemo(2, 0);
+    store->memoList.prepend(unsent);
+    TS_Memo_Detail withoutId;
+    withoutId.color = QStringLiteral("#000000");
+    withoutId.content = QStringLiteral("overwritten");
+    withoutId.updateTime = 99;
+    QCOMPARE(store->getMemoByMemoId(0), nullptr);
+    QCOMPARE(store->updateMemoFromServer(withoutId), nullptr);
+    QCOMPARE(unsent->color, QStringLiteral("#ffffff"));
+    QCOMPARE(unsent->content, QStringLiteral("note"));
+    QCOMPARE(unsent->updateTime, 10);
 
     TS_Memo_Detail elsewhere;
     elsewhere.memoId = 500;

@@ -1,9 +1,8 @@
 -- The tables, indexes and the system row of a new local database. The schema
 -- generator copies the statements into new.sql without these comment lines
 -- and appends the seed rows of the other files of this folder. The database
--- runs the script statement by statement, split at every semicolon, with line
--- breaks read as blanks: no value may hold a semicolon, and comments stand
--- only on lines of their own.
+-- runs the script statement by statement, split at each semicolon that stands
+-- outside quoted values and comments.
 
 CREATE TABLE tb_book (
   localId INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL DEFAULT 0,
