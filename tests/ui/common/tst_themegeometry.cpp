@@ -1,8 +1,7 @@
-#include "childprocess.h"
+#include "scaledrun.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 
@@ -89,7 +88,6 @@ void TestThemeGeometry::initTestCase()
     manager->setQssStyle(STYLE_GREEN, QStringLiteral(":/res/qss/green.qss"));
     manager->setQssStyle(STYLE_KRAFT, QStringLiteral(":/res/qss/kraft.qss"));
     manager->applyStyle(STYLE_LIGHT);
-    qInfo("factor %g", factor());
 }
 
 void TestThemeGeometry::tabSize_data()
@@ -259,33 +257,9 @@ void TestThemeGeometry::atFactorOneAndAQuarter()
 {
     if (factor() != 1.0)
         QSKIP("this is the run at 1.25");
-    QProcess child;
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    ChildProcess::start(child, {QStringLiteral("1.25")});
-    QVERIFY(child.waitForFinished(120000));
-    const QByteArray output = child.readAll();
-    const bool passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
-    if (!passed)
-        qWarning().noquote() << output;
-    QVERIFY(passed);
-    QVERIFY(output.contains("factor 1.25"));
+    const QByteArray failures = ScaledRun::failuresAt(1.25);
+    QVERIFY2(failures.isEmpty(), failures.constData());
 }
 
-namespace {
-
-// The factor is chosen once, before the application object exists, from the
-// "dpiScale" setting, as at a real start.
-int runScaled(int argc, char *argv[])
-{
-    TestEnvironment::instance().setSetting(QStringLiteral("rheight"), 1000);
-    TestEnvironment::instance().setSetting(QStringLiteral("dpiScale"), QString::fromLocal8Bit(argv[2]).toDouble());
-    DPIAdapter::instance()->init(argv[0]);
-    int childArgc = 1;
-    Q_UNUSED(argc)
-    QUILLORY_TEST_RUN(TestThemeGeometry, childArgc, argv)
-}
-
-} // namespace
-
-QUILLORY_TEST_MAIN_WITH_CHILD(TestThemeGeometry, runScaled, 1)
+QUILLORY_TEST_MAIN_WITH_SCALED_RUN(TestThemeGeometry)
 #include "tst_themegeometry.moc"

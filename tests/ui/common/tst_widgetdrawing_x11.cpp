@@ -1,6 +1,5 @@
-#include "childprocess.h"
+#include "scaledrun.h"
 
-#include <QProcess>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -264,6 +263,16 @@ void expectDialogParts(Findings &findings, const QImage &shot, QWidget *dialog, 
     findings.drawn(shot, confirm, Qt::white, QStringLiteral("confirm caption"));
 }
 
+// The two-coloured test picture in a circle that fills the widget.
+void expectRoundPicture(Findings &findings, const QImage &shot, QWidget *head, const ThemeColours &)
+{
+    const int side = head->width();
+    findings.filled(shot, QRect(side / 2 - 5, side / 4 - 5, 10, 10), QColor(0x3F7FBF), 0.95, QStringLiteral("upper half"));
+    findings.filled(shot, QRect(side / 2 - 5, side * 3 / 4 - 5, 10, 10), QColor(0xE0A040), 0.95,
+                    QStringLiteral("lower half"));
+    findings.expect(shareOf(shot, QRect(0, 0, 6, 6), QColor(0x3F7FBF), 40) == 0, QStringLiteral("not round"));
+}
+
 const QMap<QString, Expectation> &expectations()
 {
     static const QMap<QString, Expectation> checks{
@@ -332,22 +341,8 @@ const QMap<QString, Expectation> &expectations()
              findings.filled(shot, QRect(0, seam + 2, cover->width(), cover->height() - seam - 2), QColor(0xE0A040),
                              0.98, QStringLiteral("lower half"));
          }},
-        {QStringLiteral("head button"),
-         [](Findings &findings, const QImage &shot, QWidget *head, const ThemeColours &) {
-             const int side = head->width();
-             findings.filled(shot, QRect(side / 2 - 5, side / 4 - 5, 10, 10), QColor(0x3F7FBF), 0.95, QStringLiteral("upper half"));
-             findings.filled(shot, QRect(side / 2 - 5, side * 3 / 4 - 5, 10, 10), QColor(0xE0A040), 0.95,
-                             QStringLiteral("lower half"));
-             findings.expect(shareOf(shot, QRect(0, 0, 6, 6), QColor(0x3F7FBF), 40) == 0, QStringLiteral("not round"));
-         }},
-        {QStringLiteral("head label"),
-         [](Findings &findings, const QImage &shot, QWidget *head, const ThemeColours &) {
-             const int side = head->width();
-             findings.filled(shot, QRect(side / 2 - 5, side / 4 - 5, 10, 10), QColor(0x3F7FBF), 0.95, QStringLiteral("upper half"));
-             findings.filled(shot, QRect(side / 2 - 5, side * 3 / 4 - 5, 10, 10), QColor(0xE0A040), 0.95,
-                             QStringLiteral("lower half"));
-             findings.expect(shareOf(shot, QRect(0, 0, 6, 6), QColor(0x3F7FBF), 40) == 0, QStringLiteral("not round"));
-         }},
+        {QStringLiteral("head button"), expectRoundPicture},
+        {QStringLiteral("head label"), expectRoundPicture},
         {QStringLiteral("image clip dialog"),
          [](Findings &findings, const QImage &shot, QWidget *dialog, const ThemeColours &theme) {
              expectDialogParts(findings, shot, dialog, theme);
@@ -483,30 +478,9 @@ void TestWidgetDrawing::atFactorOneAndAQuarter()
 {
     if (factor() != 1.0)
         QSKIP("this is the run at 1.25");
-    QProcess child;
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    ChildProcess::start(child, {QStringLiteral("1.25")});
-    QVERIFY(child.waitForFinished(120000));
-    const bool passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
-    if (!passed)
-        qWarning().noquote() << child.readAll();
-    QVERIFY(passed);
+    const QByteArray failures = ScaledRun::failuresAt(1.25);
+    QVERIFY2(failures.isEmpty(), failures.constData());
 }
 
-namespace {
-
-// The factor is chosen once, before the application object exists, from the
-// "dpiScale" setting, as at a real start.
-int runScaled(int, char *argv[])
-{
-    TestEnvironment::instance().setSetting(QStringLiteral("rheight"), 1000);
-    TestEnvironment::instance().setSetting(QStringLiteral("dpiScale"), QString::fromLocal8Bit(argv[2]).toDouble());
-    DPIAdapter::instance()->init(argv[0]);
-    int childArgc = 1;
-    QUILLORY_TEST_RUN(TestWidgetDrawing, childArgc, argv)
-}
-
-} // namespace
-
-QUILLORY_TEST_MAIN_WITH_CHILD(TestWidgetDrawing, runScaled, 1)
+QUILLORY_TEST_MAIN_WITH_SCALED_RUN(TestWidgetDrawing)
 #include "tst_widgetdrawing_x11.moc"
