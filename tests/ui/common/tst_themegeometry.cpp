@@ -179,6 +179,7 @@ void TestThemeGeometry::boxHeightFitsText_data()
     QTest::newRow("four lines, dark") << int(STYLE_DARK) << QStringLiteral("one\ntwo\nthree\nfour") << true;
     QTest::newRow("wrapped text") << int(STYLE_LIGHT)
                                   << QStringLiteral("The chapter could not be sent to the service. ").repeated(4) << true;
+    QTest::newRow("taller than the screen") << int(STYLE_LIGHT) << QStringLiteral("A line\n").repeated(200) << true;
 }
 
 void TestThemeGeometry::boxHeightFitsText()
@@ -196,8 +197,10 @@ void TestThemeGeometry::boxHeightFitsText()
 
     QCOMPARE(box.width(), 380);
     QCOMPARE(box.height() > 180, grows);
+    const int screenHeight = box.screen()->availableGeometry().height();
+    QVERIFY(box.height() <= screenHeight);
     QLabel *label = box.textLabel();
-    QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+    QVERIFY2(box.height() == screenHeight || label->height() >= label->heightForWidth(label->width()),
              qPrintable(QStringLiteral("%1 < %2").arg(label->height()).arg(label->heightForWidth(label->width()))));
     // The buttons below the text stay whole inside the box.
     const QRect inside = box.findChild<QWidget *>(QStringLiteral("MessageBoxBg"))->geometry();
