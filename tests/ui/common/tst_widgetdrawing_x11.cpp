@@ -103,6 +103,10 @@ const QMap<QString, SceneMaker> &sceneMakers()
          [](const QString &) {
              auto *tips = new Float_Tips;
              tips->setText(QStringLiteral("Copyed"));
+             // A shown popup grabs the keyboard of the whole display, which the
+             // suites beside this one on the display need; a frameless tool
+             // window draws the same without a grab.
+             tips->setWindowFlags((tips->windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
              tips->move(200, 200);
              return alone(tips);
          }},
