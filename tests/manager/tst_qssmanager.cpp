@@ -28,6 +28,39 @@ const struct {
 };
 
 void setAppSheet(const QString &sheet) { qApp->setStyleSheet(sheet); }
+
+// Each pixel size of a sheet as "selector | property" -> its sizes, the
+// shorthand borders named by their width property.
+QMap<QString, QString> pixelSizes(const QString &sheet)
+{
+    static const QRegularExpression comments(QStringLiteral("/\\*.*?\\*/"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression rules(QStringLiteral("([^{}]+)\\{([^{}]*)\\}"));
+    static const QRegularExpression pixels(QStringLiteral("\\d+px"));
+    static const QRegularExpression borderShorthand(QStringLiteral("^border(-top|-right|-bottom|-left)?$"));
+    QMap<QString, QString> sizes;
+    QString text = sheet;
+    text.remove(comments);
+    QRegularExpressionMatchIterator rule = rules.globalMatch(text);
+    while (rule.hasNext()) {
+        const QRegularExpressionMatch match = rule.next();
+        const QString selector = match.captured(1).simplified();
+        for (const QString &declaration : match.captured(2).split(QLatin1Char(';'))) {
+            QString property = declaration.section(QLatin1Char(':'), 0, 0).trimmed();
+            const QString value = declaration.section(QLatin1Char(':'), 1);
+            QStringList found;
+            QRegularExpressionMatchIterator size = pixels.globalMatch(value);
+            while (size.hasNext())
+                found << size.next().captured();
+            if (found.isEmpty())
+                continue;
+            if (borderShorthand.match(property).hasMatch())
+                property += QLatin1String("-width");
+            sizes.insert(selector + QLatin1String(" | ") + property, found.join(QLatin1Char(' ')));
+        }
+    }
+    return sizes;
+}
 }
 
 // The manager is a process-wide singleton; the slots run in order, from the
@@ -47,6 +80,8 @@ private slots:
     void shadowFollowsCurrentTheme();
     void scalesPixelSizes_data();
     void scalesPixelSizes();
+    void adaptiveSheetHoldsEverySize_data();
+    void adaptiveSheetHoldsEverySize();
     void adaptiveSheetScaledAtOtherFactor();
     void switchReachesWindowManager();
 };
@@ -231,6 +266,26 @@ void TestQssManager::scalesPixelSizes()
     QFETCH(double, factor);
     QFETCH(QString, scaled);
     QCOMPARE(CQssManager::scalePixelSizes(sheet, factor), scaled);
+}
+
+void TestQssManager::adaptiveSheetHoldsEverySize_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const auto &theme : kThemes)
+        QTest::newRow(theme.path) << QString::fromLatin1(theme.path);
+}
+
+// Only the adaptive sheet is scaled: a size a theme sheet sets and the
+// adaptive sheet does not repeat stays unscaled next to scaled neighbours.
+void TestQssManager::adaptiveSheetHoldsEverySize()
+{
+    QFETCH(QString, path);
+    const QMap<QString, QString> adaptive = pixelSizes(resourceText(kAdaptive));
+    const QMap<QString, QString> theme = pixelSizes(resourceText(path));
+    for (auto size = theme.cbegin(); size != theme.cend(); ++size)
+        QVERIFY2(adaptive.value(size.key()) == size.value(),
+                 qPrintable(size.key() + QLatin1String(": ") + size.value() + QLatin1String(" in the theme, ")
+                            + adaptive.value(size.key(), QStringLiteral("nothing")) + QLatin1String(" adaptive")));
 }
 
 void TestQssManager::adaptiveSheetScaledAtOtherFactor()

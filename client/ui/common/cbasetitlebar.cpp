@@ -50,6 +50,7 @@ void CBaseTitleBar::buildForm()
         button->setObjectName(QLatin1String(name));
         button->setFixedSize(12, 12);
         button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::NoFocus);
         button->hide();
         macButtons->addWidget(button);
     }
@@ -66,9 +67,11 @@ void CBaseTitleBar::buildForm()
     m_closeButton->setFixedSize(20, 20);
     m_closeButton->setFlat(true);
     m_closeButton->setCursor(Qt::PointingHandCursor);
-    // Inside a dialog a push button may become the default one; Enter must
-    // never close the dialog through its title bar.
+    // Inside a dialog a push button may become the default one, and the first
+    // button to take the focus gets Space; neither may close the dialog
+    // through its title bar.
     m_closeButton->setAutoDefault(false);
+    m_closeButton->setFocusPolicy(Qt::NoFocus);
     row->addWidget(m_closeButton);
 }
 

@@ -1,7 +1,6 @@
 #include "ui/common/ctabbutton.h"
 
 #include <QEvent>
-#include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QResizeEvent>
@@ -78,11 +77,12 @@ void CTabButton::setLine(bool line)
     emit lineChanged();
 }
 
+// Measured with the font the tab draws in: the theme sheets set it, larger
+// than 12 pixels at a screen factor above 1.
 QString CTabButton::elidedName() const
 {
-    QFont font(QStringLiteral("微软雅黑"));
-    font.setPixelSize(12);
-    return QFontMetrics(font).elidedText(m_chapter->name, Qt::ElideRight, width() - kNameReserve);
+    ensurePolished();
+    return fontMetrics().elidedText(m_chapter->name, Qt::ElideRight, width() - kNameReserve);
 }
 
 void CTabButton::updateSeparator()
@@ -115,4 +115,7 @@ void CTabButton::resizeEvent(QResizeEvent *event)
     m_separator->move(int(width() - 2 * m_scale), (height() - m_separator->height()) / 2);
     if (!isChecked() && m_line)
         m_separator->show();
+    // A name set before the tab had its width was elided to the wrong width.
+    if (m_chapter)
+        setText(elidedName());
 }

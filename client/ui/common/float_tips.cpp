@@ -1,8 +1,19 @@
 #include "ui/common/float_tips.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+namespace {
+
+const QSize kSmallestSize(78, 36);
+// The bubble's tail below the text, and the room kept around the text.
+constexpr int kTailHeight = 5;
+constexpr int kSideRoom = 10;
+constexpr int kLineRoom = 6;
+
+} // namespace
 
 Float_Tips::Float_Tips(QWidget *parent)
     : QWidget(parent)
@@ -18,9 +29,9 @@ void Float_Tips::buildForm()
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("Float_Tips"));
-    resize(78, 36);
-    setMinimumSize(78, 36);
-    setMaximumSize(78, 36);
+    resize(kSmallestSize);
+    setMinimumSize(kSmallestSize);
+    setMaximumSize(kSmallestSize);
     setWindowTitle(tr("Form"));
 
     auto *outer = new QVBoxLayout(this);
@@ -34,7 +45,7 @@ void Float_Tips::buildForm()
     auto *row = new QHBoxLayout(background);
     row->setObjectName(QStringLiteral("horizontalLayout"));
     row->setSpacing(0);
-    row->setContentsMargins(0, 0, 0, 5);
+    row->setContentsMargins(0, 0, 0, kTailHeight);
 
     m_label = new QLabel(background);
     m_label->setObjectName(QStringLiteral("label"));
@@ -43,7 +54,14 @@ void Float_Tips::buildForm()
     row->addWidget(m_label);
 }
 
+// The theme sheets choose the font, larger at a screen factor above 1: the
+// bubble grows past its usual size where the text in that font needs it.
 void Float_Tips::setText(const QString &text)
 {
     m_label->setText(text);
+    m_label->ensurePolished();
+    const QFontMetrics metrics = m_label->fontMetrics();
+    const QSize needed(metrics.horizontalAdvance(text) + 2 * kSideRoom,
+                       metrics.height() + kTailHeight + 2 * kLineRoom);
+    setFixedSize(kSmallestSize.expandedTo(needed));
 }

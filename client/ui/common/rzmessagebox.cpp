@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -145,6 +146,23 @@ void RzMessageBox::setTitle(const QString &title)
 void RzMessageBox::setText(const QString &text)
 {
     m_label->setText(text);
+    fitHeightToText();
+}
+
+// The box keeps its width; a text that needs more lines than the label has
+// room for makes it taller, up to the screen, instead of being cut off. The
+// font comes from the theme sheets, so the box is polished before measuring.
+void RzMessageBox::fitHeightToText()
+{
+    ensurePolished();
+    setFixedHeight(kBoxHeight);
+    layout()->activate();
+    const int missing = m_label->heightForWidth(m_label->width()) - m_label->height();
+    if (missing <= 0)
+        return;
+    const QScreen *shownOn = screen();
+    const int screenHeight = shownOn ? shownOn->availableGeometry().height() : kBoxHeight;
+    setFixedHeight(qBound(kBoxHeight, kBoxHeight + missing, qMax(kBoxHeight, screenHeight)));
 }
 
 QLabel *RzMessageBox::textLabel() const
@@ -273,6 +291,13 @@ void RzMessageBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void RzMessageBox::showEvent(QShowEvent *event)
+{
+    // The theme or a caller's restyling of the label may have changed the font.
+    fitHeightToText();
+    QDialog::showEvent(event);
 }
 
 void RzMessageBox::closeEvent(QCloseEvent *event)

@@ -44,6 +44,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 public slots:
     void reject() override;
@@ -54,6 +55,7 @@ private slots:
 private:
     void buildForm();
     void setUpWindow();
+    void fitHeightToText();
     QPushButton *createButton(const QString &caption);
     void makeDefault(QPushButton *button);
     void setDefaultCaptionButton(int index);

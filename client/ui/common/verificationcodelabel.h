@@ -8,8 +8,8 @@
 #include <array>
 
 // Draws the four-character picture code the service sent: the letters in
-// random colours on white, under dots that move on every repaint. A click
-// only asks the page for a new code.
+// random colours dark enough to read on white, under dots that move on every
+// repaint. A click only asks the page for a new code.
 class VerificationCodeLabel : public QLabel
 {
     Q_OBJECT
@@ -22,6 +22,11 @@ public:
     // Anything but exactly four characters is ignored.
     void setCode(const QString &code);
     QString code() const;
+    // The colour letter index is drawn in; invalid before the first code.
+    QColor letterColour(int index) const;
+
+    // The contrast ratio of two colours, from 1 (the same) to 21 (black on white).
+    static double contrast(const QColor &first, const QColor &second);
 
 signals:
     void sigClicked();
@@ -32,6 +37,7 @@ protected:
 
 private:
     void paintNoise(QPainter &painter);
+    static QColor legibleColour(QColor colour);
 
     int m_noiseCount = 0;
     std::array<QChar, kLetterCount> m_letters{};

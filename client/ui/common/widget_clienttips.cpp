@@ -1,6 +1,5 @@
 #include "ui/common/widget_clienttips.h"
 
-#include <QFont>
 #include <QFontMetrics>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -111,9 +110,10 @@ void Widget_ClientTips::showTips(const QString &text, int kind, int fadeMs)
     setKindLook(kind);
     m_text->setText(text);
 
-    QFont font(QStringLiteral("微软雅黑"));
-    font.setPixelSize(int(14 * m_scale));
-    const int textWidth = QFontMetrics(font).boundingRect(text).width();
+    // The theme sheets choose the label's font (scaled with the screen), so
+    // the text is measured in that font, not an assumed one.
+    m_text->ensurePolished();
+    const int textWidth = m_text->fontMetrics().boundingRect(text).width();
     setFixedWidth(int(kChromeWidth * m_scale + textWidth));
 
     show();

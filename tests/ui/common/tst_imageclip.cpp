@@ -1,11 +1,10 @@
-#include "testmain.h"
+#include "scaledrun.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -20,9 +19,6 @@
 #include "ui/common/imagecliphelper.h"
 
 namespace {
-
-// Set in the child run that repeats every case at the DPI factor 1.25.
-const char kScaledRun[] = "QUILLORY_TEST_SCALED_RUN";
 
 // One 1 by 1 GIF: the image library reads GIF but cannot write it.
 const QByteArray kTinyGif = QByteArray::fromHex(
@@ -125,10 +121,6 @@ private:
 void TestImageClip::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    if (qEnvironmentVariableIsSet(kScaledRun))
-        QCOMPARE(factor(), 1.25);
-    else
-        QCOMPARE(factor(), 1.0);
 }
 
 QString TestImageClip::picture(const QSize &size, const QString &suffix)
@@ -467,32 +459,11 @@ void TestImageClip::shadowReplacedAndOwned()
 
 void TestImageClip::atFactorOneAndAQuarter()
 {
-    if (qEnvironmentVariableIsSet(kScaledRun))
+    if (!atFactor(1.0))
         QSKIP("this is the run at 1.25");
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kScaledRun), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), QStringList());
-    QVERIFY(child.waitForFinished(120000));
-    const bool passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
-    if (!passed)
-        qWarning().noquote() << child.readAll();
-    QVERIFY(passed);
+    const QByteArray failures = ScaledRun::failuresAt(1.25);
+    QVERIFY2(failures.isEmpty(), failures.constData());
 }
 
-// The DPI factor is chosen once, before the application object exists, so
-// the cases at 1.25 run in a child process of this suite.
-int main(int argc, char *argv[])
-{
-    TestEnvironment::instance();
-    if (qEnvironmentVariableIsSet(kScaledRun)) {
-        TestEnvironment::instance().setSetting(QStringLiteral("rheight"), 1000);
-        TestEnvironment::instance().setSetting(QStringLiteral("dpiScale"), 1.25);
-        DPIAdapter::instance()->init(argv[0]);
-    }
-    QUILLORY_TEST_RUN(TestImageClip, argc, argv)
-}
-
+QUILLORY_TEST_MAIN_WITH_SCALED_RUN(TestImageClip)
 #include "tst_imageclip.moc"

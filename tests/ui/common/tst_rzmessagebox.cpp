@@ -66,7 +66,8 @@ private slots:
     void captionObjectNames();
     void emptyCaptionKeepsPositions();
     void defaultIndexWithoutButton();
-    void fixedSizeWithLongText();
+    void defaultButtonHasFocus_data();
+    void defaultButtonHasFocus();
     void dragMovesWithoutResizing();
 };
 
@@ -194,16 +195,32 @@ void TestRzMessageBox::defaultIndexWithoutButton()
              1);
 }
 
-void TestRzMessageBox::fixedSizeWithLongText()
+void TestRzMessageBox::defaultButtonHasFocus_data()
 {
-    RzMessageBox box(1, QStringLiteral("Notice"), QStringLiteral("word ").repeated(120));
-    box.addButton(QMessageBox::Ok);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QCOMPARE(box.size(), QSize(380, 180));
-    QVERIFY(box.textLabel()->wordWrap());
-    QVERIFY(box.textLabel()->width() <= 380);
-    QVERIFY(box.windowFlags() & Qt::FramelessWindowHint);
+    QTest::addColumn<bool>("information");
+    QTest::addColumn<int>("result");
+    QTest::newRow("information, no default button") << true << int(QMessageBox::Ok);
+    QTest::newRow("question, first caption default") << false << 0;
+}
+
+// Space goes to the focused button: it must be a button of the box, never the
+// title bar's close button.
+void TestRzMessageBox::defaultButtonHasFocus()
+{
+    QFETCH(bool, information);
+    QFETCH(int, result);
+    QString focused;
+    whenBoxIsModal([&focused](RzMessageBox *box) {
+        QWidget *focus = box->focusWidget();
+        focused = focus ? focus->objectName() : QString();
+        QTest::keyClick(focus ? focus : box, Qt::Key_Space);
+    });
+    const int answer = information
+        ? RzMessageBox::information(nullptr, QStringLiteral("Export"), QStringLiteral("Done"), QMessageBox::Ok, 0)
+        : RzMessageBox::question(nullptr, QStringLiteral("Delete"), QStringLiteral("Delete the chapter?"),
+                                 QStringLiteral("Ok"), RzMessageBox::tr("Cancel"), 0);
+    QCOMPARE(focused, QStringLiteral("btnConfirm"));
+    QCOMPARE(answer, result);
 }
 
 void TestRzMessageBox::dragMovesWithoutResizing()

@@ -43,6 +43,9 @@ private slots:
     void dotsMoveLettersStay();
     void clickOnlySignals();
     void leavesProcessGeneratorAlone();
+    void contrastRatio_data();
+    void contrastRatio();
+    void lettersReadOnWhite();
 };
 
 void TestVerificationCodeLabel::onlyFourLetters_data()
@@ -120,6 +123,47 @@ void TestVerificationCodeLabel::leavesProcessGeneratorAlone()
     }
     QCOMPARE(qrand(), expected);
     QT_WARNING_POP
+}
+
+void TestVerificationCodeLabel::contrastRatio_data()
+{
+    QTest::addColumn<QColor>("first");
+    QTest::addColumn<QColor>("second");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("either order") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+    QTest::newRow("same colour") << QColor(0x51A8FF) << QColor(0x51A8FF) << 1.0;
+    QTest::newRow("grey 767676") << QColor(0x767676) << QColor(Qt::white) << 4.54;
+    QTest::newRow("pure yellow") << QColor(Qt::yellow) << QColor(Qt::white) << 1.07;
+    QTest::newRow("pure blue") << QColor(Qt::blue) << QColor(Qt::white) << 8.59;
+}
+
+void TestVerificationCodeLabel::contrastRatio()
+{
+    QFETCH(QColor, first);
+    QFETCH(QColor, second);
+    QFETCH(double, ratio);
+    QVERIFY2(qAbs(VerificationCodeLabel::contrast(first, second) - ratio) < 0.01,
+             qPrintable(QString::number(VerificationCodeLabel::contrast(first, second))));
+}
+
+void TestVerificationCodeLabel::lettersReadOnWhite()
+{
+    VerificationCodeLabel label;
+    label.resize(100, 36);
+    QSet<QRgb> colours;
+    // Uniform random channels give a pale letter almost every other time.
+    for (int code = 0; code < 250; ++code) {
+        label.setCode(QStringLiteral("abcd"));
+        for (int i = 0; i < VerificationCodeLabel::kLetterCount; ++i) {
+            const QColor colour = label.letterColour(i);
+            QVERIFY2(VerificationCodeLabel::contrast(colour, Qt::white) >= 3.0, qPrintable(colour.name()));
+            colours.insert(colour.rgb());
+        }
+    }
+    // Still random colours, not one safe colour.
+    QVERIFY(colours.size() > 500);
+    QVERIFY(!label.letterColour(-1).isValid() && !label.letterColour(4).isValid());
 }
 
 QUILLORY_TEST_MAIN(TestVerificationCodeLabel)

@@ -1,6 +1,8 @@
-#include "testmain.h"
+#include "scaledrun.h"
+
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -9,6 +11,7 @@
 #include <memory>
 
 #include "common/bookrecords.h"
+#include "common/dpiadapter.h"
 #include "manager/cqssmanager.h"
 #include "ui/common/cbasetitlebar.h"
 #include "ui/common/cpixmapcontainer.h"
@@ -70,6 +73,14 @@ const QMap<QString, SceneMaker> &sceneMakers()
              box->addButton(QMessageBox::Cancel);
              return alone(box);
          }},
+        {QStringLiteral("message box, four lines"),
+         [](const QString &) {
+             auto *box = new RzMessageBox(1, QStringLiteral("Import"),
+                                          QStringLiteral("Volume one\nVolume two\nVolume three\nVolume four"));
+             box->addButton(QStringLiteral("Ok"));
+             box->addButton(RzMessageBox::tr("Cancel"));
+             return alone(box);
+         }},
         {QStringLiteral("title bar"),
          [](const QString &) {
              auto *bar = new CBaseTitleBar;
@@ -92,6 +103,10 @@ const QMap<QString, SceneMaker> &sceneMakers()
          [](const QString &) {
              auto *tips = new Float_Tips;
              tips->setText(QStringLiteral("Copyed"));
+             // A shown popup grabs the keyboard of the whole display, which the
+             // suites beside this one on the display need; a frameless tool
+             // window draws the same without a grab.
+             tips->setWindowFlags((tips->windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
              tips->move(200, 200);
              return alone(tips);
          }},
@@ -160,14 +175,201 @@ QImage screenshot(QWidget *subject)
         .toImage();
 }
 
-int colourCount(const QImage &image)
+// The theme colours the sheets give the widgets of the family.
+struct ThemeColours
 {
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            colours.insert(image.pixel(x, y) & 0xFFFFFF);
+    QColor background;
+    QColor text;
+    QColor confirm;
+    QColor checkedTab;
+    QColor toast;
+};
+
+ThemeColours themeColours(int style)
+{
+    if (style & STYLE_DARK)
+        return {QColor(0x2B2F33), QColor(0xE6E8EB), QColor(0x5B8DEF), QColor(0x1F2226), QColor(0x8FA3D4)};
+    return {QColor(0xFFFFFF), QColor(0x212121), QColor(0x51A8FF), QColor(0xDCE3F2), QColor(0xD6E2FF)};
+}
+
+double factor()
+{
+    return DPIAdapter::instance()->scale();
+}
+
+bool near(QRgb pixel, const QColor &colour, int tolerance)
+{
+    return qAbs(qRed(pixel) - colour.red()) <= tolerance && qAbs(qGreen(pixel) - colour.green()) <= tolerance
+        && qAbs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+// The share, 0 to 1, of the area's pixels within tolerance of the colour.
+double shareOf(const QImage &image, const QRect &area, const QColor &colour, int tolerance = 2)
+{
+    const QRect inside = area.intersected(image.rect());
+    if (inside.isEmpty())
+        return 0;
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += near(image.pixel(x, y), colour, tolerance);
     }
-    return colours.size();
+    return double(count) / (inside.width() * inside.height());
+}
+
+int pixelsNear(const QImage &image, const QRect &area, const QColor &colour, int tolerance = 40)
+{
+    const QRect inside = area.intersected(image.rect());
+    return int(shareOf(image, inside, colour, tolerance) * inside.width() * inside.height() + 0.5);
+}
+
+QRect areaOf(QWidget *subject, const QString &child)
+{
+    auto *widget = subject->findChild<QWidget *>(child);
+    return widget ? QRect(widget->mapTo(subject, QPoint(0, 0)), widget->size()) : QRect();
+}
+
+// What is wrong with a picture, empty when nothing is: a list of failed checks.
+class Findings
+{
+public:
+    void expect(bool holds, const QString &what)
+    {
+        if (!holds)
+            m_failed << what;
+    }
+    // The area shows the colour on at least this share of its pixels.
+    void filled(const QImage &shot, const QRect &area, const QColor &colour, double share, const QString &what,
+                int tolerance = 2)
+    {
+        const double found = shareOf(shot, area, colour, tolerance);
+        expect(found >= share, QStringLiteral("%1: %2 on %3 % of the area").arg(what, colour.name()).arg(int(found * 100)));
+    }
+    // Text or a picture of the colour is drawn in the area.
+    void drawn(const QImage &shot, const QRect &area, const QColor &colour, const QString &what, int least = 15)
+    {
+        const int found = pixelsNear(shot, area, colour);
+        expect(found >= least, QStringLiteral("%1: %2 pixels near %3").arg(what).arg(found).arg(colour.name()));
+    }
+    QString text() const { return m_failed.join(QStringLiteral("; ")); }
+
+private:
+    QStringList m_failed;
+};
+
+using Expectation = std::function<void(Findings &, const QImage &, QWidget *, const ThemeColours &)>;
+
+void expectDialogParts(Findings &findings, const QImage &shot, QWidget *dialog, const ThemeColours &theme)
+{
+    findings.drawn(shot, areaOf(dialog, QStringLiteral("CommonLabelTitle")), theme.text, QStringLiteral("title"));
+    const QRect confirm = areaOf(dialog, QStringLiteral("btnConfirm"));
+    findings.filled(shot, confirm, theme.confirm, 0.6, QStringLiteral("confirm button"));
+    findings.drawn(shot, confirm, Qt::white, QStringLiteral("confirm caption"));
+}
+
+// The two-coloured test picture in a circle that fills the widget.
+void expectRoundPicture(Findings &findings, const QImage &shot, QWidget *head, const ThemeColours &)
+{
+    const int side = head->width();
+    findings.filled(shot, QRect(side / 2 - 5, side / 4 - 5, 10, 10), QColor(0x3F7FBF), 0.95, QStringLiteral("upper half"));
+    findings.filled(shot, QRect(side / 2 - 5, side * 3 / 4 - 5, 10, 10), QColor(0xE0A040), 0.95,
+                    QStringLiteral("lower half"));
+    findings.expect(shareOf(shot, QRect(0, 0, 6, 6), QColor(0x3F7FBF), 40) == 0, QStringLiteral("not round"));
+}
+
+const QMap<QString, Expectation> &expectations()
+{
+    static const QMap<QString, Expectation> checks{
+        {QStringLiteral("message box"),
+         [](Findings &findings, const QImage &shot, QWidget *box, const ThemeColours &theme) {
+             const QRect text = areaOf(box, QStringLiteral("label"));
+             findings.filled(shot, text, theme.background, 0.6, QStringLiteral("text ground"));
+             findings.drawn(shot, text, theme.text, QStringLiteral("text"));
+             expectDialogParts(findings, shot, box, theme);
+             const QRect cancel = areaOf(box, QStringLiteral("btnCancel"));
+             findings.filled(shot, cancel, theme.background, 0.5, QStringLiteral("cancel button"));
+             findings.drawn(shot, cancel, theme.text, QStringLiteral("cancel caption"));
+         }},
+        {QStringLiteral("message box, four lines"),
+         [](Findings &findings, const QImage &shot, QWidget *box, const ThemeColours &theme) {
+             const QRect text = areaOf(box, QStringLiteral("label"));
+             // Each of the four lines shows in its own band of the label.
+             const int line = box->findChild<QLabel *>(QStringLiteral("label"))->fontMetrics().lineSpacing();
+             const int top = text.center().y() - 2 * line;
+             for (int i = 0; i < 4; ++i)
+                 findings.drawn(shot, QRect(text.left(), top + i * line, text.width(), line), theme.text,
+                                QStringLiteral("line %1").arg(i + 1));
+             expectDialogParts(findings, shot, box, theme);
+         }},
+        {QStringLiteral("title bar"),
+         [](Findings &findings, const QImage &shot, QWidget *bar, const ThemeColours &theme) {
+             findings.filled(shot, areaOf(bar, QStringLiteral("CommonWidgetTitle")), theme.background, 0.8,
+                             QStringLiteral("title ground"));
+             findings.drawn(shot, areaOf(bar, QStringLiteral("CommonLabelTitle")), theme.text, QStringLiteral("title"));
+             const QRect close = areaOf(bar, QStringLiteral("btn_close_popup"));
+             findings.expect(shareOf(shot, close, theme.background) < 0.95, QStringLiteral("close picture missing"));
+         }},
+        {QStringLiteral("toast"),
+         [](Findings &findings, const QImage &shot, QWidget *toast, const ThemeColours &theme) {
+             findings.filled(shot, areaOf(toast, QStringLiteral("Widget_ClientTips_Bg")), theme.toast, 0.7,
+                             QStringLiteral("strip"));
+             findings.drawn(shot, areaOf(toast, QStringLiteral("labelTips")), QColor(0x212121), QStringLiteral("text"));
+             const QRect icon = areaOf(toast, QStringLiteral("btnInfo"));
+             findings.expect(shareOf(shot, icon, theme.toast) < 0.8, QStringLiteral("switch picture missing"));
+         }},
+        {QStringLiteral("floating tip"),
+         [](Findings &findings, const QImage &shot, QWidget *tip, const ThemeColours &) {
+             const QRect text = areaOf(tip, QStringLiteral("label"));
+             findings.drawn(shot, text, Qt::white, QStringLiteral("text"));
+             // Translucent: what lies below shows through a little.
+             findings.filled(shot, text.adjusted(0, 2, 0, -2), QColor(0x303338), 0.4, QStringLiteral("bubble"), 24);
+         }},
+        {QStringLiteral("tab button"),
+         [](Findings &findings, const QImage &shot, QWidget *tab, const ThemeColours &theme) {
+             findings.expect(tab->size() == QSize(int(128 * factor()), int(32 * factor())), QStringLiteral("tab of %1 x %2").arg(tab->width()).arg(tab->height()));
+             findings.filled(shot, tab->rect(), theme.checkedTab, 0.6, QStringLiteral("checked tab"));
+             findings.drawn(shot, QRect(0, 0, tab->width() - 30, tab->height()), theme.text, QStringLiteral("name"));
+         }},
+        {QStringLiteral("font colour button"),
+         [](Findings &findings, const QImage &shot, QWidget *button, const ThemeColours &) {
+             auto *bar = button->findChild<QLabel *>();
+             findings.filled(shot, bar->geometry(), QColor(0xE53935), 0.9, QStringLiteral("colour bar"));
+             findings.expect(shareOf(shot, button->rect(), QColor(0xE53935)) < 0.3, QStringLiteral("bar too large"));
+         }},
+        {QStringLiteral("cover picture"),
+         [](Findings &findings, const QImage &shot, QWidget *subject, const ThemeColours &) {
+             auto *cover = static_cast<CPixmapContainer *>(subject);
+             // The picture's halves meet half way down the scaled picture.
+             const int seam = cover->scaledSize().height() / 2 - cover->sourceRect().y();
+             findings.filled(shot, QRect(0, 0, cover->width(), seam - 2), QColor(0x3F7FBF), 0.98, QStringLiteral("upper half"));
+             findings.filled(shot, QRect(0, seam + 2, cover->width(), cover->height() - seam - 2), QColor(0xE0A040),
+                             0.98, QStringLiteral("lower half"));
+         }},
+        {QStringLiteral("head button"), expectRoundPicture},
+        {QStringLiteral("head label"), expectRoundPicture},
+        {QStringLiteral("image clip dialog"),
+         [](Findings &findings, const QImage &shot, QWidget *dialog, const ThemeColours &theme) {
+             expectDialogParts(findings, shot, dialog, theme);
+             const QRect clip = areaOf(dialog, QStringLiteral("widgetClip"));
+             // The selection shows the picture in its own colours.
+             findings.drawn(shot, clip, QColor(0x3F7FBF), QStringLiteral("picture, upper half"), 2000);
+             findings.drawn(shot, clip, QColor(0xE0A040), QStringLiteral("picture, lower half"), 2000);
+         }},
+        {QStringLiteral("picture code"),
+         [](Findings &findings, const QImage &shot, QWidget *subject, const ThemeColours &) {
+             auto *code = static_cast<VerificationCodeLabel *>(subject);
+             findings.filled(shot, code->rect(), Qt::white, 0.7, QStringLiteral("white ground"));
+             const int cell = code->width() / VerificationCodeLabel::kLetterCount;
+             for (int i = 0; i < VerificationCodeLabel::kLetterCount; ++i) {
+                 const QColor colour = code->letterColour(i);
+                 findings.expect(VerificationCodeLabel::contrast(colour, Qt::white) >= 3,
+                                 QStringLiteral("letter %1 pale").arg(i));
+                 findings.drawn(shot, QRect(cell * i, 0, cell + code->width() / 8, code->height() / 2 + 2), colour,
+                                QStringLiteral("letter %1").arg(i), 6);
+             }
+         }},
+    };
+    return checks;
 }
 
 } // namespace
@@ -181,9 +383,12 @@ private slots:
     void drawn();
     void themesDiffer_data();
     void themesDiffer();
+    void atFactorOneAndAQuarter();
 
 private:
-    QImage shoot(const QString &family, int style);
+    // The widget as the display shows it, once it shows what it must (or the
+    // wait ends); what it still lacks goes to findings.
+    QImage shoot(const QString &family, int style, QString *findings = nullptr);
 
     QTemporaryDir m_dir;
     QString m_picture;
@@ -209,7 +414,7 @@ void TestWidgetDrawing::initTestCase()
     QVERIFY(picture.save(m_picture));
 }
 
-QImage TestWidgetDrawing::shoot(const QString &family, int style)
+QImage TestWidgetDrawing::shoot(const QString &family, int style, QString *findings)
 {
     CQssManager::instance()->applyStyle(style);
     Scene scene = sceneMakers().value(family)(m_picture);
@@ -217,12 +422,24 @@ QImage TestWidgetDrawing::shoot(const QString &family, int style)
     if (!QTest::qWaitForWindowExposed(scene.window.get()))
         return QImage();
     QImage shot;
+    QString wrong;
     // The first frames may still be on their way to the display.
-    const bool drawn = QTest::qWaitFor([&] {
+    QTest::qWaitFor([&] {
         shot = screenshot(scene.subject);
-        return colourCount(shot) > 2;
+        Findings found;
+        expectations().value(family)(found, shot, scene.subject, themeColours(style));
+        wrong = found.text();
+        return wrong.isEmpty();
     });
-    return drawn ? shot : QImage();
+    const QString folder = qEnvironmentVariable("QUILLORY_SHOT_DIR");
+    if (!folder.isEmpty())
+        shot.save(QStringLiteral("%1/%2-%3-%4.png")
+                      .arg(folder, QString(family).replace(QRegularExpression(QStringLiteral("[ ,]+")), QStringLiteral("-")))
+                      .arg(style)
+                      .arg(factor()));
+    if (findings)
+        *findings = wrong;
+    return shot;
 }
 
 void TestWidgetDrawing::drawn_data()
@@ -239,9 +456,10 @@ void TestWidgetDrawing::drawn()
 {
     QFETCH(QString, family);
     QFETCH(int, style);
-    const QImage shot = shoot(family, style);
+    QString findings;
+    const QImage shot = shoot(family, style, &findings);
     QVERIFY(!shot.isNull());
-    QVERIFY2(colourCount(shot) > 2, qPrintable(QStringLiteral("%1 colours").arg(colourCount(shot))));
+    QVERIFY2(findings.isEmpty(), qPrintable(findings));
 }
 
 void TestWidgetDrawing::themesDiffer_data()
@@ -260,5 +478,13 @@ void TestWidgetDrawing::themesDiffer()
     QVERIFY(light != dark);
 }
 
-QUILLORY_TEST_MAIN(TestWidgetDrawing)
+void TestWidgetDrawing::atFactorOneAndAQuarter()
+{
+    if (factor() != 1.0)
+        QSKIP("this is the run at 1.25");
+    const QByteArray failures = ScaledRun::failuresAt(1.25);
+    QVERIFY2(failures.isEmpty(), failures.constData());
+}
+
+QUILLORY_TEST_MAIN_WITH_SCALED_RUN(TestWidgetDrawing)
 #include "tst_widgetdrawing_x11.moc"
