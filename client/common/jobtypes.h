@@ -85,9 +85,12 @@ enum class JobOwner {
 
 // What an owner did with a queued row that the runner handed it.
 enum class JobRun {
-    Sent,        // its request is on the way; the reply chains the runner
-    Waiting,     // it needs something that is not there yet (a server id): try later
-    Unsendable,  // it can never become a request: the runner drops it
+    Sent,        // an asynchronous request is on the way; its reply chains the runner
+    Finished,    // the owner has dealt with the row itself (a synchronous request,
+                 // whatever its outcome); the runner does nothing more this call
+    Waiting,     // it needs something that is not there yet (a server id): passed
+                 // over on this call, tried again on the next
+    Unsendable,  // it can never become a request: the runner logs and drops it
 };
 
 struct JobTypeInfo

@@ -38,7 +38,9 @@ const QString kSelectOfOutline = QStringLiteral(
 const QString kUpdateMerged = QStringLiteral("update tb_job set content = '%1',createTime = %2 where jobId = %3");
 const QString kDeleteOfOutline = QStringLiteral(
     "delete from tb_job where (jobType = %1 or jobType = %2 or jobType = %3) and ext1 = %4");
-const QString kSelectOldest = QStringLiteral("select * from tb_job where uid = %1 order by jobId asc limit 1;");
+const QString kSelectOldest = QStringLiteral(
+    "select * from tb_job where uid = %1 and jobId > %2 order by jobId asc limit 1;");
+const QString kSelectById = QStringLiteral("select * from tb_job where jobId = %1;");
 const QString kSelectStatistics = QStringLiteral(
     "select jobId,content from tb_job where uid = %1 and jobType = %2 order by jobId asc");
 const QString kInsertStatistics = QStringLiteral(
@@ -176,6 +178,24 @@ const QHash<int, JobRule> &jobRules()
     return rules;
 }
 
+void readJobRow(const QSqlQuery &query, T_JobData &row)
+{
+    row.uid = query.value(QStringLiteral("uid")).toInt();
+    row.jobId = query.value(kJobIdColumn).toInt();
+    row.jobType = query.value(QStringLiteral("jobType")).toInt();
+    row.localBookId = query.value(QStringLiteral("localBookId")).toInt();
+    row.bookId = query.value(QStringLiteral("bookId")).toInt();
+    row.localVolumeId = query.value(QStringLiteral("localVolumeId")).toInt();
+    row.volumeId = query.value(QStringLiteral("volumeId")).toInt();
+    row.localChapterId = query.value(QStringLiteral("localChapterId")).toInt();
+    row.chapterId = query.value(QStringLiteral("chapterId")).toInt();
+    row.localMemoId = query.value(QStringLiteral("localMemoId")).toInt();
+    row.memoId = query.value(QStringLiteral("memoId")).toInt();
+    row.content = query.value(kContentColumn).toString();
+    row.createTime = query.value(QStringLiteral("createTime")).toInt();
+    row.ext1 = query.value(QStringLiteral("ext1")).toInt();
+}
+
 }
 
 bool COrvaneDb::addLocalJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1)
@@ -300,30 +320,26 @@ bool COrvaneDb::deleteJob(int jobId)
     return deleteByKey(kJobTable, kJobIdColumn, jobId);
 }
 
-void COrvaneDb::getUserJobData(T_JobData &row, int uid)
+void COrvaneDb::getUserJobData(T_JobData &row, int uid, int afterJobId)
 {
     row.clear();
     QSqlQuery query(m_db);
-    if (!sqlExec(query, sqlFill(JobSql::kSelectOldest, uid)))
+    if (!sqlExec(query, sqlFill(JobSql::kSelectOldest, uid, afterJobId)))
         return;
-    if (query.next()) {
-        row.uid = uid;
-        row.jobId = query.value(QStringLiteral("jobId")).toInt();
-        row.jobType = query.value(QStringLiteral("jobType")).toInt();
-        row.localBookId = query.value(QStringLiteral("localBookId")).toInt();
-        row.bookId = query.value(QStringLiteral("bookId")).toInt();
-        row.localVolumeId = query.value(QStringLiteral("localVolumeId")).toInt();
-        row.volumeId = query.value(QStringLiteral("volumeId")).toInt();
-        row.localChapterId = query.value(QStringLiteral("localChapterId")).toInt();
-        row.chapterId = query.value(QStringLiteral("chapterId")).toInt();
-        row.localMemoId = query.value(QStringLiteral("localMemoId")).toInt();
-        row.memoId = query.value(QStringLiteral("memoId")).toInt();
-        row.content = query.value(kContentColumn).toString();
-        row.createTime = query.value(QStringLiteral("createTime")).toInt();
-        row.ext1 = query.value(QStringLiteral("ext1")).toInt();
-    }
+    if (query.next())
+        readJobRow(query, row);
     qDebug().noquote() << QStringLiteral("读取未完成任务,id=") + QString::number(row.jobId)
             + QStringLiteral(" type=") + QString::number(row.jobType);
+}
+
+bool COrvaneDb::getJobData(int jobId, T_JobData &row)
+{
+    row.clear();
+    QSqlQuery query(m_db);
+    if (!sqlExec(query, sqlFill(JobSql::kSelectById, jobId)) || !query.next())
+        return false;
+    readJobRow(query, row);
+    return true;
 }
 
 int COrvaneDb::updateStatisticsJob(int uid, T_Statistics &day)
