@@ -48,6 +48,10 @@ public:
     void logout();
     void printSData(T_Http_S *head);
 
+    // True while a request of that row is on the way. An operation that
+    // folds a change into a row skips its immediate send then: the reply
+    // keeps the changed row and the runner sends it again whole.
+    bool isJobInFlight(int jobId);
     // True while an asynchronous request of that job type for that memo is
     // on the way.
     bool isMemoRequestInFlight(int jobType, int localMemoId);
@@ -68,6 +72,12 @@ private:
         bool wholeRow = false;  // the request stood for the row as it was then
     };
     enum class Claim { NoRow, InFlight, Claimed };
+    // What an answered reply did with its row.
+    enum class Settled {
+        Done,       // deleted, already gone, or no row at all
+        Kept,       // the row changed since the send, or the send carried part of it
+        Duplicate,  // the job was answered before: the reply is dropped whole
+    };
 
     CJobManager();
     ~CJobManager() override;
@@ -83,8 +93,7 @@ private:
     // ---- The router (cjobmanager_replies.cpp)
     void onRequestFailed(const T_Http_Custom &sent, const QString &reason);
     void onAnswered(const T_Http_Custom &sent, const T_Http_S &head, const QByteArray &body);
-    // False when the reply must be dropped: its job was answered before.
-    bool settleRow(int jobId);
+    Settled settleRow(int jobId);
     void routeToOwner(const T_Http_Custom &sent, const QByteArray &body);
 
     CBookJobManager *m_bookJobs = nullptr;

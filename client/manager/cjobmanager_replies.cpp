@@ -85,13 +85,14 @@ void CJobManager::onAnswered(const T_Http_Custom &sent, const T_Http_S &head, co
         m_ui->showLoginWindow();
         return;
     }
-    if (sent.jobId > 0 && !settleRow(sent.jobId))
+    const Settled settled = sent.jobId > 0 ? settleRow(sent.jobId) : Settled::Done;
+    if (settled == Settled::Duplicate)
         return;
     routeToOwner(sent, body);
     const bool runnerWaited = sent.jobId > 0 && sent.jobId == m_blockingJobId;
     if (runnerWaited)
         m_blockingJobId = 0;
-    if (sent.continueFlag != 0 || runnerWaited)
+    if (sent.continueFlag != 0 || runnerWaited || settled == Settled::Kept)
         execUserJob();
     if (sent.synFlag != 0)
         m_replay->execNext();
@@ -100,24 +101,26 @@ void CJobManager::onAnswered(const T_Http_Custom &sent, const T_Http_S &head, co
 // Deletes the answered row only while it still holds what the request
 // carried: a change folded into it after the send, or a send that carried
 // only part of it, keeps the row, and the runner sends it again whole.
-bool CJobManager::settleRow(int jobId)
+CJobManager::Settled CJobManager::settleRow(int jobId)
 {
     QMutexLocker lock(&jobMutex);
     if (doneJobs.contains(jobId))
-        return false;
+        return Settled::Duplicate;
     const SentRow sent = m_sentRows.value(jobId);
     startedJobs.remove(jobId);
     m_sentRows.remove(jobId);
     T_JobData row;
     if (!m_db->getJobData(jobId, row)) {
         doneJobs.insert(jobId, jobId);
-        return true;
+        return Settled::Done;
     }
     if (!sent.wholeRow || row.jobType != sent.rowJobType || row.content != sent.rowContent)
-        return true;
+        return Settled::Kept;
+    // A row that cannot be deleted stays for the next pass; sending it again
+    // now would only fail the same way.
     if (m_db->deleteJob(jobId))
         doneJobs.insert(jobId, jobId);
-    return true;
+    return Settled::Done;
 }
 
 void CJobManager::routeToOwner(const T_Http_Custom &sent, const QByteArray &body)

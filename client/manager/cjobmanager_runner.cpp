@@ -153,6 +153,12 @@ void CJobManager::releaseJob(int jobId)
     m_sentRows.remove(jobId);
 }
 
+bool CJobManager::isJobInFlight(int jobId)
+{
+    QMutexLocker lock(&jobMutex);
+    return startedJobs.contains(jobId);
+}
+
 bool CJobManager::isMemoRequestInFlight(int jobType, int localMemoId)
 {
     QMutexLocker lock(&jobMutex);

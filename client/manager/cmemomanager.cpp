@@ -150,8 +150,7 @@ bool CMemoManager::editColorOrContent(TC_Memo_Edit &request, int jobType)
     // The merge leaves the all-fields type in the header; this request
     // carries only the one change.
     request.custom.jobType = jobType;
-    if (request.custom.memoId > 0)
-        m_http->memoEdit_asyn(request);
+    sendEditNow(request);
     return true;
 }
 
@@ -186,9 +185,18 @@ bool CMemoManager::memoEditLocation(TC_Memo_Edit &request)
                             {kHeight, request.height}};
     m_db->addLocalJob(request.custom, compactJson(place), request.updateTime, 0);
     request.custom.jobType = WriteJob_MemoPlace;
-    if (request.custom.memoId > 0)
-        m_http->memoEdit_asyn(request);
+    sendEditNow(request);
     return true;
+}
+
+// An edit goes out at once once the memo has its server id, unless its row
+// is already on the way: that reply keeps the changed row, and the runner
+// sends the row whole.
+void CMemoManager::sendEditNow(TC_Memo_Edit &request)
+{
+    if (request.custom.memoId <= 0 || CJobManager::instance()->isJobInFlight(request.custom.jobId))
+        return;
+    m_http->memoEdit_asyn(request);
 }
 
 bool CMemoManager::memoDetail(T_Http_Custom &custom)

@@ -57,6 +57,7 @@ private:
 
     int signedInAuthor() const;
     bool editColorOrContent(TC_Memo_Edit &request, int jobType);
+    void sendEditNow(TC_Memo_Edit &request);
     void takeMemoIds(T_Http_Custom &custom, const T_Memo *memo) const;
     JobRun sendAdd(const T_JobData &row, const T_Http_Custom &custom);
     JobRun sendDelete(const T_JobData &row, const T_Http_Custom &custom);
