@@ -31,7 +31,6 @@ void CJobManager::execUserJob()
         const Claim claim = claimNextRow(uid, afterJobId, row);
         if (claim == Claim::NoRow)
             break;
-        queueEmpty = false;
         if (claim == Claim::InFlight)
             return;
         m_store->jobData = row;
@@ -43,6 +42,8 @@ void CJobManager::execUserJob()
             return;
         if (run == JobRun::Unsendable)
             dropRow(row);
+        else
+            queueEmpty = false;
         afterJobId = row.jobId;
     }
     if (queueEmpty)
