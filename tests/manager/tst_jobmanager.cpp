@@ -13,25 +13,19 @@
 
 namespace {
 
-const QString kAdd = QStringLiteral("/memo/addMemo");
-const QString kEdit = QStringLiteral("/memo/editMemo");
-const QString kChangeList = QStringLiteral("/synchronization/synBookData");
-const QString kProfile = QStringLiteral("/author/info");
+const QString kAdd = JobQueueFixture::kMemoAdd;
+const QString kEdit = JobQueueFixture::kMemoEdit;
+const QString kChangeList = JobQueueFixture::kChangeList;
+const QString kProfile = JobQueueFixture::kProfile;
 const QString kMemoAddRow = QStringLiteral("{\"color\":\"#FFB4C6\",\"content\":\"note\"}");
 constexpr int kServerMemoId = 90;
 
 using Scenario = std::function<void(JobQueueFixture &)>;
 
-// A memo the service already knows, in the database and the store.
+// A memo the service already knows.
 T_Memo *knownMemo(int memoId = kServerMemoId)
 {
-    TC_Memo_Add request;
-    request.content = QStringLiteral("note");
-    request.color = QStringLiteral("#FFB4C6");
-    request.custom.memoId = memoId;
-    if (!COrvaneDb::instance()->addMemo(JobQueueFixture::kAuthor, request))
-        return nullptr;
-    return CPublicManager::instance()->addMemo(request);
+    return JobQueueFixture::storedMemo(memoId);
 }
 
 TC_Memo_Edit contentEdit(const T_Memo *memo, const QString &content)

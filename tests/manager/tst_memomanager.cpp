@@ -11,28 +11,19 @@
 
 namespace {
 
-const QString kAdd = QStringLiteral("/memo/addMemo");
-const QString kEdit = QStringLiteral("/memo/editMemo");
-const QString kDelete = QStringLiteral("/memo/delMemo");
-const QString kDetail = QStringLiteral("/memo/memoDetail");
-const QString kChangeList = QStringLiteral("/synchronization/synBookData");
+const QString kAdd = JobQueueFixture::kMemoAdd;
+const QString kEdit = JobQueueFixture::kMemoEdit;
+const QString kDetail = JobQueueFixture::kMemoDetail;
+const QString kChangeList = JobQueueFixture::kChangeList;
 
 CMemoManager *memos()
 {
     return CMemoManager::instance();
 }
 
-// A memo in the database and the store, as the author's windows left it.
 T_Memo *storedMemo(int memoId = 0)
 {
-    TC_Memo_Add request;
-    request.content = QStringLiteral("note");
-    request.color = QStringLiteral("#FFB4C6");
-    request.updateTime = 100;
-    request.custom.memoId = memoId;
-    if (!COrvaneDb::instance()->addMemo(JobQueueFixture::kAuthor, request))
-        return nullptr;
-    return CPublicManager::instance()->addMemo(request);
+    return JobQueueFixture::storedMemo(memoId);
 }
 
 TC_Memo_Edit editOf(const T_Memo *memo)

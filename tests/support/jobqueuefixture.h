@@ -14,6 +14,7 @@
 #include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
+#include "remote/apirecords_memo.h"
 #include "remote/corvanehttp.h"
 #include "testenvironment.h"
 
@@ -24,6 +25,13 @@ class JobQueueFixture
 {
 public:
     static constexpr int kAuthor = 7;
+
+    // The service paths the memo slice and the queue reach.
+    static inline const QString kMemoAdd = QStringLiteral("/memo/addMemo");
+    static inline const QString kMemoEdit = QStringLiteral("/memo/editMemo");
+    static inline const QString kMemoDetail = QStringLiteral("/memo/memoDetail");
+    static inline const QString kChangeList = QStringLiteral("/synchronization/synBookData");
+    static inline const QString kProfile = QStringLiteral("/author/info");
 
     // Once per suite, before the API client first reads its address.
     bool start()
@@ -84,6 +92,20 @@ public:
         custom.localMemoId = localMemoId;
         custom.memoId = memoId;
         return COrvaneDb::instance()->insertLocalJob(custom, content, createTime, 0) ? custom.jobId : 0;
+    }
+
+    // A memo in the database and the store, as the author's windows left
+    // it; memoId 0 for one the service does not know yet.
+    static T_Memo *storedMemo(int memoId)
+    {
+        TC_Memo_Add request;
+        request.content = QStringLiteral("note");
+        request.color = QStringLiteral("#FFB4C6");
+        request.updateTime = 100;
+        request.custom.memoId = memoId;
+        if (!COrvaneDb::instance()->addMemo(kAuthor, request))
+            return nullptr;
+        return CPublicManager::instance()->addMemo(request);
     }
 
     // The job types of the author's rows, oldest first.
