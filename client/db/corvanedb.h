@@ -261,8 +261,10 @@ public:
     // The pending create, update and delete rows of one outline entry.
     bool deleteOutlineJobs(int ext1);
     bool deleteJob(int jobId);
-    // The author's oldest row; job id 0 when the queue is empty.
-    void getUserJobData(T_JobData &row, int uid);
+    // The author's oldest row after afterJobId; job id 0 when there is none.
+    void getUserJobData(T_JobData &row, int uid, int afterJobId = 0);
+    // One row by its id; false when it is not in the table.
+    bool getJobData(int jobId, T_JobData &row);
     // Adds one day's statistics to the author's pending row of that date or
     // writes a new one; the row's id, 0 when nothing could be read or written.
     int updateStatisticsJob(int uid, T_Statistics &day);

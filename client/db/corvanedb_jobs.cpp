@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "common/helpers.h"
+#include "common/jobtypes.h"
 #include "common/jsontext.h"
 #include "common/sqltext.h"
 #include "manager/cpublicmanager.h"
@@ -37,7 +38,9 @@ const QString kSelectOfOutline = QStringLiteral(
 const QString kUpdateMerged = QStringLiteral("update tb_job set content = '%1',createTime = %2 where jobId = %3");
 const QString kDeleteOfOutline = QStringLiteral(
     "delete from tb_job where (jobType = %1 or jobType = %2 or jobType = %3) and ext1 = %4");
-const QString kSelectOldest = QStringLiteral("select * from tb_job where uid = %1 order by jobId asc limit 1;");
+const QString kSelectOldest = QStringLiteral(
+    "select * from tb_job where uid = %1 and jobId > %2 order by jobId asc limit 1;");
+const QString kSelectById = QStringLiteral("select * from tb_job where jobId = %1;");
 const QString kSelectStatistics = QStringLiteral(
     "select jobId,content from tb_job where uid = %1 and jobType = %2 order by jobId asc");
 const QString kInsertStatistics = QStringLiteral(
@@ -49,26 +52,6 @@ const QString kSelectMoves = QStringLiteral(
 const QString kJobTable = QStringLiteral("tb_job");
 const QString kJobIdColumn = QStringLiteral("jobId");
 const QString kContentColumn = QStringLiteral("content");
-
-// Job types whose rows this file folds or purges.
-constexpr int kJobProfileUpdate = 2;
-constexpr int kJobBookRecycle = 1005;
-constexpr int kJobBookEdit = 1006;
-constexpr int kJobChapterDelete = 1011;
-constexpr int kJobChapterRename = 1015;
-constexpr int kJobChapterText = 1016;
-constexpr int kJobChapterEdit = 1017;  // WriteJob_ChapterEdit
-constexpr int kJobChapterMoveList = 1021;
-constexpr int kJobOutlineCreate = 1022;
-constexpr int kJobOutlineUpdate = 1023;
-constexpr int kJobOutlineDelete = 1024;
-constexpr int kJobOwnSensitiveWords = 2003;
-constexpr int kJobStatistics = 2006;
-constexpr int kJobMemoDelete = 3003;
-constexpr int kJobMemoColor = 3004;
-constexpr int kJobMemoText = 3005;
-constexpr int kJobMemoPlace = 3006;
-constexpr int kJobMemoEdit = 3007;
 
 // What a pending book edit takes from a newer one.
 const QStringList kBookEditKeys = {
@@ -178,21 +161,39 @@ struct JobRule
 const QHash<int, JobRule> &jobRules()
 {
     static const QHash<int, JobRule> rules = {
-        {kJobProfileUpdate, {nullptr, &COrvaneDb::updateLocalJob_User}},
-        {kJobOwnSensitiveWords, {nullptr, &COrvaneDb::updateLocalJob_User}},
-        {kJobBookRecycle, {&purgeBookRows, &COrvaneDb::insertLocalJob}},
-        {kJobBookEdit, {nullptr, &COrvaneDb::updateLocalJob_Book}},
-        {kJobChapterDelete, {&purgeChapterRows, &COrvaneDb::insertLocalJob}},
-        {kJobChapterRename, {nullptr, &COrvaneDb::updateLocalJob_Chapter}},
-        {kJobChapterText, {nullptr, &COrvaneDb::updateLocalJob_Chapter}},
-        {kJobOutlineUpdate, {nullptr, &COrvaneDb::updateLocalJob_Outline}},
-        {kJobOutlineDelete, {&purgeOutlineRows, &COrvaneDb::insertLocalJob}},
-        {kJobMemoDelete, {&purgeMemoRows, &COrvaneDb::insertLocalJob}},
-        {kJobMemoColor, {nullptr, &COrvaneDb::updateLocalJob_Memo}},
-        {kJobMemoText, {nullptr, &COrvaneDb::updateLocalJob_Memo}},
-        {kJobMemoPlace, {nullptr, &COrvaneDb::updateLocalJob_Memo}},
+        {WriteJob_AuthorInfo, {nullptr, &COrvaneDb::updateLocalJob_User}},
+        {WriteJob_OwnSensitiveWords, {nullptr, &COrvaneDb::updateLocalJob_User}},
+        {WriteJob_BookRecycle, {&purgeBookRows, &COrvaneDb::insertLocalJob}},
+        {WriteJob_BookEdit, {nullptr, &COrvaneDb::updateLocalJob_Book}},
+        {WriteJob_ChapterDelete, {&purgeChapterRows, &COrvaneDb::insertLocalJob}},
+        {WriteJob_ChapterRename, {nullptr, &COrvaneDb::updateLocalJob_Chapter}},
+        {WriteJob_ChapterText, {nullptr, &COrvaneDb::updateLocalJob_Chapter}},
+        {WriteJob_OutlineUpdate, {nullptr, &COrvaneDb::updateLocalJob_Outline}},
+        {WriteJob_OutlineDelete, {&purgeOutlineRows, &COrvaneDb::insertLocalJob}},
+        {WriteJob_MemoDelete, {&purgeMemoRows, &COrvaneDb::insertLocalJob}},
+        {WriteJob_MemoColor, {nullptr, &COrvaneDb::updateLocalJob_Memo}},
+        {WriteJob_MemoText, {nullptr, &COrvaneDb::updateLocalJob_Memo}},
+        {WriteJob_MemoPlace, {nullptr, &COrvaneDb::updateLocalJob_Memo}},
     };
     return rules;
+}
+
+void readJobRow(const QSqlQuery &query, T_JobData &row)
+{
+    row.uid = query.value(QStringLiteral("uid")).toInt();
+    row.jobId = query.value(kJobIdColumn).toInt();
+    row.jobType = query.value(QStringLiteral("jobType")).toInt();
+    row.localBookId = query.value(QStringLiteral("localBookId")).toInt();
+    row.bookId = query.value(QStringLiteral("bookId")).toInt();
+    row.localVolumeId = query.value(QStringLiteral("localVolumeId")).toInt();
+    row.volumeId = query.value(QStringLiteral("volumeId")).toInt();
+    row.localChapterId = query.value(QStringLiteral("localChapterId")).toInt();
+    row.chapterId = query.value(QStringLiteral("chapterId")).toInt();
+    row.localMemoId = query.value(QStringLiteral("localMemoId")).toInt();
+    row.memoId = query.value(QStringLiteral("memoId")).toInt();
+    row.content = query.value(kContentColumn).toString();
+    row.createTime = query.value(QStringLiteral("createTime")).toInt();
+    row.ext1 = query.value(QStringLiteral("ext1")).toInt();
 }
 
 }
@@ -256,15 +257,15 @@ bool COrvaneDb::updateLocalJob_Book(T_Http_Custom &custom, const QString &conten
 bool COrvaneDb::updateLocalJob_Chapter(T_Http_Custom &custom, const QString &content, int createTime, int ext1)
 {
     qDebug() << "COrvaneDb::updateLocalJob_Chapter ================";
-    const QString key = custom.jobType == kJobChapterRename ? QStringLiteral("name") : QStringLiteral("content");
+    const QString key = custom.jobType == WriteJob_ChapterRename ? QStringLiteral("name") : QStringLiteral("content");
     const QJsonObject change{{key, content}};
     QSqlQuery query(m_db);
-    if (!sqlExec(query, sqlFill(JobSql::kSelectOfChapter, custom.uid, kJobChapterEdit, custom.localChapterId)))
+    if (!sqlExec(query, sqlFill(JobSql::kSelectOfChapter, custom.uid, WriteJob_ChapterEdit, custom.localChapterId)))
         return false;
     if (const auto folded = foldInto(*this, custom, query, change, {key}, createTime))
         return *folded;
     qDebug() << "t_custom.jobType = WriteJob_ChapterEdit =====================";
-    custom.jobType = kJobChapterEdit;
+    custom.jobType = WriteJob_ChapterEdit;
     return insertLocalJob(custom, compactJson(change), createTime, ext1);
 }
 
@@ -272,10 +273,10 @@ bool COrvaneDb::updateLocalJob_Memo(T_Http_Custom &custom, const QString &conten
 {
     QJsonObject change;
     QStringList keys;
-    if (custom.jobType == kJobMemoColor) {
+    if (custom.jobType == WriteJob_MemoColor) {
         keys = QStringList{QStringLiteral("color")};
         change.insert(keys.first(), content);
-    } else if (custom.jobType == kJobMemoText) {
+    } else if (custom.jobType == WriteJob_MemoText) {
         keys = QStringList{QStringLiteral("content")};
         change.insert(keys.first(), content);
     } else if (parseJsonObject(content, change)) {
@@ -285,11 +286,11 @@ bool COrvaneDb::updateLocalJob_Memo(T_Http_Custom &custom, const QString &conten
         return false;
     }
     QSqlQuery query(m_db);
-    if (!sqlExec(query, sqlFill(JobSql::kSelectOfMemo, custom.uid, kJobMemoEdit, custom.localMemoId)))
+    if (!sqlExec(query, sqlFill(JobSql::kSelectOfMemo, custom.uid, WriteJob_MemoEdit, custom.localMemoId)))
         return false;
     if (const auto folded = foldInto(*this, custom, query, change, keys, createTime))
         return *folded;
-    custom.jobType = kJobMemoEdit;
+    custom.jobType = WriteJob_MemoEdit;
     return insertLocalJob(custom, compactJson(change), createTime, ext1);
 }
 
@@ -297,7 +298,7 @@ bool COrvaneDb::updateLocalJob_Outline(T_Http_Custom &custom, const QString &con
 {
     QSqlQuery query(m_db);
     int jobId = 0;
-    if (sqlExec(query, sqlFill(JobSql::kSelectOfOutline, kJobOutlineUpdate, ext1))) {
+    if (sqlExec(query, sqlFill(JobSql::kSelectOfOutline, WriteJob_OutlineUpdate, ext1))) {
         while (query.next())
             jobId = query.value(kJobIdColumn).toInt();
     }
@@ -311,7 +312,7 @@ bool COrvaneDb::updateLocalJob_Outline(T_Http_Custom &custom, const QString &con
 
 bool COrvaneDb::deleteOutlineJobs(int ext1)
 {
-    return sqlExec(sqlFill(JobSql::kDeleteOfOutline, kJobOutlineCreate, kJobOutlineUpdate, kJobOutlineDelete, ext1));
+    return sqlExec(sqlFill(JobSql::kDeleteOfOutline, WriteJob_OutlineCreate, WriteJob_OutlineUpdate, WriteJob_OutlineDelete, ext1));
 }
 
 bool COrvaneDb::deleteJob(int jobId)
@@ -319,36 +320,32 @@ bool COrvaneDb::deleteJob(int jobId)
     return deleteByKey(kJobTable, kJobIdColumn, jobId);
 }
 
-void COrvaneDb::getUserJobData(T_JobData &row, int uid)
+void COrvaneDb::getUserJobData(T_JobData &row, int uid, int afterJobId)
 {
     row.clear();
     QSqlQuery query(m_db);
-    if (!sqlExec(query, sqlFill(JobSql::kSelectOldest, uid)))
+    if (!sqlExec(query, sqlFill(JobSql::kSelectOldest, uid, afterJobId)))
         return;
-    if (query.next()) {
-        row.uid = uid;
-        row.jobId = query.value(QStringLiteral("jobId")).toInt();
-        row.jobType = query.value(QStringLiteral("jobType")).toInt();
-        row.localBookId = query.value(QStringLiteral("localBookId")).toInt();
-        row.bookId = query.value(QStringLiteral("bookId")).toInt();
-        row.localVolumeId = query.value(QStringLiteral("localVolumeId")).toInt();
-        row.volumeId = query.value(QStringLiteral("volumeId")).toInt();
-        row.localChapterId = query.value(QStringLiteral("localChapterId")).toInt();
-        row.chapterId = query.value(QStringLiteral("chapterId")).toInt();
-        row.localMemoId = query.value(QStringLiteral("localMemoId")).toInt();
-        row.memoId = query.value(QStringLiteral("memoId")).toInt();
-        row.content = query.value(kContentColumn).toString();
-        row.createTime = query.value(QStringLiteral("createTime")).toInt();
-        row.ext1 = query.value(QStringLiteral("ext1")).toInt();
-    }
+    if (query.next())
+        readJobRow(query, row);
     qDebug().noquote() << QStringLiteral("读取未完成任务,id=") + QString::number(row.jobId)
             + QStringLiteral(" type=") + QString::number(row.jobType);
+}
+
+bool COrvaneDb::getJobData(int jobId, T_JobData &row)
+{
+    row.clear();
+    QSqlQuery query(m_db);
+    if (!sqlExec(query, sqlFill(JobSql::kSelectById, jobId)) || !query.next())
+        return false;
+    readJobRow(query, row);
+    return true;
 }
 
 int COrvaneDb::updateStatisticsJob(int uid, T_Statistics &day)
 {
     QSqlQuery query(m_db);
-    if (!sqlExec(query, sqlFill(JobSql::kSelectStatistics, uid, kJobStatistics)))
+    if (!sqlExec(query, sqlFill(JobSql::kSelectStatistics, uid, WriteJob_Statistics)))
         return 0;
     while (query.next()) {
         const int jobId = query.value(0).toInt();
@@ -364,7 +361,7 @@ int COrvaneDb::updateStatisticsJob(int uid, T_Statistics &day)
         return jobId;
     }
     if (!sqlExec(sqlFill(JobSql::kInsertStatistics, compactJson(statisticsObject(day)), uid, serverNow(),
-                         kJobStatistics)))
+                         WriteJob_Statistics)))
         return 0;
     return qMax(0, lastInsertId(kJobTable));
 }
@@ -372,7 +369,7 @@ int COrvaneDb::updateStatisticsJob(int uid, T_Statistics &day)
 bool COrvaneDb::updateMoveJobChapterId(int localChapterId, int chapterId)
 {
     QSqlQuery query(m_db);
-    if (!sqlExec(query, sqlFill(JobSql::kSelectMoves, kJobChapterMoveList, localChapterId, localChapterId)))
+    if (!sqlExec(query, sqlFill(JobSql::kSelectMoves, WriteJob_ChapterMoveList, localChapterId, localChapterId)))
         return false;
     while (query.next()) {
         const int jobId = query.value(kJobIdColumn).toInt();

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include "common/jobtypes.h"
 #include "common/jsontext.h"
 #include "common/sqltext.h"
 #include "db/corvanedb_booksql.h"
@@ -55,9 +56,6 @@ const IdSpread kMemoIdSpread[] = {
 
 // Queued outline rows keep the entry's local id in ext1 (update, delete) or
 // in their content (move).
-constexpr int kJobOutlineUpdate = 1023;
-constexpr int kJobOutlineDelete = 1024;
-constexpr int kJobOutlineMove = 1027;
 
 // A queued row's id and its content parsed as a JSON object.
 struct QueuedContent
@@ -139,14 +137,14 @@ bool COrvaneDb::updateAllOfOutline(int localOutlineId, int outlineId)
     };
 
     qDebug() << "======sqlExec";
-    for (QueuedContent &row : queuedRows(sqlFill(kSelectOutlineEditJobs, kJobOutlineUpdate, kJobOutlineDelete,
+    for (QueuedContent &row : queuedRows(sqlFill(kSelectOutlineEditJobs, WriteJob_OutlineUpdate, WriteJob_OutlineDelete,
                                                  localOutlineId))) {
         row.content.insert(QStringLiteral("outlineId"), outlineId);
         rewrite(row);
     }
 
     qDebug() << "======sqlExec==Move";
-    for (QueuedContent &row : queuedRows(sqlFill(kSelectOutlineMoveJobs, kJobOutlineMove))) {
+    for (QueuedContent &row : queuedRows(sqlFill(kSelectOutlineMoveJobs, WriteJob_OutlineMove))) {
         if (row.content.value(QStringLiteral("from_localId")).toInt() == localOutlineId)
             row.content.insert(QStringLiteral("outlineId_from"), outlineId);
         if (row.content.value(QStringLiteral("to_localId")).toInt() == localOutlineId)

@@ -2,11 +2,14 @@
 #define CUIMANAGER_H
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class COrvaneDb;
 class CPublicManager;
 class CQssManager;
+class CSystemManager;
+class QWidget;
 
 // The window manager: the one object through which the program creates,
 // shows, switches and closes its top-level windows, shows toasts and message
@@ -15,15 +18,42 @@ class CUiManager : public QObject
 {
     Q_OBJECT
 public:
+    // The sign-in state: which kind of window the program is in.
+    static constexpr int kSignInNone = 0;
+    static constexpr int kSignInRestored = 1;  // the signed-in windows are up
+    static constexpr int kSignInWindow = 2;    // the sign-in window is the program's window
+
     static CUiManager *instance();
     // True once instance() has made the manager; never creates it.
     static bool exists();
+
+    // Replaces the bookshelf and the writing window by the sign-in window;
+    // does nothing while the sign-in window already is the mode.
+    void showLoginWindow();
+    // Shows the bookshelf after a sign-in or at start with a stored author;
+    // false when the start must not go on.
+    bool showBookshelf();
+    // Saves the chapter open in the writing window.
+    void saveChapter();
+    // The bookshelf's synchronisation display; the end clears the refresh
+    // flag in every case.
+    void beginBookshelfRefresh();
+    void endBookshelfRefresh(int result);
 
     // A database failure reaches only the log; the author is not shown it.
     void showDbError(const QString &text);
     // Emits sig_CleanCreationScroll; the style-sheet manager calls it after
     // every theme switch.
     void cleanCreationScroll();
+
+    int signInState() const { return m_signInState; }
+    void setSignInState(int state) { m_signInState = state; }
+    // Set while the change list is requested and replayed; the job runner
+    // starts no new change-list request while it is set.
+    bool refreshFlag() const { return m_refreshFlag; }
+    void setRefreshFlag(bool on) { m_refreshFlag = on; }
+    // 0 while the bookshelf is the main window, 1 while the writing window is.
+    int windowMode() const { return m_windowMode; }
 
     // Set while a book import runs: the book import sets it once its book
     // exists, the store clears it with the book's importing flag. While it is
@@ -36,18 +66,34 @@ signals:
     void sig_CleanCreationScroll();
     // The theme changed; every window re-reads its colours.
     void sig_changeSkin();
+    // The sign-in window has become the program's window: the author is
+    // asked to sign in.
+    void sig_loginWindowShown();
 
 private:
     CUiManager();
     ~CUiManager() override;
+
+    void applyStoredStyle();
+    void dropSignInWindowLater();
 
     // Singletons fetched at construction so that they exist before the job
     // manager initialises; not owned.
     COrvaneDb *m_db = nullptr;
     CPublicManager *m_store = nullptr;
     CQssManager *m_qssManager = nullptr;
+    CSystemManager *m_systemManager = nullptr;
 
+    int m_signInState = kSignInNone;
+    int m_windowMode = 0;
+    bool m_refreshFlag = false;
     bool m_importFlag = false;
+
+    // The top-level windows, made without parent by the switches that show
+    // them; null while a window does not exist.
+    QPointer<QWidget> m_loginWindow;
+    QPointer<QWidget> m_bookshelf;
+    QPointer<QWidget> m_creation;
 };
 
 #endif

@@ -2,9 +2,9 @@
 
 #include <QLocale>
 
-namespace {
-constexpr int kMemoEditAll = 3007;
+#include "common/jobtypes.h"
 
+namespace {
 QString shortestReal(float value)
 {
     return QString::number(double(value), 'g', QLocale::FloatingPointShortest);
@@ -26,7 +26,7 @@ TC_Memo_Edit::TC_Memo_Edit(int localMemoId, int memoId, int updateTime, const QS
 {
     custom.localMemoId = localMemoId;
     custom.memoId = memoId;
-    custom.jobType = kMemoEditAll;
+    custom.jobType = WriteJob_MemoEdit;
     if (x != 0.0f || y != 0.0f)
         location = locationText(x, y, width, height);
 }

@@ -47,11 +47,13 @@ QJsonObject &COrvaneHttp::newBody()
 
 void COrvaneHttp::postBody_asyn(int urlId, const T_Http_Custom &custom)
 {
+    emit sigJobRequestSent(custom);
     httpPost_asyn(COrvaneUrl::getUrl(urlId), compactJson(jsonBody), custom.userData());
 }
 
 void COrvaneHttp::getQuery_asyn(int urlId, const QString &query, const T_Http_Custom &custom)
 {
+    emit sigJobRequestSent(custom);
     httpGet_asyn(COrvaneUrl::getUrl(urlId), query, custom.userData());
 }
 

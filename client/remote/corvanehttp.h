@@ -191,6 +191,9 @@ public:
 
 signals:
     void uploadFileResult(bool result, int type, QString url);
+    // Every asynchronous request, with its job header, as it goes out; the
+    // job manager keeps a row from being sent twice while one is on the way.
+    void sigJobRequestSent(const T_Http_Custom &custom);
 
 private:
     // --- Shared by the operation builders ---

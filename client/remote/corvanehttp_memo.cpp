@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include "common/jobtypes.h"
 #include "remote/apirecords_memo.h"
 #include "remote/corvaneurl.h"
 
@@ -10,11 +11,6 @@ constexpr int kMemoAddId = 58;
 constexpr int kMemoDelId = 59;
 constexpr int kMemoEditId = 60;
 constexpr int kMemoDetailId = 61;
-
-constexpr int kEditColor = 3004;
-constexpr int kEditContent = 3005;
-constexpr int kEditPlace = 3006;
-constexpr int kEditAll = 3007;
 
 const QString kMemoId = QStringLiteral("memo_id");
 const QString kColor = QStringLiteral("color");
@@ -78,16 +74,16 @@ void COrvaneHttp::memoEdit_asyn(TC_Memo_Edit &request)
     QJsonObject &body = newBody();
     COrvaneUrl::insertJsonInt64(body, kMemoId, request.custom.memoId);
     switch (request.custom.jobType) {
-    case kEditColor:
+    case WriteJob_MemoColor:
         insertColor(body, request);
         break;
-    case kEditContent:
+    case WriteJob_MemoText:
         insertContent(body, request);
         break;
-    case kEditPlace:
+    case WriteJob_MemoPlace:
         insertPlace(body, request);
         break;
-    case kEditAll:
+    case WriteJob_MemoEdit:
         insertChangedParts(body, request);
         qDebug().noquote() << "memoEdit_asyn" << compactJson(body);
         break;
