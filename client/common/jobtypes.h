@@ -86,6 +86,7 @@ enum class JobOwner {
 // What an owner did with a queued row that the runner handed it.
 enum class JobRun {
     Sent,        // its request is on the way; the reply chains the runner
+    Done,        // it was answered at once and its row is gone: go on with the next row
     Waiting,     // it needs something that is not there yet (a server id): try later
     Unsendable,  // it can never become a request: the runner drops it
 };

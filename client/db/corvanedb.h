@@ -123,8 +123,9 @@ public:
     bool updateSystemConf(T_SystemConf *conf, int uid);
     bool updateLock(int uid, T_WritingLock *lock);
 
-    // The tb_sys row: the user to restore, the data versions and, when
-    // asked for, the update values and first-run flags.
+    // The tb_sys row: the user to restore and the data versions; the update
+    // values and first-run flags go to the store and, when asked for, to
+    // extra.
     bool getSysData(TS_Author_Info &author, TS_SynchronizaTion_SynData &sysData, T_SysExtraData *extra = nullptr);
     bool setLastLogin(int uid);
     bool clearLastLogin();
