@@ -6,8 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSignalSpy>
 
 #include "asyncreplies.h"
@@ -86,7 +84,6 @@ private slots:
 private:
     // The author 501 signed in, with a stored row and no queued rows.
     void signInStoredAuthor();
-    QByteArray fetch(const QString &path);
 
     FakeWritingService m_service;
     AsyncReplies *m_replies = nullptr;
@@ -131,17 +128,6 @@ void TestUserJobManager::signInStoredAuthor()
     author.headImgUrl = kHeadUrl;
     QVERIFY(m_db->addUser(&author, &m_store->userConf));
     m_store->userConf.uid = kAuthor;
-}
-
-QByteArray TestUserJobManager::fetch(const QString &path)
-{
-    QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(m_service.url(path))));
-    QSignalSpy finished(reply, &QNetworkReply::finished);
-    if (!finished.wait())
-        return QByteArray();
-    reply->deleteLater();
-    return reply->readAll();
 }
 
 void TestUserJobManager::firstSignInMakesTheRowOnce()
@@ -370,7 +356,7 @@ void TestUserJobManager::noticeBadge()
     m_service.setReply(QStringLiteral("/forum/htmlRed"),
                        FakeReply::envelope(code, QJsonObject{{QStringLiteral("is_red"), 1}, {QStringLiteral("num"), 7}}));
     QSignalSpy badge(CUiManager::instance(), &CUiManager::sig_UserNotice);
-    m_users->asynBack(WriteJob_UserNotice, fetch(QStringLiteral("/forum/htmlRed")));
+    m_users->asynBack(WriteJob_UserNotice, plainReplyBody(m_service.url(QStringLiteral("/forum/htmlRed"))));
     QCOMPARE(badge.count(), emitted);
     if (emitted)
         QCOMPARE(badge.first(), (QVariantList{1, 7}));

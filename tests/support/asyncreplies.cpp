@@ -2,7 +2,10 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 #include "remote/chttpbase.h"
 #include "remote/corvanehttp.h"
@@ -22,4 +25,15 @@ void AsyncReplies::take(QNetworkReply *reply)
     m_bodies.append(reply->readAll());
     reply->deleteLater();
     reply->manager()->deleteLater();
+}
+
+QByteArray plainReplyBody(const QString &url)
+{
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(url)));
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!finished.wait())
+        return QByteArray();
+    reply->deleteLater();
+    return reply->readAll();
 }

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QString>
 
 class QNetworkReply;
 
@@ -29,5 +30,9 @@ private:
 
     QList<QByteArray> m_bodies;
 };
+
+// The body of a plain GET of the address: the reply of a job type that no
+// operation of the API client sends. Empty after the time-out.
+QByteArray plainReplyBody(const QString &url);
 
 #endif
