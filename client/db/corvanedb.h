@@ -270,6 +270,9 @@ public:
     // A queued row whose content is not the JSON its type needs is logged
     // and left as it is.
     static void logDamagedJobRow(int jobId, const QString &content);
+    // The row's content as a JSON object; false, logged as damaged, when it
+    // is not one.
+    static bool readJobObject(const T_JobData &row, QJsonObject &content);
 
     // ---- end of the job table block
 

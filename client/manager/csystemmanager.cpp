@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "common/helpers.h"
-#include "common/jsontext.h"
 #include "db/corvanedb.h"
 #include "manager/cpublicmanager.h"
 #include "remote/apirecords_author.h"
@@ -150,14 +149,10 @@ JobRun CSystemManager::sendOwnWordsRow(const T_JobData &row)
 JobRun CSystemManager::sendStatisticsRow(const T_JobData &row)
 {
     QJsonObject day;
-    if (!parseJsonObject(row.content, day)) {
-        COrvaneDb::logDamagedJobRow(row.jobId, row.content);
+    if (!COrvaneDb::readJobObject(row, day))
         return JobRun::Waiting;
-    }
     TC_AuthorCount_SaveData request;
-    request.custom.jobId = row.jobId;
-    request.custom.jobType = WriteJob_Statistics;
-    request.custom.continueFlag = 1;
+    request.custom = COrvaneUrl::runnerHeader(row);
     request.date = day.value(QStringLiteral("date")).toString(kNoDate);
     request.pcWord = day.value(QStringLiteral("wordCount")).toInt();
     request.writeTime = day.value(QStringLiteral("writeTime")).toInt();

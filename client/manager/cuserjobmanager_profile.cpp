@@ -10,6 +10,7 @@
 #include "manager/cuimanager.h"
 #include "remote/apirecords_author.h"
 #include "remote/corvanehttp.h"
+#include "remote/corvaneurl.h"
 
 namespace {
 constexpr int kSuccess = 200;
@@ -113,16 +114,13 @@ JobRun CUserJobManager::execUserJob(const T_JobData &job)
 {
     if (job.jobType != WriteJob_AuthorInfo)
         return JobRun::Unsendable;
+    // Sent as it stands, a damaged row would blank the author's name on the
+    // service.
     QJsonObject content;
-    if (!parseJsonObject(job.content, content)) {
-        // Sent as it stands it would blank the author's name on the service.
-        COrvaneDb::logDamagedJobRow(job.jobId, job.content);
+    if (!COrvaneDb::readJobObject(job, content))
         return JobRun::Waiting;
-    }
     TC_Author_Update request;
-    request.custom.jobId = job.jobId;
-    request.custom.jobType = job.jobType;
-    request.custom.continueFlag = 1;
+    request.custom = COrvaneUrl::runnerHeader(job);
     request.authorName = content.value(kName).toString();
     request.sex = content.value(kSex).toString();
     request.headImg = content.value(kUrl).toString(m_store->authorInfo.headImgUrl);

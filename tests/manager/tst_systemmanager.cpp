@@ -79,6 +79,8 @@ private slots:
     void initTestCase();
     void init();
 
+    void systemRowValuesInTheStore();
+    void storedLevelsLoadedAtStart();
     void systemDataFetchedOnlyWhenOlder_data();
     void systemDataFetchedOnlyWhenOlder();
     void categoryReply_data();
@@ -152,6 +154,25 @@ void TestSystemManager::barrier(int expectedReplies)
     TC_Sensitive_Get probe;
     m_system->requestSensitiveWords(probe);
     QVERIFY(m_replies->waitFor(expectedReplies + 1));
+}
+
+void TestSystemManager::systemRowValuesInTheStore()
+{
+    // Read by the update check and the first-run guides.
+    QCOMPARE(m_store->updateType, QStringLiteral("windows"));
+    QCOMPARE(m_store->updateChannel, QStringLiteral("1"));
+    QCOMPARE(m_store->updateVersionName, QStringLiteral("v2.0.0"));
+    QVERIFY(m_store->isFirstRun);
+}
+
+void TestSystemManager::storedLevelsLoadedAtStart()
+{
+    QVERIFY(dbtest::exec(QStringLiteral("insert into tb_level(id,name,img) values(8,'掌门','l8.png')")));
+    m_service.setReply(QStringLiteral("/synchronization/synData"), FakeReply::drop());
+    TS_SynchronizaTion_SynData local = m_store->synData;
+    m_system->checkSystemData(local);
+    QCOMPARE(m_system->getLevelName(8), QStringLiteral("掌门"));
+    QCOMPARE(m_system->getLevelField(8, 1), appDirPath() + QStringLiteral("/data/game/l8.png"));
 }
 
 void TestSystemManager::systemDataFetchedOnlyWhenOlder_data()

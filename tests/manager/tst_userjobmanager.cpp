@@ -71,6 +71,8 @@ private slots:
     void queuedProfileRow_data();
     void queuedProfileRow();
 
+    void phoneBinding_data();
+    void phoneBinding();
     void weChatPolls_data();
     void weChatPolls();
     void noticeBadge_data();
@@ -297,6 +299,43 @@ void TestUserJobManager::queuedProfileRow()
     QCOMPARE(CUiManager::instance()->synFlag(), !rowKept);
     // The reply's profile values are not applied.
     QCOMPARE(m_store->authorInfo.authorName, QStringLiteral("旧名"));
+}
+
+void TestUserJobManager::phoneBinding_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("uidAfter");
+    QTest::addColumn<bool>("boundToWx");
+
+    const QJsonObject login{{QStringLiteral("uid"), 888}, {QStringLiteral("token"), QStringLiteral("bound-token")}};
+    QTest::newRow("bound") << FakeReply::envelope(200, login) << 200 << 888 << true;
+    QTest::newRow("refused") << FakeReply::envelope(500, login) << 200 << kAuthor << false;
+    QTest::newRow("unreachable") << FakeReply::drop() << int(CUserJobManager::kTransportErrorCode) << kAuthor << false;
+}
+
+void TestUserJobManager::phoneBinding()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(int, result);
+    QFETCH(int, uidAfter);
+    QFETCH(bool, boundToWx);
+    signInStoredAuthor();
+    m_service.setReply(QStringLiteral("/author/wxBindPhone"), reply);
+    TC_Author_WxBindPhone request;
+    request.phone = QStringLiteral("13800000000");
+    request.code = QStringLiteral("1234");
+    TS_Author_Login answer;
+
+    QCOMPARE(m_users->author_wxBindPhone(request, answer), result);
+
+    QCOMPARE(m_store->authorInfo.uid, uidAfter);
+    QCOMPARE(m_store->authorInfo.isBindWx, boundToWx);
+    QCOMPARE(m_service.requestsTo(QStringLiteral("/author/info")).size(), boundToWx ? 1 : 0);
+    if (boundToWx) {
+        QCOMPARE(m_store->authorInfo.token, QStringLiteral("bound-token"));
+        QCOMPARE(dbtest::countRows(QStringLiteral("select lastUid from tb_sys")), 888);
+    }
 }
 
 void TestUserJobManager::weChatPolls_data()
