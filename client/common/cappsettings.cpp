@@ -1,5 +1,7 @@
 #include "common/cappsettings.h"
 
+#include <QUrl>
+
 #include "common/helpers.h"
 
 namespace {
@@ -51,6 +53,11 @@ QString CAppSettings::feedbackPageUrl() const { return webSiteUrl() + QStringLit
 QString CAppSettings::agreementPageUrl() const { return mobileWebHost() + QStringLiteral("/agreement"); }
 
 QString CAppSettings::privacyPageUrl() const { return mobileWebHost() + QStringLiteral("/privacy"); }
+
+QString CAppSettings::probeHost() const
+{
+    return value(QStringLiteral("probeHost"), QUrl(apiBaseUrl()).host()).toString();
+}
 
 QString CAppSettings::uniqueCodeWord() const
 {

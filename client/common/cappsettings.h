@@ -29,6 +29,9 @@ public:
     QString feedbackPageUrl() const;
     QString agreementPageUrl() const;
     QString privacyPageUrl() const;
+    // The host the network probe looks up; by default the API base URL's
+    // host, so that an unconfigured build asks no name server outside.
+    QString probeHost() const;
     // The word the "uniquecode" header digests; shared with the service.
     QString uniqueCodeWord() const;
     // How long an asynchronous request or an upload may run in all before it

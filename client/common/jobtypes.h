@@ -85,12 +85,10 @@ enum class JobOwner {
 
 // What an owner did with a queued row that the runner handed it.
 enum class JobRun {
-    Sent,        // an asynchronous request is on the way; its reply chains the runner
-    Finished,    // the owner has dealt with the row itself (a synchronous request,
-                 // whatever its outcome); the runner does nothing more this call
-    Waiting,     // it needs something that is not there yet (a server id): passed
-                 // over on this call, tried again on the next
-    Unsendable,  // it can never become a request: the runner logs and drops it
+    Sent,        // its request is on the way; the reply chains the runner
+    Done,        // it was answered at once and its row is gone: go on with the next row
+    Waiting,     // it needs something that is not there yet (a server id): try later
+    Unsendable,  // it can never become a request: the runner drops it
 };
 
 struct JobTypeInfo

@@ -125,8 +125,9 @@ public:
     bool updateSystemConf(T_SystemConf *conf, int uid);
     bool updateLock(int uid, T_WritingLock *lock);
 
-    // The tb_sys row: the user to restore, the data versions and, when
-    // asked for, the update values and first-run flags.
+    // The tb_sys row: the user to restore and the data versions; the update
+    // values and first-run flags go to the store and, when asked for, to
+    // extra.
     bool getSysData(TS_Author_Info &author, TS_SynchronizaTion_SynData &sysData, T_SysExtraData *extra = nullptr);
     bool setLastLogin(int uid);
     bool clearLastLogin();
@@ -273,6 +274,9 @@ public:
     // A queued row whose content is not the JSON its type needs is logged
     // and left as it is.
     static void logDamagedJobRow(int jobId, const QString &content);
+    // The row's content as a JSON object; false, logged as damaged, when it
+    // is not one.
+    static bool readJobObject(const T_JobData &row, QJsonObject &content);
 
     // ---- end of the job table block
 

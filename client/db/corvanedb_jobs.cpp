@@ -396,3 +396,11 @@ void COrvaneDb::logDamagedJobRow(int jobId, const QString &content)
 {
     qDebug().noquote() << "tb_job row" << jobId << "holds no valid JSON, left as it is:" << content;
 }
+
+bool COrvaneDb::readJobObject(const T_JobData &row, QJsonObject &content)
+{
+    if (parseJsonObject(row.content, content))
+        return true;
+    logDamagedJobRow(row.jobId, row.content);
+    return false;
+}

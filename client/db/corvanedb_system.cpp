@@ -14,6 +14,7 @@
 #include "common/sqltext.h"
 #include "common/userrecords.h"
 #include "db/corvanedb_usersql.h"
+#include "manager/cpublicmanager.h"
 #include "remote/apirecords_author.h"
 #include "remote/apirecords_books.h"
 #include "remote/apirecords_sensitive.h"
@@ -111,14 +112,17 @@ bool COrvaneDb::getSysData(TS_Author_Info &author, TS_SynchronizaTion_SynData &s
     sysData.levelVersion = query.value(QStringLiteral("levelVersion")).toInt();
     sysData.maleCateCount = query.value(QStringLiteral("maleCateCount")).toInt();
     sysData.femaleCateCount = query.value(QStringLiteral("femaleCateCount")).toInt();
-    if (!extra)
-        return true;
-    extra->updateType = query.value(QStringLiteral("updateType")).toString();
-    extra->updateChannel = query.value(QStringLiteral("updateChannel")).toString();
-    extra->updateVersion = query.value(QStringLiteral("updateVersion")).toInt();
-    extra->updateVersionName = query.value(QStringLiteral("updateVersionName")).toString();
-    extra->isFirstRun = query.value(QStringLiteral("isFirstRun")).toInt() == 1;
-    extra->userGuide = query.value(QStringLiteral("userGuide")).toInt();
+    T_SysExtraData values;
+    values.updateType = query.value(QStringLiteral("updateType")).toString();
+    values.updateChannel = query.value(QStringLiteral("updateChannel")).toString();
+    values.updateVersion = query.value(QStringLiteral("updateVersion")).toInt();
+    values.updateVersionName = query.value(QStringLiteral("updateVersionName")).toString();
+    values.isFirstRun = query.value(QStringLiteral("isFirstRun")).toInt() == 1;
+    values.userGuide = query.value(QStringLiteral("userGuide")).toInt();
+    // The update check and the first-run guides read them from the store.
+    CPublicManager::instance()->setSysExtraData(values);
+    if (extra)
+        *extra = values;
     return true;
 }
 

@@ -38,11 +38,9 @@ void CJobManager::execUserJob()
         if (run == JobRun::Sent)
             return;
         releaseJob(row.jobId);
-        if (run == JobRun::Finished)
-            return;
         if (run == JobRun::Unsendable)
             dropRow(row);
-        else
+        else if (run == JobRun::Waiting)
             queueEmpty = false;
         afterJobId = row.jobId;
     }

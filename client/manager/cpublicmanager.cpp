@@ -23,6 +23,16 @@ CPublicManager::CPublicManager(QObject *parent)
     connect(imageManager, &QNetworkAccessManager::finished, this, &CPublicManager::onDownLoadImgFinished);
 }
 
+void CPublicManager::setSysExtraData(const T_SysExtraData &values)
+{
+    updateType = values.updateType;
+    updateChannel = values.updateChannel;
+    updateVersion = values.updateVersion;
+    updateVersionName = values.updateVersionName;
+    isFirstRun = values.isFirstRun;
+    userGuide = values.userGuide;
+}
+
 void CPublicManager::onDownLoadImgFinished(QNetworkReply *reply)
 {
     if (reply->error() != QNetworkReply::NoError) {

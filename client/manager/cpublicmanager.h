@@ -82,6 +82,10 @@ public:
     T_Memo *updateMemoLocation(const TC_Memo_Edit &request);
     T_Memo *updateMemoFromServer(const TS_Memo_Detail &reply);
 
+    // The values of the system row that the update check sends and the
+    // first-run guides read.
+    void setSysExtraData(const T_SysExtraData &values);
+
     TS_Author_Info authorInfo;  // user id 0 or less: nobody is signed in
     TS_SynchronizaTion_SynData synData;
     TS_Books_GetCate cateData;
@@ -101,6 +105,8 @@ public:
     QString updateChannel = QStringLiteral("0");
     int updateVersion = 1;
     QString updateVersionName;
+    bool isFirstRun = false;
+    int userGuide = 0;
     // Picture downloads go through the API client; the store's own
     // downloader is kept ready but starts nothing.
     QNetworkAccessManager *imageManager = nullptr;

@@ -5,11 +5,15 @@
 #include <QPointer>
 #include <QString>
 
+#include "remote/apirecords_account.h"
+#include "remote/apirecords_update.h"
+
 class COrvaneDb;
 class CPublicManager;
 class CQssManager;
 class CSystemManager;
 class QWidget;
+struct TS_Author_Info;
 
 // The window manager: the one object through which the program creates,
 // shows, switches and closes its top-level windows, shows toasts and message
@@ -61,6 +65,25 @@ public:
     bool importFlag() const { return m_importFlag; }
     void setImportFlag(bool on) { m_importFlag = on; }
 
+    // The author's profile changed: the windows show it again.
+    void updateUserInfo(TS_Author_Info &author);
+    // A WeChat sign-in poll and a binding poll for the WeChat page, which
+    // goes on polling while the status is 0.
+    void pollingWx(TS_Author_PollingWx &reply);
+    void pollingBindWx(TS_Author_PollingBindWx &reply);
+
+    // Toasts on the window in front; kind 0 error, 1 success or plain
+    // information, 2 a switch turned on, 3 off.
+    void showTips(const QString &text, int kind, int ms);
+    void showErrorTips(const QString &text, int ms);
+    void showSuccessTips(const QString &text, int ms);
+
+    // Offers a program update over the window in front. The offers made are
+    // kept, so that whoever asked can tell that the offer was shown.
+    void showUpdateDialog(const TS_UpdateOnline &reply);
+    int updateOffersShown() const { return m_updateOffersShown; }
+    const TS_UpdateOnline &lastUpdateOffer() const { return m_lastUpdateOffer; }
+
 signals:
     // The editor's scroll bar repaints in the current theme's colours.
     void sig_CleanCreationScroll();
@@ -69,6 +92,12 @@ signals:
     // The sign-in window has become the program's window: the author is
     // asked to sign in.
     void sig_loginWindowShown();
+    // The author's profile in the store changed.
+    void sig_userInfoChanged();
+    // The notice badge: flag and number of unread notices.
+    void sig_UserNotice(int status, int num);
+    // A toast was asked for; the window in front shows it.
+    void sig_tipsShown(const QString &text, int kind, int ms);
 
 private:
     CUiManager();
@@ -94,6 +123,8 @@ private:
     QPointer<QWidget> m_loginWindow;
     QPointer<QWidget> m_bookshelf;
     QPointer<QWidget> m_creation;
+    int m_updateOffersShown = 0;
+    TS_UpdateOnline m_lastUpdateOffer;
 };
 
 #endif

@@ -157,3 +157,12 @@ void COrvaneUrl::jobToCustom(const T_JobData &job, T_Http_Custom &out, int conti
     out.memoId = job.memoId;
     out.continueFlag = continueFlag;
 }
+
+T_Http_Custom COrvaneUrl::runnerHeader(const T_JobData &job)
+{
+    T_Http_Custom custom;
+    custom.jobId = job.jobId;
+    custom.jobType = job.jobType;
+    custom.continueFlag = 1;
+    return custom;
+}

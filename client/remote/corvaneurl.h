@@ -84,6 +84,9 @@ public:
     static QString urlForLog(const QString &url);
 
     static void jobToCustom(const T_JobData &job, T_Http_Custom &out, int continueFlag);
+    // The header of a stored row sent by the runner: the row's id and type
+    // and the continue flag, every other field 0.
+    static T_Http_Custom runnerHeader(const T_JobData &job);
 
     static QJsonObject newJsonObject();
     static void insertJsonString(QJsonObject &object, const QString &key, const QString &value);

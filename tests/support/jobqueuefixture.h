@@ -32,6 +32,7 @@ public:
     static inline const QString kMemoDetail = QStringLiteral("/memo/memoDetail");
     static inline const QString kChangeList = QStringLiteral("/synchronization/synBookData");
     static inline const QString kProfile = QStringLiteral("/author/info");
+    static inline const QString kSystemData = QStringLiteral("/synchronization/synData");
 
     // Once per suite, before the API client first reads its address.
     bool start()
@@ -124,11 +125,15 @@ public:
         return dbtest::scalar(QStringLiteral("select content from tb_job where jobId = %1").arg(jobId)).toString();
     }
 
+    // The paths of the requests made, without the start's system-data
+    // check, which every initialisation makes whatever the queue holds.
     QStringList paths() const
     {
         QStringList paths;
-        for (const FakeRequest &request : service.requests())
-            paths << request.path;
+        for (const FakeRequest &request : service.requests()) {
+            if (request.path != kSystemData)
+                paths << request.path;
+        }
         return paths;
     }
 
