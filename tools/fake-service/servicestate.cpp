@@ -92,10 +92,13 @@ QString nextConnectionName()
     return QStringLiteral("quillory-service-%1").arg(++counter);
 }
 
+// A text that was never set is stored as the empty text, not as NULL.
 void bindAll(QSqlQuery &query, const QVariantList &values)
 {
-    for (const QVariant &value : values)
-        query.addBindValue(value);
+    for (const QVariant &value : values) {
+        const bool nullText = value.type() == QVariant::String && value.toString().isNull();
+        query.addBindValue(nullText ? QVariant(QStringLiteral("")) : value);
+    }
 }
 }
 
