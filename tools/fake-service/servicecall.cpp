@@ -1,5 +1,7 @@
 #include "servicecall.h"
 
+#include "serviceutil.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QList>
@@ -8,7 +10,7 @@
 namespace {
 [[noreturn]] void missing(const QString &key)
 {
-    throw ServiceError{ServiceCode::BadRequest, QStringLiteral("missing or invalid field: %1").arg(key)};
+    throwServiceError(ServiceCode::BadRequest, QStringLiteral("missing or invalid field: %1").arg(key));
 }
 }
 
@@ -59,6 +61,14 @@ QString ServiceCall::text(const QString &key) const
 QString ServiceCall::text(const QString &key, const QString &fallback) const
 {
     return has(key) ? text(key) : fallback;
+}
+
+qint64 ServiceCall::zeroOrOne(const QString &key) const
+{
+    const qint64 found = number(key);
+    if (found != 0 && found != 1)
+        missing(key);
+    return found;
 }
 
 QString ServiceCall::filled(const QString &key) const

@@ -51,6 +51,8 @@ public:
     qint64 number(const QString &key, qint64 fallback) const;
     QString text(const QString &key) const;
     QString text(const QString &key, const QString &fallback) const;
+    // A status or type field: 0 or 1.
+    qint64 zeroOrOne(const QString &key) const;
     // A required text that is not empty.
     QString filled(const QString &key) const;
     // A text field that itself holds a JSON array.

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -125,6 +126,26 @@ QString randomDigits(int count)
 qint64 serviceNow()
 {
     return QDateTime::currentSecsSinceEpoch();
+}
+
+void throwServiceError(int code, const QString &msg)
+{
+    throw ServiceError{code, msg};
+}
+
+void throwNotFound(const QString &what)
+{
+    throwServiceError(ServiceCode::NotFound, QStringLiteral("no such %1").arg(what));
+}
+
+bool moveIntoPlace(QList<qint64> &order, qint64 from, qint64 to)
+{
+    if (!order.contains(from) || !order.contains(to))
+        return false;
+    const int target = order.indexOf(to);
+    order.removeOne(from);
+    order.insert(target, from);
+    return true;
 }
 
 int wordCountOf(const QString &text)
@@ -268,6 +289,26 @@ QByteArray ServiceState::picture(const QString &path, QByteArray *contentType)
         return QByteArray();
     *contentType = row.value(0).toByteArray();
     return row.value(1).toByteArray();
+}
+
+QJsonValue ServiceState::reorder(ServiceCall &call, const Reorder &kind)
+{
+    const qint64 bookId = call.number(QStringLiteral("book_id"));
+    const QJsonArray moves = call.jsonArray(QStringLiteral("move_order"));
+    ownBook(call.uid, bookId);
+    QList<qint64> order;
+    for (const QVariantList &row : select(QString::fromLatin1(kind.selectIds), {bookId}))
+        order.append(row.value(kind.idColumn).toLongLong());
+    for (const QJsonValue &value : moves) {
+        const QJsonObject move = value.toObject();
+        const qint64 from = move.value(QLatin1String(kind.fromKey)).toVariant().toLongLong();
+        const qint64 to = move.value(QLatin1String(kind.toKey)).toVariant().toLongLong();
+        if (!moveIntoPlace(order, from, to))
+            throwNotFound(QString::fromLatin1(kind.what));
+    }
+    for (int i = 0; i < order.size(); ++i)
+        exec(QString::fromLatin1(kind.saveOrder), {i, order.at(i)});
+    return QJsonObject();
 }
 
 void ServiceState::setFault(const QString &path, const ServiceFault &fault)

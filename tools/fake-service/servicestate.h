@@ -143,6 +143,21 @@ private:
     QJsonValue appVersion(ServiceCall &call);
 
     // Shared pieces.
+    // How one kind of object of a book is put in a new order.
+    struct Reorder
+    {
+        const char *selectIds;    // the book's ids in their order, in the given column
+        int idColumn;
+        const char *saveOrder;    // order number, id
+        const char *fromKey;
+        const char *toKey;
+        const char *what;
+    };
+    // Each move of "move_order" puts one object where the target stands.
+    QJsonValue reorder(ServiceCall &call, const Reorder &kind);
+    // The work's content as the answer, or the error it ended with; its
+    // changes are kept only when it ends without one.
+    ServiceAnswer inTransaction(const std::function<QJsonValue()> &work);
     void createSchema();
     void seedSystemData();
     qint64 authorOfToken(const QString &token);
@@ -152,8 +167,9 @@ private:
     QJsonObject bookObject(qint64 uid, qint64 bookId);
     // The author's own objects; any other ends the operation with 404.
     void ownBook(qint64 uid, qint64 bookId);
+    void ownVolume(qint64 uid, qint64 bookId, qint64 volumeId);
     QVariantList ownChapter(qint64 uid, qint64 bookId, qint64 chapterId);
-    void renumberChapters(qint64 bookId, const QList<qint64> &ordered);
+    void renumberChapters(const QList<qint64> &ordered);
     QList<qint64> chapterOrder(qint64 bookId);
     void appendChange(qint64 uid, qint64 bookId, qint64 objectId, int changeType, const QJsonObject &extra);
     void log(const QString &line) const;
@@ -161,6 +177,7 @@ private:
     // Statement helpers: bound values only, so no value changes a statement.
     QList<QVariantList> select(const QString &statement, const QVariantList &values = {}) const;
     QVariantList selectOne(const QString &statement, const QVariantList &values = {}) const;
+    // Runs a statement; for an INSERT, the id of the new row.
     qint64 exec(const QString &statement, const QVariantList &values = {});
 
     QString m_connection;

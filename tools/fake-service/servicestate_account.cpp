@@ -55,11 +55,6 @@ const char *const kDeletePoll = "DELETE FROM wx_poll WHERE nonce_hash = ?";
 const char *const kSelectAccountPhone = "SELECT phone FROM account WHERE id = ?";
 const char *const kSavePicture = "INSERT OR REPLACE INTO picture (path, content_type, bytes) VALUES (?, ?, ?)";
 
-[[noreturn]] void refuse(int code, const QString &msg)
-{
-    throw ServiceError{code, msg};
-}
-
 QString randomPictureCode()
 {
     QString code;
@@ -74,7 +69,7 @@ QString randomPictureCode()
 QString encipherPictureCode(const QString &code, const QByteArray &key)
 {
     if (key.size() != 16)
-        refuse(ServiceCode::Internal, QStringLiteral("the picture-code key is not set"));
+        throwServiceError(ServiceCode::Internal, QStringLiteral("the picture-code key is not set"));
     const QByteArray plain = code.toUtf8();
     QByteArray out(plain.size() + 16, Qt::Uninitialized);
     int written = 0;
@@ -88,7 +83,7 @@ QString encipherPictureCode(const QString &code, const QByteArray &key)
         && EVP_EncryptFinal_ex(context, reinterpret_cast<unsigned char *>(out.data()) + written, &finalWritten) == 1;
     EVP_CIPHER_CTX_free(context);
     if (!ok)
-        refuse(ServiceCode::Internal, QStringLiteral("the picture code cannot be made"));
+        throwServiceError(ServiceCode::Internal, QStringLiteral("the picture code cannot be made"));
     out.truncate(written + finalWritten);
     return QString::fromLatin1(out.toBase64());
 }
@@ -120,9 +115,9 @@ QJsonValue ServiceState::sendCode(ServiceCall &call)
     const QString code = call.filled(QStringLiteral("code"));
     const QString uuid = call.filled(QStringLiteral("uuid"));
     if (!isPhoneNumber(phone))
-        refuse(ServiceCode::BadRequest, QStringLiteral("not a phone number"));
+        throwServiceError(ServiceCode::BadRequest, QStringLiteral("not a phone number"));
     if (selectOne(kSelectPictureCode, {uuid, serviceNow()}).value(0).toString() != code)
-        refuse(ServiceCode::Refused, QStringLiteral("wrong picture code"));
+        throwServiceError(ServiceCode::Refused, QStringLiteral("wrong picture code"));
     const QString smsCode = randomDigits(kSmsCodeLength);
     exec(kSaveSmsCode, {phone, smsCode, serviceNow() + kCodeLifetimeSecs});
     log(QStringLiteral("SMS code for %1: %2").arg(phone, smsCode));
@@ -132,7 +127,7 @@ QJsonValue ServiceState::sendCode(ServiceCall &call)
 void ServiceState::checkSmsCode(const QString &phone, const QString &code)
 {
     if (selectOne(kSelectSmsCode, {phone, serviceNow()}).value(0).toString() != code)
-        refuse(ServiceCode::Refused, QStringLiteral("wrong or expired SMS code"));
+        throwServiceError(ServiceCode::Refused, QStringLiteral("wrong or expired SMS code"));
     exec(kDeleteSmsCode, {phone});
 }
 
@@ -152,11 +147,11 @@ QJsonValue ServiceState::registerAccount(ServiceCall &call)
     const QString code = call.filled(QStringLiteral("code"));
     const QString password = call.filled(QStringLiteral("password"));
     if (!selectOne(kSelectAccountByPhone, {phone}).isEmpty())
-        refuse(ServiceCode::Taken, QStringLiteral("this phone number is already registered"));
+        throwServiceError(ServiceCode::Taken, QStringLiteral("this phone number is already registered"));
     checkSmsCode(phone, code);
     const qint64 uid = createAccount(phone, password, QStringLiteral("Author %1").arg(phone.right(4)));
     if (uid <= 0)
-        refuse(ServiceCode::BadRequest, QStringLiteral("not a phone number"));
+        throwServiceError(ServiceCode::BadRequest, QStringLiteral("not a phone number"));
     log(QStringLiteral("registered author %1").arg(uid));
     return QJsonObject{{QStringLiteral("uid"), uid}};
 }
@@ -168,7 +163,7 @@ QJsonValue ServiceState::login(ServiceCall &call)
     const QVariantList account = selectOne(kSelectAccountByPhone, {phone});
     const QString stored = account.value(1).toString();
     if (account.isEmpty() || !isLockPasswordHash(stored) || !checkLockPassword(password, stored))
-        refuse(ServiceCode::Refused, QStringLiteral("wrong phone number or password"));
+        throwServiceError(ServiceCode::Refused, QStringLiteral("wrong phone number or password"));
     const qint64 uid = account.value(0).toLongLong();
     return QJsonObject{{QStringLiteral("uid"), uid}, {QStringLiteral("token"), issueToken(uid)}};
 }
@@ -180,7 +175,7 @@ QJsonValue ServiceState::forgetPassword(ServiceCall &call)
     const QString password = call.filled(QStringLiteral("password"));
     const QVariantList account = selectOne(kSelectAccountByPhone, {phone});
     if (account.isEmpty())
-        refuse(ServiceCode::NotFound, QStringLiteral("no account with this phone number"));
+        throwServiceError(ServiceCode::NotFound, QStringLiteral("no account with this phone number"));
     checkSmsCode(phone, code);
     exec(kSetPassword, {hashLockPassword(password), account.value(0)});
     return QJsonObject();
@@ -224,7 +219,7 @@ QJsonValue ServiceState::changePassword(ServiceCall &call)
     const QString next = call.filled(QStringLiteral("newPassword"));
     const QString stored = selectOne(kSelectPassword, {call.uid}).value(0).toString();
     if (!isLockPasswordHash(stored) || !checkLockPassword(current, stored))
-        refuse(ServiceCode::Refused, QStringLiteral("wrong password"));
+        throwServiceError(ServiceCode::Refused, QStringLiteral("wrong password"));
     exec(kSetPassword, {hashLockPassword(next), call.uid});
     return QJsonObject();
 }
@@ -296,7 +291,7 @@ QJsonValue ServiceState::pollingWx(ServiceCall &call)
         poll = selectOne(kSelectPoll, {nonceHash});
     }
     if (poll.isEmpty())
-        refuse(ServiceCode::NotFound, QStringLiteral("unknown QR code"));
+        throwServiceError(ServiceCode::NotFound, QStringLiteral("unknown QR code"));
     const qint64 scanned = poll.value(1).toLongLong();
     if (scanned <= 0)
         return QJsonObject{{QStringLiteral("status"), 0}, {QStringLiteral("isBindPhone"), 0}};
@@ -316,9 +311,9 @@ QJsonValue ServiceState::wxBindPhone(ServiceCall &call)
     const QString code = call.filled(QStringLiteral("code"));
     const QVariantList owner = selectOne(kSelectAccountByPhone, {phone});
     if (!owner.isEmpty() && owner.value(0).toLongLong() != call.uid)
-        refuse(ServiceCode::Taken, QStringLiteral("this phone number belongs to another account"));
+        throwServiceError(ServiceCode::Taken, QStringLiteral("this phone number belongs to another account"));
     if (!isPhoneNumber(phone))
-        refuse(ServiceCode::BadRequest, QStringLiteral("not a phone number"));
+        throwServiceError(ServiceCode::BadRequest, QStringLiteral("not a phone number"));
     checkSmsCode(phone, code);
     exec(kSetPhone, {phone, call.uid});
     return QJsonObject{{QStringLiteral("uid"), call.uid}, {QStringLiteral("token"), issueToken(call.uid)}};
@@ -334,7 +329,7 @@ QJsonValue ServiceState::uploadPicture(ServiceCall &call)
         exec(kSavePicture, {path, QString::fromLatin1(part.contentType), part.body});
         return QJsonObject{{QStringLiteral("url"), call.baseUrl() + path}};
     }
-    refuse(ServiceCode::BadRequest, QStringLiteral("missing or invalid field: file"));
+    throwServiceError(ServiceCode::BadRequest, QStringLiteral("missing or invalid field: file"));
 }
 
 QJsonValue ServiceState::htmlRed(ServiceCall &)
@@ -350,20 +345,19 @@ ServiceAnswer ServiceState::scan(qint64 uid, const QString &nonce)
                                           "AND nonce_hash = ?";
     static const char *const kMarkScanned = "UPDATE wx_poll SET scanned_uid = ? WHERE nonce_hash = ?";
     static const char *const kMarkBound = "UPDATE account SET wx_bound = 1 WHERE id = ?";
-    try {
+    return inTransaction([&]() -> QJsonValue {
         const QVariantList poll = nonce.isEmpty() ? selectOne(kNewestPending)
                                                   : selectOne(kPendingOf, {hashOfSecret(nonce)});
         if (poll.isEmpty())
-            refuse(ServiceCode::NotFound, QStringLiteral("no QR code waits for a scan"));
+            throwServiceError(ServiceCode::NotFound, QStringLiteral("no QR code waits for a scan"));
+        // A binding poll belongs to the author who asked for it.
         qint64 author = poll.value(1).toLongLong() > 0 ? poll.value(1).toLongLong() : uid;
         if (author == 0)
             author = exec(kInsertWeChatAccount, {QStringLiteral("WeChat author"), serviceNow()});
         else if (selectOne(kSelectAuthor, {author}).isEmpty())
-            refuse(ServiceCode::NotFound, QStringLiteral("no such author"));
+            throwNotFound(QStringLiteral("author"));
         exec(kMarkScanned, {author, poll.value(0)});
         exec(kMarkBound, {author});
-        return {ServiceCode::Ok, QStringLiteral("scanned"), QJsonObject{{QStringLiteral("uid"), author}}};
-    } catch (const ServiceError &error) {
-        return {error.code, error.msg, QJsonObject()};
-    }
+        return QJsonObject{{QStringLiteral("uid"), author}};
+    });
 }

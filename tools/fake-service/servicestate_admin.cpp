@@ -3,7 +3,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
-#include <QSqlDatabase>
 
 #include "serviceutil.h"
 
@@ -140,31 +139,26 @@ ServiceAnswer ServiceState::edit(qint64 uid, const QString &kind, qint64 id, con
     const EditKind *entry = editKindOf(kind);
     if (!entry)
         return {ServiceCode::BadRequest, QStringLiteral("unknown kind of object: %1").arg(kind), QJsonObject()};
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    db.transaction();
-    try {
+    return inTransaction([&]() -> QJsonValue {
         const QVariantList owner = selectOne(QString::fromLatin1(entry->bookOf), {id, uid});
         if (owner.isEmpty())
-            throw ServiceError{ServiceCode::NotFound, QStringLiteral("no such %1 of this author").arg(kind)};
+            throwNotFound(QStringLiteral("%1 of this author").arg(kind));
         if (fields.isEmpty())
-            throw ServiceError{ServiceCode::BadRequest, QStringLiteral("nothing to change")};
+            throwServiceError(ServiceCode::BadRequest, QStringLiteral("nothing to change"));
         QJsonObject extra;
         for (auto it = fields.begin(); it != fields.end(); ++it) {
             const char *statement = statementOf(*entry, it.key());
             if (!statement)
-                throw ServiceError{ServiceCode::BadRequest, QStringLiteral("a %1 has no field %2").arg(kind, it.key())};
+                throwServiceError(ServiceCode::BadRequest, QStringLiteral("a %1 has no field %2").arg(kind, it.key()));
             exec(QString::fromLatin1(statement), {it.value().toString(), serviceNow(), id});
             extra.insert(it.key(), it.value());
         }
-        const qint64 bookId = kind == QLatin1String("book") ? id : owner.value(0).toLongLong();
-        const qint64 objectId = kind == QLatin1String("book") ? 0 : id;
-        appendChange(uid, bookId, objectId, entry->changeType, kind == QLatin1String("volume") ? extra : QJsonObject());
-        db.commit();
-        return {ServiceCode::Ok, QStringLiteral("changed"), QJsonObject()};
-    } catch (const ServiceError &error) {
-        db.rollback();
-        return {error.code, error.msg, QJsonObject()};
-    }
+        const bool isBook = kind == QLatin1String("book");
+        // A renamed volume carries its new name; the other changes are fetched.
+        appendChange(uid, isBook ? id : owner.value(0).toLongLong(), isBook ? 0 : id, entry->changeType,
+                     kind == QLatin1String("volume") ? extra : QJsonObject());
+        return QJsonObject();
+    });
 }
 
 void ServiceState::setUpdateOffer(const QJsonObject &offer)

@@ -37,11 +37,6 @@ const char *const kRenameVolume = "UPDATE volume SET volume_name = ?, update_tim
 const char *const kSetVolumeStatus = "UPDATE volume SET status = ?, update_time = ? WHERE id = ?";
 const char *const kSetVolumeOrder = "UPDATE volume SET order_num = ? WHERE id = ?";
 
-[[noreturn]] void notFound(const QString &what)
-{
-    throw ServiceError{ServiceCode::NotFound, QStringLiteral("no such %1").arg(what)};
-}
-
 // The top-level category that holds the category, itself at the top.
 qint64 firstCategoryOf(const QJsonArray &tree, qint64 cateId, qint64 top = 0)
 {
@@ -62,7 +57,13 @@ qint64 firstCategoryOf(const QJsonArray &tree, qint64 cateId, qint64 top = 0)
 void ServiceState::ownBook(qint64 uid, qint64 bookId)
 {
     if (selectOne(kOwnBook, {bookId, uid}).isEmpty())
-        notFound(QStringLiteral("book"));
+        throwNotFound(QStringLiteral("book"));
+}
+
+void ServiceState::ownVolume(qint64 uid, qint64 bookId, qint64 volumeId)
+{
+    if (selectOne(kOwnVolume, {volumeId, bookId, uid}).isEmpty())
+        throwNotFound(QStringLiteral("volume"));
 }
 
 QJsonValue ServiceState::addBook(ServiceCall &call)
@@ -82,7 +83,7 @@ QJsonObject ServiceState::bookObject(qint64 uid, qint64 bookId)
 {
     const QVariantList row = selectOne(kSelectBook, {bookId, uid});
     if (row.isEmpty())
-        notFound(QStringLiteral("book"));
+        throwNotFound(QStringLiteral("book"));
     const QList<QVariantList> texts = select(kSelectBookTexts, {bookId});
     int words = 0;
     for (const QVariantList &text : texts)
@@ -112,11 +113,9 @@ QJsonValue ServiceState::bookInfo(ServiceCall &call)
 QJsonValue ServiceState::recycleBook(ServiceCall &call)
 {
     const qint64 bookId = call.number(QStringLiteral("book_id"));
-    const qint64 status = call.number(QStringLiteral("status"));
+    const qint64 status = call.zeroOrOne(QStringLiteral("status"));
     const qint64 time = call.number(QStringLiteral("update_time"));
     ownBook(call.uid, bookId);
-    if (status != 0 && status != 1)
-        throw ServiceError{ServiceCode::BadRequest, QStringLiteral("missing or invalid field: status")};
     exec(kSetBookStatus, {status, time, bookId});
     return QJsonObject();
 }
@@ -206,8 +205,7 @@ QJsonValue ServiceState::editVolume(ServiceCall &call)
     const qint64 volumeId = call.number(QStringLiteral("id"));
     const QString name = call.text(QStringLiteral("volume_name"));
     const qint64 time = call.number(QStringLiteral("update_time"));
-    if (selectOne(kOwnVolume, {volumeId, bookId, call.uid}).isEmpty())
-        notFound(QStringLiteral("volume"));
+    ownVolume(call.uid, bookId, volumeId);
     exec(kRenameVolume, {name, time, volumeId});
     return QJsonObject();
 }
@@ -216,36 +214,15 @@ QJsonValue ServiceState::recycleVolume(ServiceCall &call)
 {
     const qint64 volumeId = call.number(QStringLiteral("id"));
     const qint64 bookId = call.number(QStringLiteral("book_id"));
-    const qint64 type = call.number(QStringLiteral("type"));
+    const qint64 type = call.zeroOrOne(QStringLiteral("type"));
     const qint64 time = call.number(QStringLiteral("update_time"));
-    if (selectOne(kOwnVolume, {volumeId, bookId, call.uid}).isEmpty())
-        notFound(QStringLiteral("volume"));
-    if (type != 0 && type != 1)
-        throw ServiceError{ServiceCode::BadRequest, QStringLiteral("missing or invalid field: type")};
+    ownVolume(call.uid, bookId, volumeId);
     exec(kSetVolumeStatus, {type, time, volumeId});
     return QJsonObject();
 }
 
-// The moved volume takes the place of the target; the others close up.
 QJsonValue ServiceState::moveVolume(ServiceCall &call)
 {
-    const qint64 bookId = call.number(QStringLiteral("book_id"));
-    const QJsonArray moves = call.jsonArray(QStringLiteral("move_order"));
-    ownBook(call.uid, bookId);
-    QList<qint64> order;
-    for (const QVariantList &row : select(kSelectVolumes, {bookId}))
-        order.append(row.value(0).toLongLong());
-    for (const QJsonValue &value : moves) {
-        const QJsonObject move = value.toObject();
-        const qint64 from = move.value(QStringLiteral("from_volume_id")).toVariant().toLongLong();
-        const qint64 to = move.value(QStringLiteral("to_volume_id")).toVariant().toLongLong();
-        if (!order.contains(from) || !order.contains(to))
-            notFound(QStringLiteral("volume"));
-        const int target = order.indexOf(to);
-        order.removeOne(from);
-        order.insert(target, from);
-    }
-    for (int i = 0; i < order.size(); ++i)
-        exec(kSetVolumeOrder, {i, order.at(i)});
-    return QJsonObject();
+    static const Reorder kVolumes{kSelectVolumes, 0, kSetVolumeOrder, "from_volume_id", "to_volume_id", "volume"};
+    return reorder(call, kVolumes);
 }

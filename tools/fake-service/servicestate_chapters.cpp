@@ -13,7 +13,6 @@ const char *const kSelectBookChapters = "SELECT " CHAPTER_COLUMNS " FROM chapter
                                         "ORDER BY order_num, id";
 const char *const kChapterByLocalId = "SELECT id FROM chapter WHERE uid = ? AND book_id = ? AND local_id = ? "
                                       "AND local_id > 0";
-const char *const kOwnVolume = "SELECT id FROM volume WHERE id = ? AND book_id = ? AND uid = ?";
 const char *const kNextChapterOrder = "SELECT COALESCE(MAX(order_num) + 1, 1) FROM chapter WHERE book_id = ?";
 const char *const kInsertChapter = "INSERT INTO chapter (uid, book_id, volume_id, local_id, chapter_name, content, "
                                    "order_num, create_time, update_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
@@ -28,11 +27,6 @@ const char *const kInsertVersion = "INSERT INTO chapter_version (uid, chapter_id
                                    "VALUES (?, ?, ?, ?, ?)";
 const char *const kSelectVersions = "SELECT id, content, create_time FROM chapter_version WHERE chapter_id = ? "
                                     "ORDER BY create_time DESC, id DESC";
-
-[[noreturn]] void notFound(const QString &what)
-{
-    throw ServiceError{ServiceCode::NotFound, QStringLiteral("no such %1").arg(what)};
-}
 
 qint64 numberIn(const QJsonObject &object, const char *key)
 {
@@ -83,7 +77,7 @@ QVariantList ServiceState::ownChapter(qint64 uid, qint64 bookId, qint64 chapterI
 {
     const QVariantList row = selectOne(kSelectChapter, {chapterId, bookId, uid});
     if (row.isEmpty())
-        notFound(QStringLiteral("chapter"));
+        throwNotFound(QStringLiteral("chapter"));
     return row;
 }
 
@@ -95,7 +89,7 @@ QList<qint64> ServiceState::chapterOrder(qint64 bookId)
     return order;
 }
 
-void ServiceState::renumberChapters(qint64, const QList<qint64> &ordered)
+void ServiceState::renumberChapters(const QList<qint64> &ordered)
 {
     for (int i = 0; i < ordered.size(); ++i)
         exec(kSetChapterOrder, {i + 1, ordered.at(i)});
@@ -109,8 +103,7 @@ QJsonValue ServiceState::addChapter(ServiceCall &call)
     const QString name = call.text(QStringLiteral("chapter_name"));
     const qint64 time = call.number(QStringLiteral("update_time"));
     ownBook(call.uid, bookId);
-    if (selectOne(kOwnVolume, {volumeId, bookId, call.uid}).isEmpty())
-        notFound(QStringLiteral("volume"));
+    ownVolume(call.uid, bookId, volumeId);
     qint64 chapterId = selectOne(kChapterByLocalId, {call.uid, bookId, localId}).value(0).toLongLong();
     if (chapterId <= 0) {
         const qint64 order = selectOne(kNextChapterOrder, {bookId}).value(0).toLongLong();
@@ -131,8 +124,7 @@ QJsonValue ServiceState::batchCreateChapters(ServiceCall &call)
         const QJsonObject element = value.toObject();
         const qint64 localId = numberIn(element, "local_id");
         const qint64 volumeId = numberIn(element, "volume_id");
-        if (selectOne(kOwnVolume, {volumeId, bookId, call.uid}).isEmpty())
-            notFound(QStringLiteral("volume"));
+        ownVolume(call.uid, bookId, volumeId);
         const QString name = element.value(QStringLiteral("chapter_name")).toString();
         qint64 chapterId = selectOne(kChapterByLocalId, {call.uid, bookId, localId}).value(0).toLongLong();
         if (chapterId <= 0) {
@@ -153,11 +145,9 @@ QJsonValue ServiceState::batchCreateChapters(ServiceCall &call)
 QJsonValue ServiceState::recycleChapter(ServiceCall &call)
 {
     const ChapterKey key = chapterKeyOf(call);
-    const qint64 status = call.number(QStringLiteral("status"));
+    const qint64 status = call.zeroOrOne(QStringLiteral("status"));
     const qint64 time = call.number(QStringLiteral("update_time"));
     ownChapter(call.uid, key.bookId, key.chapterId);
-    if (status != 0 && status != 1)
-        throw ServiceError{ServiceCode::BadRequest, QStringLiteral("missing or invalid field: status")};
     exec(kSetChapterStatus, {status, time, key.chapterId});
     return QJsonObject();
 }
@@ -255,8 +245,7 @@ QJsonValue ServiceState::moveChapter(ServiceCall &call)
         const qint64 to = numberIn(move, "to_chapter_id");
         const qint64 volumeId = numberIn(move, "to_volume_id");
         ownChapter(call.uid, bookId, from);
-        if (selectOne(kOwnVolume, {volumeId, bookId, call.uid}).isEmpty())
-            notFound(QStringLiteral("volume"));
+        ownVolume(call.uid, bookId, volumeId);
         QList<qint64> order = chapterOrder(bookId);
         order.removeOne(from);
         int place = order.size();
@@ -264,7 +253,7 @@ QJsonValue ServiceState::moveChapter(ServiceCall &call)
             place = order.indexOf(to) + (numberIn(move, "direction") != 0 ? 1 : 0);
         order.insert(place, from);
         exec(kSetChapterPlace, {volumeId, 0, from});
-        renumberChapters(bookId, order);
+        renumberChapters(order);
     }
     return QJsonObject();
 }
@@ -281,13 +270,12 @@ QJsonValue ServiceState::moveChapterList(ServiceCall &call)
         const QVariantList row = ownChapter(call.uid, bookId, numberIn(move, "chapter_id"));
         const qint64 volumeId = move.contains(QStringLiteral("volume_id")) ? numberIn(move, "volume_id")
                                                                           : row.value(2).toLongLong();
-        if (selectOne(kOwnVolume, {volumeId, bookId, call.uid}).isEmpty())
-            notFound(QStringLiteral("volume"));
+        ownVolume(call.uid, bookId, volumeId);
         const qint64 order = move.contains(QStringLiteral("order_num")) ? numberIn(move, "order_num")
                                                                        : row.value(5).toLongLong();
         exec(kSetChapterPlace, {volumeId, order, row.value(0)});
     }
-    renumberChapters(bookId, chapterOrder(bookId));
+    renumberChapters(chapterOrder(bookId));
     return QJsonObject();
 }
 

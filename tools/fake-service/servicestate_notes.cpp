@@ -40,11 +40,6 @@ const char *const kAcknowledge = "UPDATE change_item SET acknowledged = 1 WHERE 
 const char *const kSelectOffer = "SELECT version_code, name, url, update_log, channel, forced FROM update_offer "
                                  "WHERE os = ? AND (channel = ? OR channel = '')";
 
-[[noreturn]] void notFound(const QString &what)
-{
-    throw ServiceError{ServiceCode::NotFound, QStringLiteral("no such %1").arg(what)};
-}
-
 QJsonObject outlineObject(const QVariantList &row)
 {
     return QJsonObject{
@@ -77,7 +72,7 @@ QJsonValue ServiceState::deleteMemo(ServiceCall &call)
     const qint64 memoId = call.number(QStringLiteral("memo_id"));
     const qint64 time = call.number(QStringLiteral("update_time"));
     if (selectOne(kOwnMemo, {memoId, call.uid}).isEmpty())
-        notFound(QStringLiteral("memo"));
+        throwNotFound(QStringLiteral("memo"));
     exec(kDeleteMemo, {time, memoId});
     return QJsonObject();
 }
@@ -88,7 +83,7 @@ QJsonValue ServiceState::editMemo(ServiceCall &call)
     const qint64 memoId = call.number(QStringLiteral("memo_id"));
     const qint64 time = call.number(QStringLiteral("update_time"));
     if (selectOne(kOwnMemo, {memoId, call.uid}).isEmpty())
-        notFound(QStringLiteral("memo"));
+        throwNotFound(QStringLiteral("memo"));
     if (call.has(QStringLiteral("color")))
         exec(kSetMemoColor, {call.text(QStringLiteral("color")), time, memoId});
     if (call.has(QStringLiteral("content")))
@@ -104,7 +99,7 @@ QJsonValue ServiceState::memoDetail(ServiceCall &call)
 {
     const QVariantList row = selectOne(kSelectMemo, {call.number(QStringLiteral("memo_id")), call.uid});
     if (row.isEmpty())
-        notFound(QStringLiteral("memo"));
+        throwNotFound(QStringLiteral("memo"));
     return QJsonObject{
         {QStringLiteral("id"), row.value(0).toLongLong()},
         {QStringLiteral("color"), row.value(1).toString()},
@@ -144,7 +139,7 @@ QJsonValue ServiceState::editOutline(ServiceCall &call)
     const QString title = call.text(QStringLiteral("title"));
     const QString content = call.text(QStringLiteral("content"));
     if (selectOne(kOwnOutline, {outlineId, bookId, call.uid}).isEmpty())
-        notFound(QStringLiteral("outline entry"));
+        throwNotFound(QStringLiteral("outline entry"));
     exec(kEditOutline, {type, title, content, time, outlineId});
     return QJsonObject();
 }
@@ -154,33 +149,16 @@ QJsonValue ServiceState::deleteOutline(ServiceCall &call)
     const qint64 bookId = call.number(QStringLiteral("book_id"));
     const qint64 outlineId = call.number(QStringLiteral("outline_id"));
     if (selectOne(kOwnOutline, {outlineId, bookId, call.uid}).isEmpty())
-        notFound(QStringLiteral("outline entry"));
+        throwNotFound(QStringLiteral("outline entry"));
     exec(kDeleteOutline, {outlineId});
     return QJsonObject();
 }
 
-// The moved entry takes the place of the target; the others close up.
 QJsonValue ServiceState::moveOutline(ServiceCall &call)
 {
-    const qint64 bookId = call.number(QStringLiteral("book_id"));
-    const QJsonArray moves = call.jsonArray(QStringLiteral("move_order"));
-    ownBook(call.uid, bookId);
-    QList<qint64> order;
-    for (const QVariantList &row : select(kSelectOutlines, {bookId}))
-        order.append(row.value(1).toLongLong());
-    for (const QJsonValue &value : moves) {
-        const QJsonObject move = value.toObject();
-        const qint64 from = move.value(QStringLiteral("from_outline_id")).toVariant().toLongLong();
-        const qint64 to = move.value(QStringLiteral("to_outline_id")).toVariant().toLongLong();
-        if (!order.contains(from) || !order.contains(to))
-            notFound(QStringLiteral("outline entry"));
-        const int target = order.indexOf(to);
-        order.removeOne(from);
-        order.insert(target, from);
-    }
-    for (int i = 0; i < order.size(); ++i)
-        exec(kSetOutlineOrder, {i, order.at(i)});
-    return QJsonObject();
+    static const Reorder kOutlines{kSelectOutlines, 1, kSetOutlineOrder, "from_outline_id", "to_outline_id",
+                                   "outline entry"};
+    return reorder(call, kOutlines);
 }
 
 QJsonValue ServiceState::outlineDetail(ServiceCall &call)
@@ -195,7 +173,7 @@ QJsonValue ServiceState::outlineDetail(ServiceCall &call)
         entry.remove(QStringLiteral("order_num"));
         return entry;
     }
-    notFound(QStringLiteral("outline entry"));
+    throwNotFound(QStringLiteral("outline entry"));
 }
 
 QJsonValue ServiceState::outlineList(ServiceCall &call)
@@ -219,7 +197,7 @@ QJsonValue ServiceState::sensitiveWords(ServiceCall &call)
 {
     const qint64 type = call.number(QStringLiteral("sensitive_type"));
     if (type != 1 && type != 2)
-        throw ServiceError{ServiceCode::BadRequest, QStringLiteral("missing or invalid field: sensitive_type")};
+        throwServiceError(ServiceCode::BadRequest, QStringLiteral("missing or invalid field: sensitive_type"));
     const QVariantList row = selectOne(kSelectWords, {type == 1 ? 0 : call.uid});
     return QJsonObject{{QStringLiteral("sensitiveWords"), row.value(0).toString()},
                        {QStringLiteral("sensitive_type"), type},

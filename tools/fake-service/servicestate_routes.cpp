@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <iterator>
 
+#include "serviceutil.h"
+
 struct ServiceState::Route
 {
     const char *method;
@@ -89,20 +91,27 @@ ServiceAnswer ServiceState::answer(const FakeRequest &request, const QString &ba
     const Route *route = routeOf(request.path);
     if (!route || request.method != route->method)
         return {ServiceCode::NotFound, QStringLiteral("unknown operation"), QJsonObject()};
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction())
-        return {ServiceCode::Internal, QStringLiteral("the state cannot be written"), QJsonObject()};
     ServiceCall call(request, baseUrl);
-    try {
+    return inTransaction([&] {
         if (route->signedIn) {
             call.uid = authorOfToken(call.bearerToken());
             if (call.uid <= 0)
-                throw ServiceError{ServiceCode::SignInExpired, QStringLiteral("sign-in expired")};
+                throwServiceError(ServiceCode::SignInExpired, QStringLiteral("sign-in expired"));
         }
+        return (this->*route->operation)(call);
+    });
+}
+
+ServiceAnswer ServiceState::inTransaction(const std::function<QJsonValue()> &work)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        return {ServiceCode::Internal, QStringLiteral("the state cannot be written"), QJsonObject()};
+    try {
         ServiceAnswer answer;
-        answer.content = (this->*route->operation)(call);
+        answer.content = work();
         if (!db.commit())
-            throw ServiceError{ServiceCode::Internal, QStringLiteral("the state cannot be written")};
+            throwServiceError(ServiceCode::Internal, QStringLiteral("the state cannot be written"));
         return answer;
     } catch (const ServiceError &error) {
         db.rollback();

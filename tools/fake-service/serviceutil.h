@@ -1,6 +1,7 @@
 #ifndef SERVICEUTIL_H
 #define SERVICEUTIL_H
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -12,5 +13,11 @@ QString randomDigits(int count);
 qint64 serviceNow();
 // Characters that are not white space: the word count of a text.
 int wordCountOf(const QString &text);
+// Ends the operation with an error answer (a ServiceError).
+[[noreturn]] void throwServiceError(int code, const QString &msg);
+[[noreturn]] void throwNotFound(const QString &what);
+// Puts from where to stands, the others closing up; false when either is
+// not in the order.
+bool moveIntoPlace(QList<qint64> &order, qint64 from, qint64 to);
 
 #endif
