@@ -12,6 +12,14 @@
 #include "localservice_client.h"
 #include "remote/apirecords_account.h"
 #include "remote/apirecords_author.h"
+#include "remote/apirecords_books.h"
+#include "remote/apirecords_chapters.h"
+#include "remote/apirecords_memo.h"
+#include "remote/apirecords_outline.h"
+#include "remote/apirecords_sensitive.h"
+#include "remote/apirecords_update.h"
+#include "remote/apirecords_volumes.h"
+#include "remote/corvaneurl.h"
 #include "remote/corvanehttp.h"
 #include "statefulwritingservice.h"
 
@@ -37,6 +45,8 @@ struct Owned
 using Probe = std::function<ServiceReply(LocalServiceClient &, const Owned &)>;
 using BodyOf = std::function<QJsonObject(const Owned &, int localId)>;
 using Step = std::function<ServiceReply(LocalServiceClient &)>;
+// Fetches one reply and reads it with the API client's parser.
+using ReadCheck = std::function<void(LocalServiceClient &, const Owned &)>;
 
 QString programPath()
 {
@@ -88,6 +98,7 @@ QString moveOrder(const QJsonObject &move)
 Q_DECLARE_METATYPE(Probe)
 Q_DECLARE_METATYPE(BodyOf)
 Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(ReadCheck)
 Q_DECLARE_METATYPE(ServiceFault::Kind)
 
 class TestLocalService : public QObject
@@ -102,6 +113,10 @@ private slots:
     void tokens();
     void repeatedAddsGiveOneObject_data();
     void repeatedAddsGiveOneObject();
+    void repliesReadByTheApiClient_data();
+    void repliesReadByTheApiClient();
+    void updateOfferForOlderVersions_data();
+    void updateOfferForOlderVersions();
     void editFromAnotherDeviceIsListedUntilAcknowledged();
     void staleChapterEditGivesConflict();
     void anotherAuthorsObjectsAreOutOfReach_data();
@@ -386,6 +401,165 @@ void TestLocalService::repeatedAddsGiveOneObject()
     const qint64 otherAuthors = add(secondClient, secondOwned, 41);
     QVERIFY(otherAuthors > 0);
     QVERIFY(otherAuthors != id);
+}
+
+void TestLocalService::repliesReadByTheApiClient_data()
+{
+    QTest::addColumn<ReadCheck>("check");
+    const auto bookQuery = [](const Owned &o) { return QStringLiteral("book_id=%1").arg(o.bookId); };
+    const auto chapterQuery = [](const Owned &o) {
+        return QStringLiteral("book_id=%1&chapter_id=%2").arg(o.bookId).arg(o.chapterId);
+    };
+    QTest::newRow("chapter menu") << ReadCheck([=](LocalServiceClient &client, const Owned &o) {
+        TS_Chapter_Menu menu;
+        COrvaneUrl::setHttpChapterMenu(client.get(QStringLiteral("/chapter/chapterList"), bookQuery(o) + "&order=asc").body, &menu);
+        QCOMPARE(menu.menuCount, 4);
+        QCOMPARE(menu.menu[0].chapterId, int(o.chapterId));
+        QCOMPARE(menu.menu[3].orderNum, 4);
+        QVERIFY(menu.wordNum > 0);
+    });
+    QTest::newRow("chapter information") << ReadCheck([=](LocalServiceClient &client, const Owned &o) {
+        TS_Chapter_Info info;
+        COrvaneUrl::setHttpChapterInfo(client.get(QStringLiteral("/newchapter/getChapterInfo"), chapterQuery(o)).body, &info);
+        QCOMPARE(info.chapterId, int(o.chapterId));
+        QCOMPARE(info.volumeId, int(o.volumeId));
+        QCOMPARE(info.status, 1);
+    });
+    QTest::newRow("chapters by ids") << ReadCheck([=](LocalServiceClient &client, const Owned &o) {
+        TS_Content_List list;
+        COrvaneUrl::setHttpContentList(client.get(QStringLiteral("/chapter/getChapters"),
+                                                  bookQuery(o) + QStringLiteral("&order_num=0&limit=0&c_ids=%1").arg(o.chapterId)).body,
+                                       &list);
+        QCOMPARE(list.objects.size(), 1);
+        QCOMPARE(list.objects.first().value(QStringLiteral("content")).toString(),
+                 QStringLiteral("Every night the lamp was lit at dusk."));
+    });
+    QTest::newRow("chapter versions") << ReadCheck([=](LocalServiceClient &client, const Owned &o) {
+        client.post(QStringLiteral("/chapter/contentBlade"),
+                    object({{"book_id", o.bookId}, {"chapter_id", o.chapterId}, {"content", "First draft"},
+                            {"chapter_name", "The Lamp"}, {"create_time", 50}, {"update_time", 50}}));
+        TS_Chapter_TimeMachine versions;
+        COrvaneUrl::setHttpChapterTimeMachine(client.get(QStringLiteral("/chapter/timeMachine"), chapterQuery(o)).body,
+                                              &versions);
+        QCOMPARE(versions.bladeCount, 1);
+        QCOMPARE(versions.blade[0].content, QStringLiteral("First draft"));
+        QCOMPARE(versions.content, QStringLiteral("Every night the lamp was lit at dusk."));
+    });
+    QTest::newRow("volumes") << ReadCheck([=](LocalServiceClient &client, const Owned &o) {
+        TS_Volume_List volumes;
+        COrvaneUrl::setHttpVolumeList(client.get(QStringLiteral("/volume/volumeList"), bookQuery(o) + "&order=asc").body,
+                                      &volumes);
+        QCOMPARE(volumes.volumes.size(), 2);
+        QCOMPARE(volumes.volumes.first().volumeId, int(o.volumeId));
+        QCOMPARE(volumes.volumes.last().volumeName, QStringLiteral("Volume 2"));
+    });
+    QTest::newRow("outline entries") << ReadCheck([=](LocalServiceClient &client, const Owned &o) {
+        TS_BookOutline_List list;
+        COrvaneUrl::setHttpOutlineList(client.get(QStringLiteral("/bookoutline/outlineList"), bookQuery(o)).body, &list);
+        QCOMPARE(list.outlines.size(), 1);
+        QCOMPARE(list.outlines.first().outlineId, int(o.outlineId));
+        QCOMPARE(list.outlines.first().title, QStringLiteral("Plan"));
+    });
+    QTest::newRow("memo") << ReadCheck([=](LocalServiceClient &client, const Owned &o) {
+        TS_Memo_Detail memo;
+        COrvaneUrl::setHttpMemoDetail(client.get(QStringLiteral("/memo/memoDetail"),
+                                                 QStringLiteral("memo_id=%1").arg(o.memoId)).body,
+                                      &memo);
+        QCOMPARE(memo.memoId, int(o.memoId));
+        QCOMPARE(memo.content, QStringLiteral("Remember the lamp"));
+        QCOMPARE(memo.color, QStringLiteral("red"));
+    });
+    QTest::newRow("categories") << ReadCheck([](LocalServiceClient &client, const Owned &) {
+        TS_Books_GetCate categories;
+        COrvaneUrl::setHttpBooksGetCate(client.get(QStringLiteral("/books/getCate")).body, &categories);
+        QCOMPARE(categories.version, 1);
+        QVERIFY(categories.female && categories.male);
+        QCOMPARE(categories.male->count, 2);
+        QCOMPARE(categories.male->items[0].childCount, 2);
+        QCOMPARE(categories.male->items[0].children[0].fId, categories.male->items[0].cateId);
+    });
+    QTest::newRow("own sensitive words") << ReadCheck([](LocalServiceClient &client, const Owned &) {
+        client.post(QStringLiteral("/sensitive/editSensitive"), object({{"words", "storm、wreck"}, {"update_time", 9}}));
+        TS_Sensitive_Get words;
+        COrvaneUrl::setHttpSensitiveGet(client.get(QStringLiteral("/sensitive/getSensitive"),
+                                                   QStringLiteral("sensitive_type=2")).body,
+                                        &words);
+        QCOMPARE(words.sensitiveType, 2);
+        QCOMPARE(words.sensitiveWords, QStringLiteral("storm、wreck"));
+    });
+    QTest::newRow("names") << ReadCheck([](LocalServiceClient &client, const Owned &) {
+        TS_Sensitive_NameData names;
+        COrvaneUrl::setHttpSensitiveNameData(client.get(QStringLiteral("/sensitive/nameData")).body, &names);
+        QCOMPARE(names.namesByType.size(), 3);
+        QVERIFY(names.namesByType.value(1).contains(QStringLiteral("Li")));
+    });
+    QTest::newRow("system versions") << ReadCheck([](LocalServiceClient &client, const Owned &) {
+        TS_SynchronizaTion_SynData versions;
+        COrvaneUrl::setHttpSynochronizaTionSynData(client.get(QStringLiteral("/synchronization/synData"),
+                                                              QStringLiteral("{}")).body,
+                                                   &versions);
+        QCOMPARE(versions.cateVersion, 1);
+        QCOMPARE(versions.levelVersion, 1);
+    });
+    QTest::newRow("statistics") << ReadCheck([](LocalServiceClient &client, const Owned &) {
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        client.post(QStringLiteral("/authorcount/saveData"),
+                    object({{"date", today}, {"update_time", 9}, {"pc_word", 900}, {"all_word", 950},
+                            {"write_time", 30}, {"speed", 40}, {"netIncrease", 800}}));
+        TS_AuthorCount_UserData statistics;
+        COrvaneUrl::setHttpAuthorCountUserData(client.get(QStringLiteral("/authorcount/getData"),
+                                                          QStringLiteral("channel=1")).body,
+                                               &statistics);
+        QCOMPARE(statistics.timeData.size(), 7);
+        QCOMPARE(statistics.timeData.last(), today);
+        QCOMPARE(statistics.wordData.last(), 900);
+        QCOMPARE(statistics.maxWord, 900);
+    });
+}
+
+// What the service answers has the keys and shapes the client's parsers read.
+void TestLocalService::repliesReadByTheApiClient()
+{
+    QFETCH(ReadCheck, check);
+    const Author author = signedInAuthor(QStringLiteral("1280000%1").arg(++m_nextPhone, 4, 10, QLatin1Char('0')));
+    const Owned owned = demoObjectsOf(author);
+    LocalServiceClient client(m_service->baseUrl(), author.token);
+    check(client, owned);
+}
+
+void TestLocalService::updateOfferForOlderVersions_data()
+{
+    QTest::addColumn<bool>("forced");
+    QTest::addColumn<int>("versionCode");
+    QTest::addColumn<int>("status");
+    QTest::newRow("older version") << false << 4 << 1;
+    QTest::newRow("older version, forced") << true << 4 << 2;
+    QTest::newRow("the offered version") << false << 5 << 0;
+}
+
+void TestLocalService::updateOfferForOlderVersions()
+{
+    QFETCH(bool, forced);
+    QFETCH(int, versionCode);
+    QFETCH(int, status);
+    m_service->withState([&](ServiceState &state) {
+        state.setUpdateOffer(object({{"os", "windows"}, {"channel", "main"}, {"version_code", 5}, {"name", "1.5"},
+                                     {"url", "http://127.0.0.1/setup.exe"}, {"update_log", "Faster saving"},
+                                     {"forced", forced}}));
+    });
+    LocalServiceClient client(m_service->baseUrl());
+    TS_UpdateOnline offer;
+    COrvaneUrl::setHttpAppVersion(client.get(QStringLiteral("/synchronization/appVersion"),
+                                             QStringLiteral("os=windows&channel=main&version_code=%1").arg(versionCode))
+                                      .body,
+                                  &offer);
+    QCOMPARE(offer.head.code, 200);
+    QCOMPARE(offer.status, status);
+    if (status != 0) {
+        QCOMPARE(offer.versionCode, 5);
+        QCOMPARE(offer.url, QStringLiteral("http://127.0.0.1/setup.exe"));
+        QCOMPARE(offer.updateLog, QStringLiteral("Faster saving"));
+    }
 }
 
 // The change goes through the program's edit command on the file the

@@ -48,9 +48,12 @@ private slots:
     void cleanupTestCase();
     void apiClientSignsInAndRoundTripsABook();
     void stateSurvivesSigkillBetweenTwoRequests();
+    void faultSwitchesSetWhileItRuns();
     void listenRefusesAnAddressBeyondLoopback();
 
 private:
+    int runCommand(const QStringList &arguments);
+    TS_Books_BookInfo bookInfo();
     bool startService(int port);
     // The body of the next asynchronous reply of the API client.
     QByteArray nextReply(const std::function<void()> &send);
@@ -198,6 +201,43 @@ void TestLocalServiceProgram::stateSurvivesSigkillBetweenTwoRequests()
     COrvaneUrl::setHttpBooksInfo(nextReply([&] { http->books_bookInfo_asyn(infoRequest); }), &info);
     QCOMPARE(info.head.code, 200);
     QCOMPARE(info.bookName, QStringLiteral("Salt and Stone"));
+}
+
+int TestLocalServiceProgram::runCommand(const QStringList &arguments)
+{
+    QProcess command;
+    command.start(programPath(), arguments);
+    if (!command.waitForFinished(30000) || command.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return command.exitCode();
+}
+
+TS_Books_BookInfo TestLocalServiceProgram::bookInfo()
+{
+    TC_Books_Query request{headerWith(1004, 31, m_bookId), m_bookId};
+    TS_Books_BookInfo info;
+    COrvaneUrl::setHttpBooksInfo(nextReply([&] { COrvaneHttp::instance()->books_bookInfo_asyn(request); }), &info);
+    return info;
+}
+
+// The subcommand writes the switch into the state file; the running
+// service takes it from there at the next request, or for refused
+// connections within a moment, and opens the same port again afterwards.
+void TestLocalServiceProgram::faultSwitchesSetWhileItRuns()
+{
+    QVERIFY(m_bookId > 0);
+    QCOMPARE(runCommand({QStringLiteral("fault"), QStringLiteral("--state"), m_statePath, QStringLiteral("--path"),
+                         QStringLiteral("/books/bookinfo"), QStringLiteral("--kind"), QStringLiteral("once"),
+                         QStringLiteral("--code"), QStringLiteral("300")}),
+             0);
+    QCOMPARE(bookInfo().head.code, 300);
+    QCOMPARE(bookInfo().head.code, 200);
+
+    QCOMPARE(runCommand({QStringLiteral("fault"), QStringLiteral("--state"), m_statePath, QStringLiteral("--kind"),
+                         QStringLiteral("refuse"), QStringLiteral("--ms"), QStringLiteral("1500")}),
+             0);
+    QVERIFY(QTest::qWaitFor([this] { return bookInfo().head.code == 0; }, 5000));
+    QVERIFY(QTest::qWaitFor([this] { return bookInfo().head.code == 200; }, 10000));
 }
 
 void TestLocalServiceProgram::listenRefusesAnAddressBeyondLoopback()
