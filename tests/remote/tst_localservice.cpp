@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -113,6 +115,7 @@ private slots:
     void tokens();
     void repeatedAddsGiveOneObject_data();
     void repeatedAddsGiveOneObject();
+    void coverUploadedThenDownloaded();
     void repliesReadByTheApiClient_data();
     void repliesReadByTheApiClient();
     void updateOfferForOlderVersions_data();
@@ -401,6 +404,33 @@ void TestLocalService::repeatedAddsGiveOneObject()
     const qint64 otherAuthors = add(secondClient, secondOwned, 41);
     QVERIFY(otherAuthors > 0);
     QVERIFY(otherAuthors != id);
+}
+
+// A cover goes up as the client's multipart form and comes back from the
+// address the service gives, the same picture.
+void TestLocalService::coverUploadedThenDownloaded()
+{
+    const Author author = signedInAuthor(QStringLiteral("12700000001"));
+    COrvaneHttp *http = COrvaneHttp::instance();
+    http->setToken(author.token);
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString picturePath = m_dir.filePath(QStringLiteral("cover.png"));
+    QVERIFY(image.save(picturePath));
+
+    QSignalSpy uploaded(http, &COrvaneHttp::uploadFileResult);
+    http->uploadFile(picturePath, 1);
+    QVERIFY(uploaded.wait(10000));
+    QCOMPARE(uploaded.first().at(0).toBool(), true);
+    QCOMPARE(uploaded.first().at(1).toInt(), 1);
+    const QString url = uploaded.first().at(2).toString();
+    QVERIFY2(url.startsWith(m_service->baseUrl()), qPrintable(url));
+
+    const QString folder = m_dir.filePath(QStringLiteral("covers")) + QLatin1Char('/');
+    QVERIFY(QDir().mkpath(folder));
+    const QString stored = http->downloadImage(url, folder);
+    QVERIFY(!stored.isEmpty());
+    QCOMPARE(QImage(stored).convertToFormat(QImage::Format_RGB32), image);
 }
 
 void TestLocalService::repliesReadByTheApiClient_data()

@@ -176,7 +176,8 @@ QJsonValue ServiceState::chapterList(ServiceCall &call)
     int words = 0;
     for (const QVariantList &row : select(kSelectBookChapters, {bookId})) {
         const QJsonObject chapter = chapterObject(row);
-        words += chapter.value(QStringLiteral("status")).toInt() == 1 ? chapter.value(QStringLiteral("word_count")).toInt() : 0;
+        if (chapter.value(QStringLiteral("status")).toInt() == 1)
+            words += chapter.value(QStringLiteral("word_count")).toInt();
         if (order == QLatin1String("desc"))
             menu.prepend(menuItem(chapter));
         else
@@ -305,7 +306,8 @@ QJsonValue ServiceState::chapterVersions(ServiceCall &call)
         {QStringLiteral("book_id"), key.bookId},
         {QStringLiteral("chapter_id"), key.chapterId},
         {QStringLiteral("content"), chapter.value(QStringLiteral("content"))},
-        {QStringLiteral("createTime"), QString::number(chapter.value(QStringLiteral("update_time")).toVariant().toLongLong())},
+        {QStringLiteral("createTime"),
+         QString::number(chapter.value(QStringLiteral("update_time")).toVariant().toLongLong())},
         {QStringLiteral("word_count"), QString::number(chapter.value(QStringLiteral("word_count")).toInt())},
     };
     return QJsonObject{{QStringLiteral("origin"), origin}, {QStringLiteral("blade"), blade}};
