@@ -77,12 +77,12 @@ const char *const kSaveSetting = "INSERT OR REPLACE INTO setting (key, value) VA
 const char *const kSelectToken = "SELECT uid, expires FROM token WHERE token_hash = ?";
 const char *const kInsertToken = "INSERT INTO token (token_hash, uid, expires) VALUES (?, ?, ?)";
 const char *const kExpireTokens = "UPDATE token SET expires = 0 WHERE uid = ?";
-const char *const kSelectFault = "SELECT kind, code, remaining FROM fault WHERE path = ? OR path = '*' "
+const char *const kSelectFault = "SELECT kind, code, remaining, path FROM fault WHERE path = ? OR path = '*' "
                                  "ORDER BY path = '*'";
 const char *const kSaveFault = "INSERT OR REPLACE INTO fault (path, kind, code, remaining) VALUES (?, ?, ?, ?)";
 const char *const kDeleteFault = "DELETE FROM fault WHERE path = ?";
 const char *const kClearFaults = "DELETE FROM fault";
-const char *const kCountDown = "UPDATE fault SET remaining = remaining - 1 WHERE path IN (?, '*') AND kind = ?";
+const char *const kCountDown = "UPDATE fault SET remaining = remaining - 1 WHERE path = ?";
 const char *const kInsertChange = "INSERT INTO change_item (uid, book_id, chapter_id, change_type, extra) "
                                   "VALUES (?, ?, ?, ?, ?)";
 const char *const kSelectPicture = "SELECT content_type, bytes FROM picture WHERE path = ?";
@@ -336,7 +336,7 @@ ServiceFault ServiceState::takeFault(const QString &path)
         if (fault.kind == ServiceFault::Kind::CodeOnce) {
             if (fault.remaining <= 0)
                 continue;
-            exec(kCountDown, {path, int(fault.kind)});
+            exec(kCountDown, {row.value(3)});
         }
         return fault;
     }

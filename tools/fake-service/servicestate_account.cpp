@@ -88,6 +88,18 @@ QString encipherPictureCode(const QString &code, const QByteArray &key)
     return QString::fromLatin1(out.toBase64());
 }
 
+// The profile texts of an account row of kSelectAuthor.
+QJsonObject profileOf(const QVariantList &row)
+{
+    return QJsonObject{
+        {QStringLiteral("author_name"), row.value(0).toString()},
+        {QStringLiteral("head_img"), row.value(1).toString()},
+        {QStringLiteral("sex"), row.value(2).toString()},
+        {QStringLiteral("sign"), row.value(3).toString()},
+        {QStringLiteral("birthday"), row.value(4).toString()},
+    };
+}
+
 bool isPhoneNumber(const QString &phone)
 {
     if (phone.size() != 11)
@@ -184,18 +196,13 @@ QJsonValue ServiceState::forgetPassword(ServiceCall &call)
 QJsonValue ServiceState::authorInfo(ServiceCall &call)
 {
     const QVariantList row = selectOne(kSelectAuthor, {call.uid});
-    return QJsonObject{
-        {QStringLiteral("author_name"), row.value(0).toString()},
-        {QStringLiteral("head_img"), row.value(1).toString()},
-        {QStringLiteral("sex"), row.value(2).toString()},
-        {QStringLiteral("sign"), row.value(3).toString()},
-        {QStringLiteral("birthday"), row.value(4).toString()},
-        {QStringLiteral("isBindWx"), row.value(5).toInt() != 0},
-        {QStringLiteral("isBindPhone"), !row.value(6).toString().isEmpty()},
-        {QStringLiteral("level_id"), row.value(7).toInt()},
-        {QStringLiteral("score"), row.value(8).toInt()},
-        {QStringLiteral("isFollow"), 0},
-    };
+    QJsonObject info = profileOf(row);
+    info.insert(QStringLiteral("isBindWx"), row.value(5).toInt() != 0);
+    info.insert(QStringLiteral("isBindPhone"), !row.value(6).toString().isEmpty());
+    info.insert(QStringLiteral("level_id"), row.value(7).toInt());
+    info.insert(QStringLiteral("score"), row.value(8).toInt());
+    info.insert(QStringLiteral("isFollow"), 0);
+    return info;
 }
 
 QJsonValue ServiceState::updateAuthor(ServiceCall &call)
@@ -203,14 +210,9 @@ QJsonValue ServiceState::updateAuthor(ServiceCall &call)
     exec(kUpdateAuthor, {call.text(QStringLiteral("author_name")), call.text(QStringLiteral("head_img")),
                          call.text(QStringLiteral("sex")), call.number(QStringLiteral("update_time")), call.uid});
     const QVariantList row = selectOne(kSelectAuthor, {call.uid});
-    return QJsonObject{
-        {QStringLiteral("author_name"), row.value(0).toString()},
-        {QStringLiteral("head_img"), row.value(1).toString()},
-        {QStringLiteral("sex"), row.value(2).toString()},
-        {QStringLiteral("sign"), row.value(3).toString()},
-        {QStringLiteral("birthday"), row.value(4).toString()},
-        {QStringLiteral("phone"), row.value(6).toString()},
-    };
+    QJsonObject profile = profileOf(row);
+    profile.insert(QStringLiteral("phone"), row.value(6).toString());
+    return profile;
 }
 
 QJsonValue ServiceState::changePassword(ServiceCall &call)
