@@ -105,6 +105,7 @@ struct FakeWritingService::Private
     bool stopping = false;
     QMap<QString, FakeReply> replies;
     FakeReply defaultReply;
+    Responder defaultResponder;
     QList<FakeRequest> requests;
 
     void handle(const FakeRequest &request, httplib::Response &res);
@@ -116,10 +117,16 @@ struct FakeWritingService::Private
 
 FakeReply FakeWritingService::Private::record(const FakeRequest &request)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    requests.append(request);
-    changed.notify_all();
-    return replies.value(request.path, defaultReply);
+    Responder responder;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        requests.append(request);
+        changed.notify_all();
+        if (replies.contains(request.path) || !defaultResponder)
+            return replies.value(request.path, defaultReply);
+        responder = defaultResponder;
+    }
+    return responder(request);
 }
 
 bool FakeWritingService::Private::pause(int milliseconds)
@@ -171,6 +178,17 @@ void FakeWritingService::Private::handle(const FakeRequest &request, httplib::Re
 FakeWritingService::FakeWritingService()
     : d(new Private)
 {
+    listenOn(QString::fromLatin1(kLoopback), 0);
+}
+
+FakeWritingService::FakeWritingService(const QString &host, int port)
+    : d(new Private)
+{
+    listenOn(host, port);
+}
+
+void FakeWritingService::listenOn(const QString &host, int port)
+{
     ignoreBrokenPipes();
     d->server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     d->server.set_keep_alive_max_count(1);
@@ -200,7 +218,11 @@ FakeWritingService::FakeWritingService()
     d->server.Get(".*", answerGet(false));
     d->server.Post(".*", answerPost(false));
 
-    d->port = d->server.bind_to_any_port(kLoopback);
+    const std::string address = host.toStdString();
+    if (port == 0)
+        d->port = d->server.bind_to_any_port(address);
+    else
+        d->port = d->server.bind_to_port(address, port) ? port : -1;
     if (d->port <= 0)
         return;
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
@@ -251,6 +273,12 @@ void FakeWritingService::setDefaultReply(const FakeReply &reply)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->defaultReply = reply;
+}
+
+void FakeWritingService::setDefaultResponder(const Responder &responder)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->defaultResponder = responder;
 }
 
 void FakeWritingService::clearReplies()

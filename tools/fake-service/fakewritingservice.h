@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "fakereply.h"
@@ -17,6 +18,9 @@ class FakeWritingService
 {
 public:
     FakeWritingService();
+    // Serves on the given loopback address and port; port 0 takes any free
+    // one. Not listening when the address cannot be bound.
+    FakeWritingService(const QString &host, int port);
     ~FakeWritingService();
     FakeWritingService(const FakeWritingService &) = delete;
     FakeWritingService &operator=(const FakeWritingService &) = delete;
@@ -31,6 +35,10 @@ public:
     // The script of every path that has none of its own.
     void setDefaultReply(const FakeReply &reply);
     void clearReplies();
+    // Computes the reply of every path that has no script of its own from
+    // the request; it runs on a worker thread of the service.
+    using Responder = std::function<FakeReply(const FakeRequest &)>;
+    void setDefaultResponder(const Responder &responder);
 
     QList<FakeRequest> requests() const;
     QList<FakeRequest> requestsTo(const QString &path) const;
@@ -42,6 +50,8 @@ public:
     bool waitForRequests(int count, int timeoutMs = 5000) const;
 
 private:
+    void listenOn(const QString &host, int port);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -1,0 +1,254 @@
+#include "testmain.h"
+
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "common/records.h"
+#include "remote/apirecords_account.h"
+#include "remote/apirecords_books.h"
+#include "remote/apirecords_chapters.h"
+#include "remote/apirecords_volumes.h"
+#include "remote/corvanehttp.h"
+#include "remote/corvaneurl.h"
+
+namespace {
+QString programPath()
+{
+    return qEnvironmentVariable("QUILLORY_TEST_BIN_DIR") + QStringLiteral("/tools/quillory-service/quillory-service");
+}
+
+QString lineValue(const QString &output, const QString &label)
+{
+    const QRegularExpression line(QStringLiteral("^%1: (\\S+)$").arg(QRegularExpression::escape(label)),
+                                  QRegularExpression::MultilineOption);
+    return line.match(output).captured(1);
+}
+
+T_Http_Custom headerWith(int jobType, int localBookId = 0, int bookId = 0, int localVolumeId = 0, int volumeId = 0)
+{
+    T_Http_Custom header;
+    header.jobType = jobType;
+    header.localBookId = localBookId;
+    header.bookId = bookId;
+    header.localVolumeId = localVolumeId;
+    header.volumeId = volumeId;
+    return header;
+}
+}
+
+// quillory-service as a program of its own: started from the build tree on
+// a demo state, spoken to by the project's API client, and killed.
+class TestLocalServiceProgram : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void apiClientSignsInAndRoundTripsABook();
+    void stateSurvivesSigkillBetweenTwoRequests();
+    void faultSwitchesSetWhileItRuns();
+    void listenRefusesAnAddressBeyondLoopback();
+
+private:
+    int runCommand(const QStringList &arguments);
+    TS_Books_BookInfo bookInfo();
+    bool startService(int port);
+    // The body of the next asynchronous reply of the API client.
+    QByteArray nextReply(const std::function<void()> &send);
+
+    QTemporaryDir m_dir;
+    QString m_statePath;
+    QProcess m_service;
+    int m_port = 0;
+    QString m_phone;
+    QString m_password;
+    int m_bookId = 0;
+};
+
+void TestLocalServiceProgram::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(QFile::exists(programPath()), qPrintable(programPath()));
+    m_statePath = m_dir.filePath(QStringLiteral("state.db"));
+    QProcess init;
+    init.start(programPath(), {QStringLiteral("init"), QStringLiteral("--state"), m_statePath, QStringLiteral("--demo")});
+    QVERIFY(init.waitForFinished(30000));
+    QCOMPARE(init.exitCode(), 0);
+    const QString output = QString::fromUtf8(init.readAllStandardOutput());
+    m_phone = lineValue(output, QStringLiteral("demo phone"));
+    m_password = lineValue(output, QStringLiteral("demo password"));
+    QVERIFY2(!m_phone.isEmpty() && !m_password.isEmpty(), qPrintable(output));
+    QVERIFY(startService(0));
+    TestEnvironment::instance().setSetting(QStringLiteral("apiBaseUrl"), QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+}
+
+void TestLocalServiceProgram::cleanupTestCase()
+{
+    m_service.kill();
+    m_service.waitForFinished();
+}
+
+bool TestLocalServiceProgram::startService(int port)
+{
+    m_service.start(programPath(), {QStringLiteral("--state"), m_statePath, QStringLiteral("--port"),
+                                    QString::number(port)});
+    if (!m_service.waitForStarted())
+        return false;
+    const QRegularExpression listening(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"));
+    QString output;
+    const bool ready = QTest::qWaitFor([&] {
+        m_service.waitForReadyRead(50);
+        output += QString::fromUtf8(m_service.readAllStandardOutput());
+        return listening.match(output).hasMatch();
+    }, 10000);
+    if (ready)
+        m_port = listening.match(output).captured(1).toInt();
+    return ready && (port == 0 || m_port == port);
+}
+
+QByteArray TestLocalServiceProgram::nextReply(const std::function<void()> &send)
+{
+    QByteArray body;
+    bool done = false;
+    QObject context;
+    connect(COrvaneHttp::instance(), &CHttpBase::sigGetAsynData, &context, [&](QNetworkReply *reply) {
+        body = reply->readAll();
+        done = true;
+        reply->deleteLater();
+        reply->manager()->deleteLater();
+    });
+    send();
+    QTest::qWaitFor([&] { return done; }, 10000);
+    return body;
+}
+
+void TestLocalServiceProgram::apiClientSignsInAndRoundTripsABook()
+{
+    COrvaneHttp *http = COrvaneHttp::instance();
+    TC_Author_Login loginRequest{{}, m_phone, m_password};
+    TS_Author_Login login;
+    QCOMPARE(http->author_login(loginRequest, login), 0);
+    QCOMPARE(login.head.code, 200);
+    QVERIFY(!login.token.isEmpty());
+    http->setToken(login.token);
+
+    TC_Books_AddBook addRequest(QStringLiteral("Salt and Stone"), 100, 100, QStringLiteral("2"));
+    addRequest.custom = headerWith(1002, 31);
+    TS_Books_AddBook added;
+    COrvaneUrl::setHttpBooksAdd(nextReply([&] { http->books_addBook_asyn(addRequest); }), &added);
+    QCOMPARE(added.head.code, 200);
+    QCOMPARE(added.head.custom.localBookId, 31);
+    QVERIFY(added.bookId > 0);
+    QCOMPARE(added.uid, login.uid);
+    m_bookId = added.bookId;
+
+    TC_Volume_Add volumeRequest(31, m_bookId, 5, 0, 101, QStringLiteral("Part One"));
+    volumeRequest.custom = headerWith(1031, 31, m_bookId, 5);
+    TS_Volume_Add volume;
+    COrvaneUrl::setHttpVolumeAdd(nextReply([&] { http->volume_add_asyn(volumeRequest); }), &volume);
+    QCOMPARE(volume.head.code, 200);
+    QVERIFY(volume.volumeId > 0);
+
+    TC_Chapter_Add chapterRequest{headerWith(1008, 31, m_bookId, 5, volume.volumeId), QStringLiteral("Landfall"), 102};
+    chapterRequest.custom.localChapterId = 12;
+    TS_Chapter_Add chapter;
+    COrvaneUrl::setHttpChapterAdd(nextReply([&] { http->chapter_add_asyn(chapterRequest); }), &chapter);
+    QCOMPARE(chapter.head.code, 200);
+    QCOMPARE(chapter.localId, 12);
+    QVERIFY(chapter.chapterId > 0);
+
+    T_Http_Custom editHeader = headerWith(1016, 31, m_bookId);
+    editHeader.chapterId = chapter.chapterId;
+    TC_Chapter_Edit_Content editRequest{editHeader, QStringLiteral("The boat touched the sand."), 103};
+    TS_Chapter_Edit edited;
+    COrvaneUrl::setHttpChapterEdit(nextReply([&] { http->chapter_edit_content_asyn(editRequest); }), &edited);
+    QCOMPARE(edited.head.code, 200);
+    QVERIFY(!edited.conflict);
+
+    TC_Chapter_Query contentRequest{headerWith(1013, 31, m_bookId), m_bookId, chapter.chapterId};
+    TS_Chapter_Content content;
+    COrvaneUrl::setHttpChapterContent(nextReply([&] { http->chapter_content_asyn(contentRequest); }), &content);
+    QCOMPARE(content.head.code, 200);
+    QCOMPARE(content.content, QStringLiteral("The boat touched the sand."));
+    QCOMPARE(content.chapterName, QStringLiteral("Landfall"));
+
+    TC_Books_Query infoRequest{headerWith(1004, 31, m_bookId), m_bookId};
+    TS_Books_BookInfo info;
+    COrvaneUrl::setHttpBooksInfo(nextReply([&] { http->books_bookInfo_asyn(infoRequest); }), &info);
+    QCOMPARE(info.head.code, 200);
+    QCOMPARE(info.bookName, QStringLiteral("Salt and Stone"));
+    QCOMPARE(info.cover, QStringLiteral("2"));
+    QCOMPARE(info.chapterCount, 1);
+    QCOMPARE(info.authorId, login.uid);
+}
+
+// Everything the first request stored is there for the second one, which a
+// new process on the same port answers with the same token.
+void TestLocalServiceProgram::stateSurvivesSigkillBetweenTwoRequests()
+{
+    QVERIFY(m_bookId > 0);
+    COrvaneHttp *http = COrvaneHttp::instance();
+    TC_Books_Query infoRequest{headerWith(1004, 31, m_bookId), m_bookId};
+
+    m_service.kill();
+    QVERIFY(m_service.waitForFinished());
+    QCOMPARE(m_service.exitStatus(), QProcess::CrashExit);
+    QVERIFY(startService(m_port));
+
+    TS_Books_BookInfo info;
+    COrvaneUrl::setHttpBooksInfo(nextReply([&] { http->books_bookInfo_asyn(infoRequest); }), &info);
+    QCOMPARE(info.head.code, 200);
+    QCOMPARE(info.bookName, QStringLiteral("Salt and Stone"));
+}
+
+int TestLocalServiceProgram::runCommand(const QStringList &arguments)
+{
+    QProcess command;
+    command.start(programPath(), arguments);
+    if (!command.waitForFinished(30000) || command.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return command.exitCode();
+}
+
+TS_Books_BookInfo TestLocalServiceProgram::bookInfo()
+{
+    TC_Books_Query request{headerWith(1004, 31, m_bookId), m_bookId};
+    TS_Books_BookInfo info;
+    COrvaneUrl::setHttpBooksInfo(nextReply([&] { COrvaneHttp::instance()->books_bookInfo_asyn(request); }), &info);
+    return info;
+}
+
+// The subcommand writes the switch into the state file; the running
+// service takes it from there at the next request, or for refused
+// connections within a moment, and opens the same port again afterwards.
+void TestLocalServiceProgram::faultSwitchesSetWhileItRuns()
+{
+    QVERIFY(m_bookId > 0);
+    QCOMPARE(runCommand({QStringLiteral("fault"), QStringLiteral("--state"), m_statePath, QStringLiteral("--path"),
+                         QStringLiteral("/books/bookinfo"), QStringLiteral("--kind"), QStringLiteral("once"),
+                         QStringLiteral("--code"), QStringLiteral("300")}),
+             0);
+    QCOMPARE(bookInfo().head.code, 300);
+    QCOMPARE(bookInfo().head.code, 200);
+
+    QCOMPARE(runCommand({QStringLiteral("fault"), QStringLiteral("--state"), m_statePath, QStringLiteral("--kind"),
+                         QStringLiteral("refuse"), QStringLiteral("--ms"), QStringLiteral("1500")}),
+             0);
+    QVERIFY(QTest::qWaitFor([this] { return bookInfo().head.code == 0; }, 5000));
+    QVERIFY(QTest::qWaitFor([this] { return bookInfo().head.code == 200; }, 10000));
+}
+
+void TestLocalServiceProgram::listenRefusesAnAddressBeyondLoopback()
+{
+    QProcess wide;
+    wide.start(programPath(), {QStringLiteral("--state"), m_statePath, QStringLiteral("--listen"),
+                               QStringLiteral("0.0.0.0")});
+    QVERIFY(wide.waitForFinished(10000));
+    QVERIFY(wide.exitCode() != 0);
+    QVERIFY(wide.readAllStandardError().contains("loopback"));
+}
+
+QUILLORY_TEST_MAIN(TestLocalServiceProgram)
+#include "tst_localserviceprogram.moc"
