@@ -102,8 +102,9 @@ JobRun sendChapterAdd(const ExecContext &context, const T_JobData &row)
     request.updateTime = row.createTime + row.ext1;
     takeRowHeader(row, request.custom);
     context.http.chapter_add_asyn(request);
-    qDebug().noquote() << "create chapter name = " + request.chapterName << " time : " << request.updateTime
-                       << " orderNum : " << request.orderNum;
+    qDebug().noquote() << QStringLiteral("create chapter name = %1 time : %2 orderNum : %3")
+                              .arg(request.chapterName, QString::number(request.updateTime),
+                                   QString::number(request.orderNum));
     return JobRun::Sent;
 }
 
