@@ -10,6 +10,22 @@
 #include "remote/apirecords_outline.h"
 #include "remote/corvanehttp.h"
 
+namespace {
+
+// A request without a job row goes out only for a signed-in author.
+template <typename Request>
+bool sendAsAuthor(const CPublicManager &store, COrvaneHttp &http, Request &request,
+                  void (COrvaneHttp::*send)(Request &))
+{
+    if (store.authorInfo.uid < 1)
+        return false;
+    request.custom.uid = store.authorInfo.uid;
+    (http.*send)(request);
+    return true;
+}
+
+}
+
 CBookJobManager *CBookJobManager::instance()
 {
     static CBookJobManager *manager = new CBookJobManager;
@@ -86,29 +102,17 @@ void CBookJobManager::countBookWords(T_Book *book)
 
 bool CBookJobManager::chapter_info(TC_Chapter_Query &request)
 {
-    if (!signedIn())
-        return false;
-    request.custom.uid = m_store->authorInfo.uid;
-    m_http->chapter_content_asyn(request);
-    return true;
+    return sendAsAuthor(*m_store, *m_http, request, &COrvaneHttp::chapter_content_asyn);
 }
 
 bool CBookJobManager::chapter_menu(TC_Chapter_List &request)
 {
-    if (!signedIn())
-        return false;
-    request.custom.uid = m_store->authorInfo.uid;
-    m_http->chapter_list_asyn(request);
-    return true;
+    return sendAsAuthor(*m_store, *m_http, request, &COrvaneHttp::chapter_list_asyn);
 }
 
 bool CBookJobManager::volume_menu(TC_Volume_List &request)
 {
-    if (!signedIn())
-        return false;
-    request.custom.uid = m_store->authorInfo.uid;
-    m_http->volume_list_asyn(request);
-    return true;
+    return sendAsAuthor(*m_store, *m_http, request, &COrvaneHttp::volume_list_asyn);
 }
 
 bool CBookJobManager::outline_list(TC_BookOutline_Query &request)

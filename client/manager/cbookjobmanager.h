@@ -16,6 +16,7 @@ class CPublicManager;
 class CUiManager;
 struct T_Book;
 struct T_Chapter;
+struct T_Volume;
 struct TC_BookOutline_Create;
 struct TC_BookOutline_Delete;
 struct TC_BookOutline_Move;
@@ -119,9 +120,24 @@ private:
     // The shelf book of the header's local id; fills the header's server
     // book id and user id. Null when there is none.
     T_Book *headBook(T_Http_Custom &custom);
+    // The same, and the book's volume of the header's local volume id, whose
+    // server id the header takes. Null when either is missing.
+    T_Volume *headVolume(T_Http_Custom &custom, T_Book *&book);
     // Writes the job row of a change; false, with the reason kept, when it
     // could not be written.
     bool queueJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
+    // The row of a change, then its request when sendNow says the service
+    // already knows the objects; nothing is sent without the row.
+    template <typename Request>
+    bool queueAndSend(Request &request, const QString &content, int createTime, int ext1, bool sendNow,
+                      void (COrvaneHttp::*send)(Request &))
+    {
+        if (!queueJob(request.custom, content, createTime, ext1))
+            return false;
+        if (sendNow)
+            (m_http->*send)(request);
+        return true;
+    }
     bool signedIn() const;
     static bool isReplayed(const T_Http_Custom &custom) { return custom.synFlag != 0; }
 

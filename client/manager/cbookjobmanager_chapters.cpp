@@ -123,11 +123,8 @@ bool CBookJobManager::chapter_add(TC_Chapter_Add &request)
     countBookWords(book);
     if (isReplayed(custom))
         return true;
-    if (!queueJob(custom, request.chapterName, request.updateTime, request.orderNum))
-        return false;
-    if (custom.bookId > 0 && custom.volumeId > 0)
-        m_http->chapter_add_asyn(request);
-    return true;
+    return queueAndSend(request, request.chapterName, request.updateTime, request.orderNum,
+                        custom.bookId > 0 && custom.volumeId > 0, &COrvaneHttp::chapter_add_asyn);
 }
 
 bool CBookJobManager::chapter_batchCreate(T_Book *book, int time, QList<T_Chapter *> &chapters)
@@ -196,11 +193,9 @@ bool CBookJobManager::chapter_move(TC_Chapter_Move &request)
     }
     if (isReplayed(custom))
         return true;
-    if (!queueJob(custom, moveContent(request), request.updateTime, 0))
-        return false;
-    if (custom.bookId > 0 && request.toVolumeId > 0 && request.fromChapterId > 0)
-        m_http->chapter_move_asyn(request);
-    return true;
+    return queueAndSend(request, moveContent(request), request.updateTime, 0,
+                        custom.bookId > 0 && request.toVolumeId > 0 && request.fromChapterId > 0,
+                        &COrvaneHttp::chapter_move_asyn);
 }
 
 bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromReplay)
@@ -252,9 +247,6 @@ bool CBookJobManager::chapter_contentBlade(TC_Chapter_ContentBlade &request)
         return false;
     if (isReplayed(custom))
         return true;
-    if (!queueJob(custom, request.content, int(serverNow()), 0))
-        return false;
-    if (custom.bookId > 0 && custom.chapterId > 0)
-        m_http->chapter_contentBlade_asyn(request);
-    return true;
+    return queueAndSend(request, request.content, int(serverNow()), 0, custom.bookId > 0 && custom.chapterId > 0,
+                        &COrvaneHttp::chapter_contentBlade_asyn);
 }

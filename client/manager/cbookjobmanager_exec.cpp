@@ -51,23 +51,29 @@ QString textOf(const QJsonObject &object, const char *key)
     return object.value(QLatin1String(key)).toString();
 }
 
+// The request built from the row goes out under the row's header.
+template <typename Request>
+JobRun sendAs(const ExecContext &context, const T_JobData &row, Request &request,
+              void (COrvaneHttp::*send)(Request &))
+{
+    takeRowHeader(row, request.custom);
+    (context.http.*send)(request);
+    return JobRun::Sent;
+}
+
 // Requests that carry nothing but the row's header and time.
 template <typename Request, void (COrvaneHttp::*send)(Request &)>
 JobRun sendTimed(const ExecContext &context, const T_JobData &row)
 {
     Request request;
     request.updateTime = row.createTime;
-    takeRowHeader(row, request.custom);
-    (context.http.*send)(request);
-    return JobRun::Sent;
+    return sendAs(context, row, request, send);
 }
 
 JobRun sendBookAdd(const ExecContext &context, const T_JobData &row)
 {
     TC_Books_AddBook request(row.content, row.createTime, row.createTime, QString());
-    takeRowHeader(row, request.custom);
-    context.http.books_addBook_asyn(request);
-    return JobRun::Sent;
+    return sendAs(context, row, request, &COrvaneHttp::books_addBook_asyn);
 }
 
 // Through books_edit, which puts the row's values into the book again; the
@@ -125,9 +131,7 @@ JobRun sendBatchCreate(const ExecContext &context, const T_JobData &row)
     TC_Chapter_BatchCreate request;
     request.updateTime = row.createTime;
     request.chapterList = compactJson(chapters);
-    takeRowHeader(row, request.custom);
-    context.http.chapter_batchCreate_asyn(request);
-    return JobRun::Sent;
+    return sendAs(context, row, request, &COrvaneHttp::chapter_batchCreate_asyn);
 }
 
 JobRun sendChapterRecycle(const ExecContext &context, const T_JobData &row)
@@ -135,9 +139,7 @@ JobRun sendChapterRecycle(const ExecContext &context, const T_JobData &row)
     TC_Chapter_Recycle request;
     request.updateTime = row.createTime;
     request.status = row.content.toInt();
-    takeRowHeader(row, request.custom);
-    context.http.chapter_recycle_asyn(request);
-    return JobRun::Sent;
+    return sendAs(context, row, request, &COrvaneHttp::chapter_recycle_asyn);
 }
 
 JobRun sendChapterEdit(const ExecContext &context, const T_JobData &row)
@@ -171,9 +173,7 @@ JobRun sendChapterMove(const ExecContext &context, const T_JobData &row)
     request.toChapterId = target ? target->chapterId : 0;
     request.updateTime = row.createTime;
     request.direction = intOf(move, "direction");
-    takeRowHeader(row, request.custom);
-    context.http.chapter_move_asyn(request);
-    return JobRun::Sent;
+    return sendAs(context, row, request, &COrvaneHttp::chapter_move_asyn);
 }
 
 JobRun sendSnapshot(const ExecContext &context, const T_JobData &row)
@@ -186,9 +186,7 @@ JobRun sendSnapshot(const ExecContext &context, const T_JobData &row)
     request.content = row.content;
     request.chapterName = chapter->name;
     request.createTime = row.createTime;
-    takeRowHeader(row, request.custom);
-    context.http.chapter_contentBlade_asyn(request);
-    return JobRun::Sent;
+    return sendAs(context, row, request, &COrvaneHttp::chapter_contentBlade_asyn);
 }
 
 // An empty list can never become a move, like a damaged one.
@@ -202,9 +200,7 @@ JobRun sendMoveList(const ExecContext &context, const T_JobData &row)
     request.bookId = row.bookId;
     request.updateTime = firstTime > 0 ? firstTime : int(serverNow());
     request.moveOrder = row.content;
-    takeRowHeader(row, request.custom);
-    context.http.chapter_appMove_asyn(request);
-    return JobRun::Sent;
+    return sendAs(context, row, request, &COrvaneHttp::chapter_appMove_asyn);
 }
 
 JobRun sendOutlineCreate(const ExecContext &context, const T_JobData &row)
@@ -221,9 +217,7 @@ JobRun sendOutlineCreate(const ExecContext &context, const T_JobData &row)
     request.title = textOf(entry, "title");
     request.content = textOf(entry, "content");
     request.createTime = row.createTime;
-    takeRowHeader(row, request.custom);
-    context.http.outlineCreate_asyn(request);
-    return JobRun::Sent;
+    return sendAs(context, row, request, &COrvaneHttp::outlineCreate_asyn);
 }
 
 JobRun sendOutlineUpdate(const ExecContext &context, const T_JobData &row)
@@ -241,9 +235,7 @@ JobRun sendOutlineUpdate(const ExecContext &context, const T_JobData &row)
     request.type = intOf(entry, "type");
     request.title = textOf(entry, "title");
     request.content = textOf(entry, "content");
-    takeRowHeader(row, request.custom);
-    context.http.outlineUpdate_asyn(request);
-    return JobRun::Sent;
+    return sendAs(context, row, request, &COrvaneHttp::outlineUpdate_asyn);
 }
 
 JobRun sendOutlineDelete(const ExecContext &context, const T_JobData &row)
@@ -258,9 +250,7 @@ JobRun sendOutlineDelete(const ExecContext &context, const T_JobData &row)
     request.localBookId = row.localBookId;
     request.bookId = row.bookId;
     request.updateTime = row.createTime;
-    takeRowHeader(row, request.custom);
-    context.http.outlineDelete_asyn(request);
-    return JobRun::Sent;
+    return sendAs(context, row, request, &COrvaneHttp::outlineDelete_asyn);
 }
 
 // A server id of 0 is not known yet: the row waits for it like for a
@@ -281,9 +271,7 @@ JobRun sendOutlineMove(const ExecContext &context, const T_JobData &row)
     qDebug() << "outline move row" << row.bookId << request.fromOutlineId << request.toOutlineId;
     if (row.bookId <= 0 || request.fromOutlineId <= 0 || request.toOutlineId <= 0)
         return JobRun::Waiting;
-    takeRowHeader(row, request.custom);
-    context.http.outlineMove_asyn(request);
-    return JobRun::Sent;
+    return sendAs(context, row, request, &COrvaneHttp::outlineMove_asyn);
 }
 
 JobRun sendVolumeAdd(const ExecContext &context, const T_JobData &row)
@@ -295,9 +283,7 @@ JobRun sendVolumeAdd(const ExecContext &context, const T_JobData &row)
     request.updateTime = row.createTime;
     request.orderNum = row.ext1;
     request.status = 1;
-    takeRowHeader(row, request.custom);
-    context.http.volume_add_asyn(request);
-    return JobRun::Sent;
+    return sendAs(context, row, request, &COrvaneHttp::volume_add_asyn);
 }
 
 JobRun sendVolumeRename(const ExecContext &context, const T_JobData &row)
@@ -307,9 +293,7 @@ JobRun sendVolumeRename(const ExecContext &context, const T_JobData &row)
     TC_Volume_Edit request;
     request.volumeName = row.content;
     request.updateTime = row.createTime;
-    takeRowHeader(row, request.custom);
-    context.http.volume_edit_asyn(request);
-    return JobRun::Sent;
+    return sendAs(context, row, request, &COrvaneHttp::volume_edit_asyn);
 }
 
 JobRun sendVolumeDelete(const ExecContext &context, const T_JobData &row)
@@ -319,9 +303,7 @@ JobRun sendVolumeDelete(const ExecContext &context, const T_JobData &row)
     TC_Volume_Delete request;
     request.type = row.content.toInt();
     request.updateTime = row.createTime;
-    takeRowHeader(row, request.custom);
-    context.http.volume_del_restore_asyn(request);
-    return JobRun::Sent;
+    return sendAs(context, row, request, &COrvaneHttp::volume_del_restore_asyn);
 }
 
 JobRun sendVolumeMove(const ExecContext &context, const T_JobData &row)
@@ -338,9 +320,7 @@ JobRun sendVolumeMove(const ExecContext &context, const T_JobData &row)
     request.fromVolumeId = book->serverVolumeIdOf(request.localFromVolumeId);
     request.toVolumeId = book->serverVolumeIdOf(request.localToVolumeId);
     request.updateTime = row.createTime;
-    takeRowHeader(row, request.custom);
-    context.http.volume_move_asyn(request);
-    return JobRun::Sent;
+    return sendAs(context, row, request, &COrvaneHttp::volume_move_asyn);
 }
 
 struct RowKind

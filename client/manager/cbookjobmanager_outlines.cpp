@@ -69,11 +69,8 @@ bool CBookJobManager::outline_create(TC_BookOutline_Create &request)
                                                     {QStringLiteral("content"), request.content},
                                                     {QStringLiteral("type"), request.type},
                                                     {QStringLiteral("orderNum"), request.orderNum}});
-    if (!queueJob(custom, content, int(serverNow()), request.localId))
-        return false;
-    if (custom.bookId > 0 && request.localId > 0)
-        m_http->outlineCreate_asyn(request);
-    return true;
+    return queueAndSend(request, content, int(serverNow()), request.localId, custom.bookId > 0 && request.localId > 0,
+                        &COrvaneHttp::outlineCreate_asyn);
 }
 
 bool CBookJobManager::outline_update(TC_BookOutline_Update &request)
@@ -102,11 +99,8 @@ bool CBookJobManager::outline_update(TC_BookOutline_Update &request)
                                                     {QStringLiteral("content"), request.content},
                                                     {QStringLiteral("type"), request.type},
                                                     {QStringLiteral("outlineId"), request.outlineId}});
-    if (!queueJob(custom, content, int(serverNow()), entry->localId))
-        return false;
-    if (request.bookId > 0 && request.outlineId > 0)
-        m_http->outlineUpdate_asyn(request);
-    return true;
+    return queueAndSend(request, content, int(serverNow()), entry->localId,
+                        request.bookId > 0 && request.outlineId > 0, &COrvaneHttp::outlineUpdate_asyn);
 }
 
 bool CBookJobManager::outline_delete(TC_BookOutline_Delete &request)

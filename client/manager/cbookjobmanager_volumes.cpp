@@ -62,45 +62,42 @@ bool CBookJobManager::volume_add(TC_Volume_Add &request)
     book->volumes.append(newVolume(request, *book));
     if (isReplayed(custom))
         return true;
-    if (!queueJob(custom, request.volumeName, request.updateTime, request.orderNum))
-        return false;
-    if (custom.bookId > 0)
-        m_http->volume_add_asyn(request);
-    return true;
+    return queueAndSend(request, request.volumeName, request.updateTime, request.orderNum, custom.bookId > 0,
+                        &COrvaneHttp::volume_add_asyn);
+}
+
+T_Volume *CBookJobManager::headVolume(T_Http_Custom &custom, T_Book *&book)
+{
+    book = headBook(custom);
+    T_Volume *volume = book ? book->getVolume(custom.localVolumeId) : nullptr;
+    if (volume)
+        custom.volumeId = volume->volumeId;
+    return volume;
 }
 
 bool CBookJobManager::volume_edit(TC_Volume_Edit &request)
 {
     T_Http_Custom &custom = request.custom;
-    T_Book *book = headBook(custom);
-    if (!book)
-        return false;
-    T_Volume *volume = book->getVolume(custom.localVolumeId);
+    T_Book *book = nullptr;
+    T_Volume *volume = headVolume(custom, book);
     if (!volume)
         return false;
-    custom.volumeId = volume->volumeId;
     volume->volumeName = request.volumeName;
     if (!m_db->renameVolume(volume))
         return false;
     if (isReplayed(custom))
         return true;
-    if (!queueJob(custom, request.volumeName, request.updateTime, 0))
-        return false;
-    if (custom.bookId > 0 && custom.volumeId > 0)
-        m_http->volume_edit_asyn(request);
-    return true;
+    return queueAndSend(request, request.volumeName, request.updateTime, 0, custom.bookId > 0 && custom.volumeId > 0,
+                        &COrvaneHttp::volume_edit_asyn);
 }
 
 bool CBookJobManager::volume_del_restore(TC_Volume_Delete &request)
 {
     T_Http_Custom &custom = request.custom;
-    T_Book *book = headBook(custom);
-    if (!book)
-        return false;
-    T_Volume *volume = book->getVolume(custom.localVolumeId);
+    T_Book *book = nullptr;
+    T_Volume *volume = headVolume(custom, book);
     if (!volume)
         return false;
-    custom.volumeId = volume->volumeId;
     volume->status = request.type;
     m_db->setVolumeStatus(request);
     if (request.type == 0)
@@ -140,9 +137,7 @@ bool CBookJobManager::volume_move(TC_Volume_Move &request, const QMap<int, int> 
         return true;
     const QString content = compactJson(QJsonObject{{QStringLiteral("localFromVolumeId"), request.localFromVolumeId},
                                                     {QStringLiteral("localToVolumeId"), request.localToVolumeId}});
-    if (!queueJob(custom, content, request.updateTime, 0))
-        return false;
-    if (custom.bookId > 0 && request.fromVolumeId > 0 && request.toVolumeId > 0)
-        m_http->volume_move_asyn(request);
-    return true;
+    return queueAndSend(request, content, request.updateTime, 0,
+                        custom.bookId > 0 && request.fromVolumeId > 0 && request.toVolumeId > 0,
+                        &COrvaneHttp::volume_move_asyn);
 }
