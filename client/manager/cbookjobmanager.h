@@ -68,7 +68,9 @@ public:
     // The save of a chapter that carries the conflict flag: local only.
     bool chapter_save_local(TC_Chapter_Edit_Content &request);
     bool chapter_add(TC_Chapter_Add &request);
-    // The chapters of an import, with their texts, in rows of at most 20.
+    // The chapters of an import, with their texts, in rows of at most 20;
+    // the book takes the chapters. False when a chapter or a row could not
+    // be stored: such a chapter is not queued.
     bool chapter_batchCreate(T_Book *book, int time, QList<T_Chapter *> &chapters);
     bool chapter_move(TC_Chapter_Move &request);
     // Status 0 recycles the chapter, any other value restores it.
