@@ -2,6 +2,10 @@
 
 #include <QtAlgorithms>
 
+#include <algorithm>
+
+#include "common/helpers.h"
+
 namespace {
 const QString kOutlineTypeTexts[] = {
     QStringLiteral("本书大纲"), QStringLiteral("情节大纲"),
@@ -14,13 +18,27 @@ bool isBlank(QChar c)
 }
 
 template <typename Record>
-Record *findByLocalId(const QList<Record *> &records, int localId)
+Record *findByField(const QList<Record *> &records, int Record::*field, int id)
 {
     for (Record *record : records) {
-        if (record->localId == localId)
+        if (record->*field == id)
             return record;
     }
     return nullptr;
+}
+
+template <typename Record>
+Record *findByLocalId(const QList<Record *> &records, int localId)
+{
+    return findByField(records, &Record::localId, localId);
+}
+
+void sortByOrder(QList<T_Chapter *> &chapters, int orderType)
+{
+    const auto before = [orderType](const T_Chapter *a, const T_Chapter *b) {
+        return orderType == 0 ? a->orderNum < b->orderNum : a->orderNum > b->orderNum;
+    };
+    std::sort(chapters.begin(), chapters.end(), before);
 }
 }
 
@@ -68,6 +86,77 @@ T_Chapter *T_Book::getChapter(int localChapterId) const
 T_Volume *T_Book::getVolume(int localVolumeId) const
 {
     return findByLocalId(volumes, localVolumeId);
+}
+
+T_Volume *T_Book::getVolumeByServerId(int volumeId) const
+{
+    return findByField(volumes, &T_Volume::volumeId, volumeId);
+}
+
+T_Outline *T_Book::getOutline(int localOutlineId) const
+{
+    return findByLocalId(outlines, localOutlineId);
+}
+
+T_Outline *T_Book::getOutlineByServerId(int outlineId) const
+{
+    return findByField(outlines, &T_Outline::outlineId, outlineId);
+}
+
+int T_Book::localVolumeIdOf(int volumeId) const
+{
+    const T_Volume *volume = getVolumeByServerId(volumeId);
+    return volume ? volume->localId : -1;
+}
+
+int T_Book::serverVolumeIdOf(int localVolumeId) const
+{
+    const T_Volume *volume = getVolume(localVolumeId);
+    return volume ? volume->volumeId : -1;
+}
+
+void T_Book::setChapterStatus(T_Chapter *chapter, int status)
+{
+    if (!chapter)
+        return;
+    chapter->status = status;
+    QList<T_Chapter *> *target = &chapters;
+    if (status != 0) {
+        recycledChapters.removeAll(chapter);
+    } else {
+        chapters.removeAll(chapter);
+        chapter->recycleTime = int(serverNow());
+        target = &recycledChapters;
+    }
+    if (!containsLocalId(*target, chapter->localId))
+        target->append(chapter);
+    sortChapters(orderType);
+}
+
+void T_Book::sortChapters(int orderType)
+{
+    sortByOrder(chapters, orderType);
+    sortByOrder(recycledChapters, orderType);
+}
+
+void T_Book::shiftChapterOrder(int localVolumeId, int orderNum, int amount)
+{
+    for (QList<T_Chapter *> *list : {&chapters, &recycledChapters}) {
+        for (T_Chapter *chapter : *list) {
+            if (chapter->localVolumeId == localVolumeId && chapter->orderNum >= orderNum)
+                chapter->orderNum += amount;
+        }
+    }
+}
+
+void T_Book::removeChapter(int localChapterId)
+{
+    T_Chapter *chapter = getChapter(localChapterId);
+    if (!chapter)
+        return;
+    chapters.removeAll(chapter);
+    recycledChapters.removeAll(chapter);
+    delete chapter;
 }
 
 void T_Book::clearLists()

@@ -108,6 +108,34 @@ struct T_Book
     // Looks in the book first, then in the recycle bin.
     T_Chapter *getChapter(int localChapterId) const;
     T_Volume *getVolume(int localVolumeId) const;
+    T_Volume *getVolumeByServerId(int volumeId) const;
+    T_Outline *getOutline(int localOutlineId) const;
+    T_Outline *getOutlineByServerId(int outlineId) const;
+    // The volume id on the other side; -1 when the book has no such volume.
+    int localVolumeIdOf(int volumeId) const;
+    int serverVolumeIdOf(int localVolumeId) const;
+
+    // Status 0 moves the chapter into the recycle bin and stamps its recycle
+    // time, any other value back among the book's chapters; neither list
+    // takes it twice. Both lists are sorted again afterwards.
+    void setChapterStatus(T_Chapter *chapter, int status);
+    // Both lists by order number: ascending for order type 0, else descending.
+    void sortChapters(int orderType);
+    // Adds amount to the order number of every chapter of the volume, in
+    // either list, whose number is at least orderNum.
+    void shiftChapterOrder(int localVolumeId, int orderNum, int amount);
+    // Takes the chapter out of both lists and frees it.
+    void removeChapter(int localChapterId);
+
+    template <typename Record>
+    static bool containsLocalId(const QList<Record *> &records, int localId)
+    {
+        for (const Record *record : records) {
+            if (record->localId == localId)
+                return true;
+        }
+        return false;
+    }
     // Frees the chapters of both lists and the outline entries; volumes stay.
     void clearLists();
 };

@@ -12,6 +12,9 @@ private slots:
     void getChapter();
     void getVolume();
     void clearLists();
+    void volumeIdsBothWays();
+    void chapterStatusAndOrder();
+    void removeChapter();
     void memoInVariant();
 };
 
@@ -106,6 +109,73 @@ void TestBookRecords::clearLists()
     QVERIFY(book.outlines.isEmpty());
     QCOMPARE(book.volumes.size(), 1);
     QCOMPARE(book.getVolume(2), volume);
+}
+
+void TestBookRecords::volumeIdsBothWays()
+{
+    T_Book book;
+    auto *volume = new T_Volume;
+    volume->localId = 5;
+    volume->volumeId = 300;
+    book.volumes.append(volume);
+    QCOMPARE(book.serverVolumeIdOf(5), 300);
+    QCOMPARE(book.localVolumeIdOf(300), 5);
+    QCOMPARE(book.serverVolumeIdOf(6), -1);
+    QCOMPARE(book.localVolumeIdOf(301), -1);
+    QCOMPARE(book.getVolumeByServerId(300), volume);
+
+    auto *entry = new T_Outline;
+    entry->localId = 2;
+    entry->outlineId = 900;
+    book.outlines.append(entry);
+    QCOMPARE(book.getOutline(2), entry);
+    QCOMPARE(book.getOutlineByServerId(900), entry);
+    QCOMPARE(book.getOutlineByServerId(0), nullptr);
+}
+
+void TestBookRecords::chapterStatusAndOrder()
+{
+    T_Book book;
+    for (int order : {3, 1, 2}) {
+        auto *chapter = new T_Chapter;
+        chapter->localId = order;
+        chapter->orderNum = order;
+        chapter->localVolumeId = order == 3 ? 2 : 1;
+        chapter->status = 1;
+        book.chapters.append(chapter);
+    }
+    T_Chapter *second = book.getChapter(2);
+    book.setChapterStatus(second, 0);
+    book.setChapterStatus(second, 0);
+    QCOMPARE(book.recycledChapters, QList<T_Chapter *>{second});
+    QCOMPARE(book.chapters.size(), 2);
+    QVERIFY(second->recycleTime > 0);
+
+    // Recycled chapters move as well; other volumes and lower numbers stay.
+    book.shiftChapterOrder(1, 2, 1);
+    QCOMPARE(second->orderNum, 3);
+    QCOMPARE(book.getChapter(1)->orderNum, 1);
+    QCOMPARE(book.getChapter(3)->orderNum, 3);
+
+    book.orderType = 1;
+    book.setChapterStatus(second, 1);
+    QVERIFY(book.recycledChapters.isEmpty());
+    QCOMPARE(second->status, 1);
+    QCOMPARE(book.chapters.size(), 3);
+    QCOMPARE(book.chapters.last(), book.getChapter(1));
+}
+
+void TestBookRecords::removeChapter()
+{
+    T_Book book;
+    auto *recycled = new T_Chapter;
+    recycled->localId = 4;
+    book.recycledChapters.append(recycled);
+    book.removeChapter(9);
+    QCOMPARE(book.recycledChapters.size(), 1);
+    book.removeChapter(4);
+    QVERIFY(book.recycledChapters.isEmpty());
+    QCOMPARE(book.getChapter(4), nullptr);
 }
 
 void TestBookRecords::memoInVariant()

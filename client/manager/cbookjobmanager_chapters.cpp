@@ -1,0 +1,252 @@
+#include "manager/cbookjobmanager.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "common/bookrecords.h"
+#include "common/helpers.h"
+#include "common/jsontext.h"
+#include "db/corvanedb.h"
+#include "manager/cpublicmanager.h"
+#include "remote/apirecords_chapters.h"
+#include "remote/corvanehttp.h"
+#include "volume/cbookvolumecontroller.h"
+
+namespace {
+
+// An import's chapters go to the service in rows of this many.
+constexpr int kBatchSize = 20;
+
+T_Chapter *chapterByServerId(const T_Book &book, int chapterId)
+{
+    for (const QList<T_Chapter *> *list : {&book.chapters, &book.recycledChapters}) {
+        for (T_Chapter *chapter : *list) {
+            if (chapter->chapterId == chapterId)
+                return chapter;
+        }
+    }
+    return nullptr;
+}
+
+bool orderNumTaken(const T_Book &book, int orderNum)
+{
+    for (const QList<T_Chapter *> *list : {&book.chapters, &book.recycledChapters}) {
+        for (const T_Chapter *chapter : *list) {
+            if (chapter->orderNum == orderNum)
+                return true;
+        }
+    }
+    return false;
+}
+
+// "volume_id" is resolved when the row is sent: the volume may get its
+// server id only after the import.
+QJsonObject batchObject(const T_Chapter &chapter)
+{
+    return QJsonObject{{QStringLiteral("chapter_name"), chapter.name},
+                       {QStringLiteral("local_id"), chapter.localId},
+                       {QStringLiteral("update_time"), chapter.updateTime},
+                       {QStringLiteral("order_num"), chapter.orderNum},
+                       {QStringLiteral("content"), chapter.content},
+                       {QStringLiteral("volume_id"), 0},
+                       {QStringLiteral("local_volume_id"), chapter.localVolumeId}};
+}
+
+QString moveContent(const TC_Chapter_Move &request)
+{
+    return compactJson(QJsonObject{{QStringLiteral("localFromVolumeId"), request.localFromVolumeId},
+                                   {QStringLiteral("localToVolumeId"), request.localToVolumeId},
+                                   {QStringLiteral("localFromChapterId"), request.localFromChapterId},
+                                   {QStringLiteral("localToChapterId"), request.localToChapterId},
+                                   {QStringLiteral("direction"), request.direction}});
+}
+
+}
+
+bool CBookJobManager::chapter_edit_content(TC_Chapter_Edit_Content &request)
+{
+    T_Chapter *chapter = findChapter(request.custom);
+    if (!chapter)
+        return false;
+    T_Http_Custom &custom = request.custom;
+    chapter->updateTime = request.updateTime;
+    if (!m_db->updateChapterContent(chapter) || !m_db->setBookLastEditChapter(custom.localBookId, custom.localChapterId))
+        return false;
+    if (isReplayed(custom))
+        return true;
+    if (!queueJob(custom, request.content, request.updateTime, 0))
+        return false;
+    qDebug() << "isSendToSrv == " << request.isSendToSrv << custom.bookId << custom.chapterId;
+    if (custom.bookId > 0 && custom.chapterId > 0 && request.isSendToSrv)
+        m_http->chapter_edit_content_asyn(request);
+    return true;
+}
+
+bool CBookJobManager::chapter_save_local(TC_Chapter_Edit_Content &request)
+{
+    T_Chapter *chapter = findChapter(request.custom);
+    if (!chapter)
+        return false;
+    chapter->content = request.content;
+    chapter->countWords();
+    return m_db->updateChapterContent(chapter)
+        && m_db->setBookLastEditChapter(request.custom.localBookId, request.custom.localChapterId);
+}
+
+bool CBookJobManager::chapter_add(TC_Chapter_Add &request)
+{
+    T_Http_Custom &custom = request.custom;
+    T_Book *book = headBook(custom);
+    if (!book)
+        return false;
+    if (custom.chapterId > 0) {
+        if (const T_Chapter *known = chapterByServerId(*book, custom.chapterId)) {
+            custom.localChapterId = known->localId;
+            custom.localVolumeId = known->localVolumeId;
+            return true;
+        }
+    }
+    if (const T_Volume *volume = book->getVolume(custom.localVolumeId); volume && volume->volumeId > 0)
+        custom.volumeId = volume->volumeId;
+    if (orderNumTaken(*book, request.orderNum)) {
+        m_db->shiftChapterOrder(book->bookId, custom.localVolumeId, request.orderNum, 1);
+        book->shiftChapterOrder(custom.localVolumeId, request.orderNum, 1);
+    }
+    if (!m_db->addChapter(request, request.orderNum))
+        return false;
+    custom.localChapterId = m_db->lastInsertId(QStringLiteral("tb_chapter"));
+    if (custom.localChapterId < 1)
+        return false;
+    m_store->addChapter(book, request);
+    m_db->updateBook(book);
+    countBookWords(book);
+    if (isReplayed(custom))
+        return true;
+    return queueAndSend(request, request.chapterName, request.updateTime, request.orderNum,
+                        custom.bookId > 0 && custom.volumeId > 0, &COrvaneHttp::chapter_add_asyn);
+}
+
+bool CBookJobManager::chapter_batchCreate(T_Book *book, int time, QList<T_Chapter *> &chapters)
+{
+    if (!book)
+        return false;
+    T_Http_Custom custom;
+    custom.localBookId = book->localId;
+    custom.jobType = WriteJob_ChapterBatchCreate;
+    custom.uid = m_store->authorInfo.uid;
+
+    bool allQueued = true;
+    QJsonArray pending;
+    const auto queuePending = [&] {
+        T_Http_Custom rowHeader = custom;
+        allQueued = queueJob(rowHeader, compactJson(pending), time, 0) && allQueued;
+        pending = QJsonArray();
+        ++book->syncProgress;
+        emit sig_ImportBookStep(book);
+    };
+    for (T_Chapter *chapter : chapters) {
+        book->chapters.append(chapter);
+        // Without a row the chapter has no local id the service could echo.
+        if (!m_db->addChapterWithContent(chapter) || chapter->localId < 1) {
+            allQueued = false;
+            continue;
+        }
+        pending.append(batchObject(*chapter));
+        if (pending.size() == kBatchSize)
+            queuePending();
+    }
+    if (!pending.isEmpty())
+        queuePending();
+    countBookWords(book);
+    return allQueued;
+}
+
+bool CBookJobManager::chapter_move(TC_Chapter_Move &request)
+{
+    T_Http_Custom &custom = request.custom;
+    T_Book *book = headBook(custom);
+    if (!book)
+        return false;
+    const T_Volume *fromVolume = book->getVolume(request.localFromVolumeId);
+    const T_Volume *toVolume = book->getVolume(request.localToVolumeId);
+    if (!fromVolume || !toVolume)
+        return false;
+    request.fromVolumeId = fromVolume->volumeId;
+    request.toVolumeId = toVolume->volumeId;
+    if (const T_Chapter *from = book->getChapter(request.localFromChapterId))
+        request.fromChapterId = from->chapterId;
+    if (const T_Chapter *to = book->getChapter(request.localToChapterId))
+        request.toChapterId = to->chapterId;
+
+    const QMap<int, int> shown = CBookVolumeController::instance()->volumeChapterMap(request.localToVolumeId);
+    const bool otherVolume = request.localFromVolumeId != request.localToVolumeId;
+    for (T_Chapter *chapter : book->chapters) {
+        if (!shown.contains(chapter->localId))
+            continue;
+        if (otherVolume && chapter->localId == request.localFromChapterId) {
+            chapter->localVolumeId = toVolume->localId;
+            chapter->volumeId = toVolume->volumeId;
+        }
+        chapter->orderNum = shown.value(chapter->localId);
+        m_db->updateChapterPlace(chapter);
+    }
+    if (isReplayed(custom))
+        return true;
+    return queueAndSend(request, moveContent(request), request.updateTime, 0,
+                        custom.bookId > 0 && request.toVolumeId > 0 && request.fromChapterId > 0,
+                        &COrvaneHttp::chapter_move_asyn);
+}
+
+bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromReplay)
+{
+    T_Http_Custom &custom = request.custom;
+    T_Book *book = m_store->getBook(custom.localBookId);
+    if (!book)
+        return false;
+    T_Chapter *chapter = nullptr;
+    if (request.status != 0) {
+        for (T_Chapter *recycled : book->recycledChapters) {
+            if (recycled->localId == custom.localChapterId)
+                chapter = recycled;
+        }
+        if (chapter) {
+            custom.uid = m_store->authorInfo.uid;
+            custom.bookId = book->bookId;
+            custom.volumeId = chapter->volumeId;
+            custom.chapterId = chapter->chapterId;
+        }
+    } else {
+        chapter = findChapter(custom);
+    }
+    if (!chapter)
+        return false;
+    book->setChapterStatus(chapter, request.status);
+    if (!m_db->updateChapterPlace(chapter))
+        return false;
+    countBookWords(book);
+    if (fromReplay)
+        return true;
+    if (!queueJob(custom, QString::number(request.status), int(serverNow()), 0))
+        return false;
+    if (custom.bookId >= 1 && custom.chapterId >= 1 && custom.volumeId >= 1) {
+        qDebug() << "chapter_recycle" << custom.bookId << custom.chapterId << custom.volumeId << request.status;
+        m_http->chapter_recycle_asyn(request);
+    }
+    return true;
+}
+
+bool CBookJobManager::chapter_contentBlade(TC_Chapter_ContentBlade &request)
+{
+    T_Http_Custom &custom = request.custom;
+    if (!findChapter(custom)) {
+        m_lastError = QStringLiteral("Blade getChapter error");
+        return false;
+    }
+    if (!m_db->addChapterHistory(request))
+        return false;
+    if (isReplayed(custom))
+        return true;
+    return queueAndSend(request, request.content, int(serverNow()), 0, custom.bookId > 0 && custom.chapterId > 0,
+                        &COrvaneHttp::chapter_contentBlade_asyn);
+}

@@ -1,0 +1,28 @@
+#ifndef COUTLINECONTROLLER_H
+#define COUTLINECONTROLLER_H
+
+#include <QObject>
+
+struct T_Book;
+struct T_Outline;
+
+// The controller behind the outline page. The book job manager hands it the
+// outline entries it creates or that the service deleted, so that the page
+// shows the change when it shows the book and the book's list holds it
+// otherwise.
+class COutlineController : public QObject
+{
+    Q_OBJECT
+public:
+    static COutlineController *instance();
+
+    // Takes ownership of the entry.
+    void addOutline(T_Book *book, T_Outline *entry, bool fromReplay);
+    // The book's entry with the entry's local id leaves the book and is freed.
+    void removeOutline(T_Book *book, T_Outline *entry, bool fromReplay);
+
+private:
+    COutlineController() = default;
+};
+
+#endif
