@@ -12,12 +12,8 @@ namespace {
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 const QString kNoPassword = QStringLiteral("0");
 const QChar kSeparator = QLatin1Char('$');
-const int kIterations = 600000;
 const int kSaltBytes = 16;
 const int kDigestBytes = 32;
-// A damaged stored value must not keep the unlock dialog busy for minutes.
-const int kMinIterations = 1000;
-const int kMaxIterations = 10000000;
 
 QByteArray pbkdf2(const QString &password, const QByteArray &salt, int iterations)
 {
@@ -42,7 +38,7 @@ bool checkHashed(const QString &entered, const QString &stored)
         return false;
     bool numeric = false;
     const int iterations = parts.at(1).toInt(&numeric);
-    if (!numeric || iterations < kMinIterations || iterations > kMaxIterations)
+    if (!numeric || iterations < kLockPasswordMinIterations || iterations > kLockPasswordMaxIterations)
         return false;
     const QByteArray salt = QByteArray::fromBase64(parts.at(2).toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts.at(3).toLatin1());
@@ -59,15 +55,17 @@ bool isLockPasswordHash(const QString &stored)
     return stored.startsWith(kScheme + kSeparator);
 }
 
-QString hashLockPassword(const QString &password)
+QString hashLockPassword(const QString &password, int iterations)
 {
+    if (iterations < kLockPasswordMinIterations || iterations > kLockPasswordMaxIterations)
+        return QString();
     QByteArray salt(kSaltBytes, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), salt.size()) != 1)
         return QString();
-    const QByteArray digest = pbkdf2(password, salt, kIterations);
+    const QByteArray digest = pbkdf2(password, salt, iterations);
     if (digest.isEmpty())
         return QString();
-    return kScheme + kSeparator + QString::number(kIterations) + kSeparator
+    return kScheme + kSeparator + QString::number(iterations) + kSeparator
         + QString::fromLatin1(salt.toBase64()) + kSeparator + QString::fromLatin1(digest.toBase64());
 }
 

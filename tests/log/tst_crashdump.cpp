@@ -19,7 +19,9 @@
 namespace {
 volatile int *volatile nowhere = nullptr;
 
-void writeNowhere() { *nowhere = 1; }
+// A real fault even in the sanitizer build, where the null check would end
+// the child before the fault's signal reaches the handler under test.
+__attribute__((no_sanitize("undefined"))) void writeNowhere() { *nowhere = 1; }
 
 int overflowStack(int depth)
 {

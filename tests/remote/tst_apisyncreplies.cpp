@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 
 #include "apitable_flatreply.h"
+#include "apitable_syncparsers.h"
 #include "common/records.h"
 #include "remote/apirecords_author.h"
 #include "remote/apirecords_memo.h"
@@ -13,10 +14,6 @@
 #include "remote/apirecords_update.h"
 #include "remote/corvaneurl.h"
 
-using apitable::FlatParser;
-using apitable::flatParser;
-using apitable::number;
-using apitable::text;
 
 namespace {
 const QByteArray kEcho = QByteArrayLiteral("7,3008,3,120,55,9001,42,1,0,6,140,4,130");
@@ -24,57 +21,6 @@ const QByteArray kEcho = QByteArrayLiteral("7,3008,3,120,55,9001,42,1,0,6,140,4,
 QByteArray envelope(int code, const QJsonValue &content)
 {
     return apitable::envelope(code, content, kEcho);
-}
-
-QList<QPair<QString, FlatParser>> flatParsers()
-{
-    return {
-        {"memo add", flatParser<TS_Memo_Add>({number("memo_id", &TS_Memo_Add::memoId)}, &COrvaneUrl::setHttpMemoAdd)},
-        {"memo detail",
-         flatParser<TS_Memo_Detail>({number("id", &TS_Memo_Detail::memoId), text("color", &TS_Memo_Detail::color),
-                                     text("content", &TS_Memo_Detail::content),
-                                     number("update_time", &TS_Memo_Detail::updateTime),
-                                     number("color_update_time", &TS_Memo_Detail::colorUpdateTime),
-                                     number("book_id", &TS_Memo_Detail::bookId),
-                                     number("chapter_id", &TS_Memo_Detail::chapterId),
-                                     text("location", &TS_Memo_Detail::location)},
-                                    &COrvaneUrl::setHttpMemoDetail)},
-        {"outline create", flatParser<TS_BookOutline_Create>({number("local_id", &TS_BookOutline_Create::localId),
-                                                              number("book_id", &TS_BookOutline_Create::bookId),
-                                                              number("outline_id", &TS_BookOutline_Create::outlineId),
-                                                              number("type", &TS_BookOutline_Create::type)},
-                                                             &COrvaneUrl::setHttpOutlineCreate)},
-        {"outline detail",
-         flatParser<TS_BookOutline_Detail>({number("book_id", &TS_BookOutline_Detail::bookId),
-                                            number("outline_id", &TS_BookOutline_Detail::outlineId),
-                                            number("type", &TS_BookOutline_Detail::type),
-                                            text("title", &TS_BookOutline_Detail::title),
-                                            text("content", &TS_BookOutline_Detail::content),
-                                            number("create_time", &TS_BookOutline_Detail::createTime)},
-                                           &COrvaneUrl::setHttpOutlineDetail)},
-        {"sensitive list", flatParser<TS_Sensitive_Get>({text("sensitiveWords", &TS_Sensitive_Get::sensitiveWords),
-                                                         number("sensitive_type", &TS_Sensitive_Get::sensitiveType),
-                                                         number("version", &TS_Sensitive_Get::version)},
-                                                        &COrvaneUrl::setHttpSensitiveGet)},
-        {"name lists version", flatParser<TS_Sensitive_NameData>({number("version", &TS_Sensitive_NameData::version)},
-                                                                 &COrvaneUrl::setHttpSensitiveNameData)},
-        {"system data",
-         flatParser<TS_SynchronizaTion_SynData>(
-             {number("cateVersion", &TS_SynchronizaTion_SynData::cateVersion),
-              number("sensitiveVersion", &TS_SynchronizaTion_SynData::sensitiveVersion),
-              number("peopleNameDataVersion", &TS_SynchronizaTion_SynData::peopleNameVersion),
-              number("levelVersion", &TS_SynchronizaTion_SynData::levelVersion)},
-             &COrvaneUrl::setHttpSynochronizaTionSynData)},
-        {"levels version",
-         flatParser<TS_Im_AllLevels>({number("version", &TS_Im_AllLevels::version)}, &COrvaneUrl::setHttpImAllLevels)},
-        {"update check",
-         flatParser<TS_UpdateOnline>({number("status", &TS_UpdateOnline::status), text("name", &TS_UpdateOnline::name),
-                                      number("version_code", &TS_UpdateOnline::versionCode),
-                                      text("url", &TS_UpdateOnline::url),
-                                      text("update_log", &TS_UpdateOnline::updateLog),
-                                      text("channel", &TS_UpdateOnline::channel)},
-                                     &COrvaneUrl::setHttpAppVersion)},
-    };
 }
 
 QByteArray outlineListReply(const QJsonValue &outlines)
@@ -131,7 +77,7 @@ private slots:
 void TestApiSyncReplies::flatReplies_data()
 {
     apitable::addFlatReplyColumns();
-    for (const auto &entry : flatParsers())
+    for (const auto &entry : apitable::syncFlatParsers())
         apitable::addFlatReplyRows(entry.first, entry.second, kEcho);
 }
 

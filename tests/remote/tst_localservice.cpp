@@ -153,6 +153,9 @@ void TestLocalService::initTestCase()
     m_service.reset(new StatefulWritingService(m_statePath));
     QVERIFY(m_service->isStateOpen());
     QVERIFY(m_service->isListening());
+    // Few digest rounds: the sign-ins must answer within the client's transfer
+    // time-out also in the sanitizer build, where every round is slow.
+    m_service->withState([](ServiceState &state) { state.setSetting(QStringLiteral("password_rounds"), QStringLiteral("1000")); });
     TestEnvironment::instance().setSetting(QStringLiteral("apiBaseUrl"), m_service->baseUrl());
 }
 

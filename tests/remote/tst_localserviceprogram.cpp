@@ -73,7 +73,10 @@ void TestLocalServiceProgram::initTestCase()
     QVERIFY2(QFile::exists(programPath()), qPrintable(programPath()));
     m_statePath = m_dir.filePath(QStringLiteral("state.db"));
     QProcess init;
-    init.start(programPath(), {QStringLiteral("init"), QStringLiteral("--state"), m_statePath, QStringLiteral("--demo")});
+    // Few digest rounds: the sign-ins must answer within the client's transfer
+    // time-out also in the sanitizer build, where every round is slow.
+    init.start(programPath(), {QStringLiteral("init"), QStringLiteral("--state"), m_statePath, QStringLiteral("--demo"),
+                               QStringLiteral("--password-rounds"), QStringLiteral("1000")});
     QVERIFY(init.waitForFinished(30000));
     QCOMPARE(init.exitCode(), 0);
     const QString output = QString::fromUtf8(init.readAllStandardOutput());
@@ -120,8 +123,8 @@ QByteArray TestLocalServiceProgram::nextReply(const std::function<void()> &send)
         reply->manager()->deleteLater();
     });
     send();
-    QTest::qWaitFor([&] { return done; }, 10000);
-    return body;
+    const bool answered = QTest::qWaitFor([&] { return done; }, 10000);
+    return answered ? body : QByteArray();
 }
 
 void TestLocalServiceProgram::apiClientSignsInAndRoundTripsABook()

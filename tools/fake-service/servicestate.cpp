@@ -11,6 +11,7 @@
 #include <QUuid>
 #include <atomic>
 
+#include "common/lockpassword.h"
 #include "serviceutil.h"
 
 namespace {
@@ -252,6 +253,15 @@ QString ServiceState::setting(const QString &key) const
 void ServiceState::setSetting(const QString &key, const QString &value)
 {
     exec(kSaveSetting, {key, value});
+}
+
+int ServiceState::passwordRounds() const
+{
+    bool numeric = false;
+    const int rounds = setting(QStringLiteral("password_rounds")).toInt(&numeric);
+    if (!numeric || rounds < kLockPasswordMinIterations || rounds > kLockPasswordMaxIterations)
+        return kLockPasswordIterations;
+    return rounds;
 }
 
 qint64 ServiceState::authorOfToken(const QString &token)

@@ -56,6 +56,9 @@ public:
     // --- Administration, the subcommands and the tests ---
     QString setting(const QString &key) const;
     void setSetting(const QString &key, const QString &value);
+    // The digest rounds of passwords set from now on: the setting
+    // "password_rounds" when it is a valid count, else the client's own.
+    int passwordRounds() const;
     // A new account; its id, or 0 when the phone is taken or not valid.
     qint64 createAccount(const QString &phone, const QString &password, const QString &authorName);
     // A book of two volumes and a few chapters for the account; its id.

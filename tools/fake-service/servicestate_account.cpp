@@ -147,7 +147,7 @@ qint64 ServiceState::createAccount(const QString &phone, const QString &password
 {
     if (!isPhoneNumber(phone) || password.isEmpty() || !selectOne(kSelectAccountByPhone, {phone}).isEmpty())
         return 0;
-    const QString hash = hashLockPassword(password);
+    const QString hash = hashLockPassword(password, passwordRounds());
     if (hash.isEmpty())
         return 0;
     return exec(kInsertAccount, {phone, hash, authorName, serviceNow()});
@@ -189,7 +189,7 @@ QJsonValue ServiceState::forgetPassword(ServiceCall &call)
     if (account.isEmpty())
         throwServiceError(ServiceCode::NotFound, QStringLiteral("no account with this phone number"));
     checkSmsCode(phone, code);
-    exec(kSetPassword, {hashLockPassword(password), account.value(0)});
+    exec(kSetPassword, {hashLockPassword(password, passwordRounds()), account.value(0)});
     return QJsonObject();
 }
 
@@ -222,7 +222,7 @@ QJsonValue ServiceState::changePassword(ServiceCall &call)
     const QString stored = selectOne(kSelectPassword, {call.uid}).value(0).toString();
     if (!isLockPasswordHash(stored) || !checkLockPassword(current, stored))
         throwServiceError(ServiceCode::Refused, QStringLiteral("wrong password"));
-    exec(kSetPassword, {hashLockPassword(next), call.uid});
+    exec(kSetPassword, {hashLockPassword(next, passwordRounds()), call.uid});
     return QJsonObject();
 }
 

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "common/lockpassword.h"
 #include "servicestate.h"
 #include "statefulwritingservice.h"
 
@@ -165,6 +166,13 @@ int initCommand(const QStringList &arguments)
         if (key.size() != 16)
             return fail(QStringLiteral("--picture-key takes 16 ASCII characters"));
         state.setSetting(QStringLiteral("picture_code_key"), QString::fromUtf8(key));
+    }
+    if (options.has(QStringLiteral("password-rounds"))) {
+        const int rounds = options.value(QStringLiteral("password-rounds")).toInt();
+        if (rounds < kLockPasswordMinIterations || rounds > kLockPasswordMaxIterations)
+            return fail(QStringLiteral("--password-rounds takes %1 to %2")
+                            .arg(kLockPasswordMinIterations).arg(kLockPasswordMaxIterations));
+        state.setSetting(QStringLiteral("password_rounds"), QString::number(rounds));
     }
     say(QStringLiteral("picture-code key: %1").arg(state.setting(QStringLiteral("picture_code_key"))));
     if (!options.has(QStringLiteral("demo")))

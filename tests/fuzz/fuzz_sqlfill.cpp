@@ -1,0 +1,75 @@
+// The SQL template filler: whatever texts and numbers it is given, the
+// statement it writes stores exactly those values, each in its own column,
+// as an in-memory SQLite database reads them back.
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <cmath>
+
+#include "common/sqltext.h"
+#include "fuzzcheck.h"
+
+namespace {
+const QString kInsert = QStringLiteral(
+    "insert into fuzz(first, second, number, flag, decimal) values('%1', '%2', %3, %4, %5)");
+constexpr double kSmallestExactDecimal = 1e-290;
+const QString kSelect = QStringLiteral("select first, second, number, flag, decimal from fuzz");
+
+QSqlDatabase database()
+{
+    static QSqlDatabase db = [] {
+        QSqlDatabase opened = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fuzz"));
+        opened.setDatabaseName(QStringLiteral(":memory:"));
+        if (!opened.open() || !QSqlQuery(opened).exec(QStringLiteral(
+                "create table fuzz(first text, second text, number integer, flag integer, decimal real)"))) {
+            std::fprintf(stderr, "no in-memory database: %s\n", qPrintable(opened.lastError().text()));
+            std::abort();
+        }
+        return opened;
+    }();
+    return db;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    database();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInput input(data, size);
+    const qint64 number = input.take<qint64>();
+    const bool flag = input.take<uint8_t>() & 1;
+    double decimal = input.take<double>();
+    // A statement has no literal for infinities and NaN, and SQLite reads a
+    // decimal literal below 1e-290 only to the nearest few units in the last
+    // place; the records hold neither.
+    if (!std::isfinite(decimal) || std::abs(decimal) < kSmallestExactDecimal)
+        decimal = 0;
+    const QString first = input.takeText();
+    const QString second = input.restText();
+
+    QSqlQuery query(database());
+    const QString statement = sqlFill(kInsert, first, second, number, flag, decimal);
+    FUZZ_CHECK(query.exec(statement), visible(statement) + QStringLiteral(" failed: ") + query.lastError().text());
+    FUZZ_CHECK(query.exec(kSelect) && query.next(), query.lastError().text());
+    FUZZ_CHECK(query.value(0).toString() == first,
+               visible(first) + QStringLiteral(" read back as ") + visible(query.value(0).toString()));
+    FUZZ_CHECK(query.value(1).toString() == second,
+               visible(second) + QStringLiteral(" read back as ") + visible(query.value(1).toString()));
+    FUZZ_CHECK(query.value(2).toLongLong() == number,
+               QStringLiteral("%1 read back as %2").arg(number).arg(query.value(2).toLongLong()));
+    FUZZ_CHECK(query.value(3).toBool() == flag, QStringLiteral("flag %1 read back wrong").arg(flag));
+    FUZZ_CHECK(query.value(4).toDouble() == decimal,
+               QStringLiteral("%1 read back as %2").arg(decimal, 0, 'g', 17).arg(query.value(4).toDouble(), 0, 'g', 17));
+    FUZZ_CHECK(!query.next(), QStringLiteral("one statement wrote more than one row"));
+    query.finish();
+    FUZZ_CHECK(query.exec(QStringLiteral("delete from fuzz")), query.lastError().text());
+    return 0;
+}
