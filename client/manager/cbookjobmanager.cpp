@@ -38,6 +38,9 @@ CBookJobManager::CBookJobManager()
     , m_store(CPublicManager::instance())
     , m_ui(CUiManager::instance())
 {
+    connect(this, &CBookJobManager::sig_ImportBookThreadComplete, this,
+            &CBookJobManager::on_ImportBookThreadComplete);
+    connect(this, &CBookJobManager::sig_ImportBookStep, this, &CBookJobManager::on_ImportBookStep);
 }
 
 bool CBookJobManager::loadBooks()
@@ -122,9 +125,4 @@ bool CBookJobManager::outline_list(TC_BookOutline_Query &request)
     request.custom.uid = m_store->authorInfo.uid;
     m_http->outlineList_asyn(request);
     return true;
-}
-
-void CBookJobManager::asynBack(int jobType, int localBookId, const QByteArray &body)
-{
-    qDebug() << "CBookJobManager::asynBack" << jobType << localBookId << body.size();
 }
