@@ -53,6 +53,16 @@ bool CBookJobManager::signedIn() const
     return m_store->authorInfo.uid >= 1;
 }
 
+int CBookJobManager::shelfIndex(int localBookId) const
+{
+    const QList<T_Book *> &books = m_store->bookList;
+    for (int i = 0; i < books.size(); ++i) {
+        if (books[i]->localId == localBookId)
+            return i;
+    }
+    return -1;
+}
+
 T_Book *CBookJobManager::headBook(T_Http_Custom &custom)
 {
     if (custom.localBookId <= 0)

@@ -231,6 +231,8 @@ private:
     // edit of a book made on the shelf.
     void addFirstChapter(T_Book &book, const TC_Books_AddBook &request);
     void reportImportFailure(const QString &path, int code);
+    void writeImportBlocks(const QString &path, TC_Books_AddBook *request, QList<T_Chapter *> chapters,
+                           int importTime);
     // Local chapter ids of the book's queued text edits, which the bin's
     // purge takes away; the restore queues their texts again.
     QSet<int> pendingChapterEdits(int localBookId);
@@ -258,6 +260,8 @@ private:
         return true;
     }
     bool signedIn() const;
+    // The book's place in the store's shelf list; -1 when it is not there.
+    int shelfIndex(int localBookId) const;
     static bool isReplayed(const T_Http_Custom &custom) { return custom.synFlag != 0; }
 
     COrvaneHttp *m_http = nullptr;

@@ -51,15 +51,6 @@ QString bookEditContent(const T_Book &book)
                                    {QStringLiteral("cateFid"), book.cateFid}});
 }
 
-int shelfIndexOf(const QList<T_Book *> &books, int localBookId)
-{
-    for (int i = 0; i < books.size(); ++i) {
-        if (books[i]->localId == localBookId)
-            return i;
-    }
-    return -1;
-}
-
 }
 
 QString CBookJobManager::downloadCover(const QString &url)
@@ -195,7 +186,7 @@ bool CBookJobManager::books_recycle(TC_Books_Recycle &request, bool fromReplay)
             return false;
     }
     COutlineController::instance()->onBookRemoved(book->localId);
-    const int index = shelfIndexOf(m_store->bookList, book->localId);
+    const int index = shelfIndex(book->localId);
     if (index >= 0)
         m_ui->removeBookFromShelf(index, request);
     return true;

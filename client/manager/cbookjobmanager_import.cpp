@@ -250,10 +250,32 @@ int CBookJobManager::writeImport(const ImportSplit &split)
     }
     const int blocks = (int(chapters.size()) + kChaptersPerBlock - 1) / kChaptersPerBlock;
     book->changeCount += 2 * blocks;
-    chapter_batchCreate(book, split.importTime, chapters);
-    emit sig_ImportBookThreadComplete(request);
-    emit sig_ImportBookFinished(split.path, kImportDone);
+    writeImportBlocks(split.path, request, chapters, split.importTime);
     return kImportDone;
+}
+
+// One row of chapters per turn of the event loop, so that the bookshelf
+// shows a long import's progress as it goes.
+void CBookJobManager::writeImportBlocks(const QString &path, TC_Books_AddBook *request, QList<T_Chapter *> chapters,
+                                        int importTime)
+{
+    T_Book *book = m_store->getBook(request->custom.localBookId);
+    if (!book) {
+        qDeleteAll(chapters);
+        delete request;
+        reportImportFailure(path, kImportNotWritten);
+        return;
+    }
+    QList<T_Chapter *> block = chapters.mid(0, kChaptersPerBlock);
+    chapters = chapters.mid(block.size());
+    chapter_batchCreate(book, importTime, block);
+    if (!chapters.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this, [=] { writeImportBlocks(path, request, chapters, importTime); }, Qt::QueuedConnection);
+        return;
+    }
+    emit sig_ImportBookThreadComplete(request);
+    emit sig_ImportBookFinished(path, kImportDone);
 }
 
 void CBookJobManager::on_ImportBookStep(T_Book *book)

@@ -23,15 +23,6 @@ struct ReplyKind
     void (CBookJobManager::*handle)(const QByteArray &);
 };
 
-int shelfIndexOf(const QList<T_Book *> &books, int localBookId)
-{
-    for (int i = 0; i < books.size(); ++i) {
-        if (books[i]->localId == localBookId)
-            return i;
-    }
-    return -1;
-}
-
 // The parent of a category of the channel's tree; a category in no tree is
 // filed under the number of its first four digits.
 int parentCategoryOf(const TS_Books_GetCate &categories, int channelType, int cateId)
@@ -103,7 +94,7 @@ void CBookJobManager::asynBack(int jobType, int localBookId, const QByteArray &b
 
 void CBookJobManager::advanceBookProgress(int localBookId)
 {
-    const int index = shelfIndexOf(m_store->bookList, localBookId);
+    const int index = shelfIndex(localBookId);
     if (index < 0)
         return;
     T_Book *book = m_store->bookList[index];
@@ -158,7 +149,7 @@ void CBookJobManager::asynBackBookInfo(const QByteArray &body)
         qDebug() << "book cover" << book->coverUrl << reply.cover << book->localCover;
     }
     m_db->updateBook(book);
-    m_ui->setBookshelfSyncState(shelfIndexOf(m_store->bookList, book->localId));
+    m_ui->setBookshelfSyncState(shelfIndex(book->localId));
 }
 
 void CBookJobManager::asynBackBookEdit(const QByteArray &body)
