@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <QTimer>
 
 #include "bookjobfixture.h"
 #include "jobqueuefixture.h"
@@ -77,6 +78,7 @@ private slots:
     void exportWritesVolumesInOrder();
     void exportFailures();
     void recycleRestoreDelete();
+    void editOnItsWayGoesOutWholeAfterItsReply();
 
 private:
     ImportSeen importFile(const QString &name, const QByteArray &bytes);
@@ -237,14 +239,22 @@ void TestBookImport::splitVolumes()
     }
 }
 
-// Three blocks of at most 20 chapters: a row and a reply each.
+// Three blocks of at most 20 chapters: a row and a reply each. The event
+// loop turns between the rows, so the bookshelf can show the progress.
 void TestBookImport::manyChaptersCountBlocks()
 {
-    QSignalSpy steps(jobs(), &CBookJobManager::sig_ImportBookStep);
+    int turns = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    connect(&ticker, &QTimer::timeout, this, [&turns] { ++turns; });
+    ticker.start();
+    QList<int> turnsAtStep;
+    connect(jobs(), &CBookJobManager::sig_ImportBookStep, &ticker, [&] { turnsAtStep << turns; });
     const ImportSeen seen = importFile(QStringLiteral("long.txt"), chapters(45).toUtf8());
     QCOMPARE(seen.code, 200);
     QCOMPARE(seen.changeCount, 6);
-    QCOMPARE(steps.size(), 3);
+    QCOMPARE(turnsAtStep.size(), 3);
+    QVERIFY(turnsAtStep[0] < turnsAtStep[1] && turnsAtStep[1] < turnsAtStep[2]);
     QCOMPARE(seen.rows, (QList<int>{WriteJob_BookAdd, WriteJob_VolumeAdd, WriteJob_ChapterBatchCreate,
                                     WriteJob_ChapterBatchCreate, WriteJob_ChapterBatchCreate}));
     QVERIFY(seen.importFlag);
@@ -364,6 +374,33 @@ void TestBookImport::recycleRestoreDelete()
     const QStringList paths = m_queue.paths();
     QCOMPARE(paths.count(QStringLiteral("/books/recycle")), 3);
     QCOMPARE(paths.count(QStringLiteral("/books/delBook")), 1);
+}
+
+// A second edit folds into the row whose request is still on the way: it is
+// not sent beside it, and the row goes out again whole after the reply.
+void TestBookImport::editOnItsWayGoesOutWholeAfterItsReply()
+{
+    QVERIFY(loadBook(insertBook(100)));
+    const QString path = QStringLiteral("/books/editBook");
+    m_queue.service.setReply(path, FakeReply::envelope(200).withDelay(300));
+    const auto edit = [](const QString &name) {
+        TC_Books_Edit request;
+        request.custom.jobType = WriteJob_BookEdit;
+        request.custom.localBookId = 1;
+        request.bookName = name;
+        request.updateTime = 1700000000;
+        return jobs()->books_edit(request);
+    };
+    QVERIFY(edit(QStringLiteral("第一名")));
+    QVERIFY(m_queue.service.waitForRequests(1));
+    QVERIFY(edit(QStringLiteral("第二名")));
+    QVERIFY(m_queue.settle());
+
+    const QList<FakeRequest> sent = m_queue.service.requestsTo(path);
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(sent[0].json().value("book_name").toString(), QStringLiteral("第一名"));
+    QCOMPARE(sent[1].json().value("book_name").toString(), QStringLiteral("第二名"));
+    QVERIFY(jobRows().isEmpty());
 }
 
 QUILLORY_TEST_MAIN(TestBookImport)
