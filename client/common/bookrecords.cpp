@@ -83,6 +83,15 @@ T_Chapter *T_Book::getChapter(int localChapterId) const
     return findByLocalId(recycledChapters, localChapterId);
 }
 
+T_Chapter *T_Book::getChapterByServerId(int chapterId) const
+{
+    if (chapterId <= 0)
+        return nullptr;
+    if (T_Chapter *chapter = findByField(chapters, &T_Chapter::chapterId, chapterId))
+        return chapter;
+    return findByField(recycledChapters, &T_Chapter::chapterId, chapterId);
+}
+
 T_Volume *T_Book::getVolume(int localVolumeId) const
 {
     return findByLocalId(volumes, localVolumeId);

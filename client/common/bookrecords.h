@@ -107,6 +107,9 @@ struct T_Book
 
     // Looks in the book first, then in the recycle bin.
     T_Chapter *getChapter(int localChapterId) const;
+    // The same by server id; null for an id of 0 or less, which only
+    // chapters not yet on the service carry.
+    T_Chapter *getChapterByServerId(int chapterId) const;
     T_Volume *getVolume(int localVolumeId) const;
     T_Volume *getVolumeByServerId(int volumeId) const;
     T_Outline *getOutline(int localOutlineId) const;

@@ -38,6 +38,8 @@ const QString kSelectOfOutline = QStringLiteral(
 const QString kUpdateMerged = QStringLiteral("update tb_job set content = '%1',createTime = %2 where jobId = %3");
 const QString kDeleteOfOutline = QStringLiteral(
     "delete from tb_job where (jobType = %1 or jobType = %2 or jobType = %3) and ext1 = %4");
+const QString kDeleteOfBookButCreates = QStringLiteral(
+    "delete from tb_job where localBookId = %1 and jobType not in (%2,%3,%4,%5)");
 const QString kSelectOldest = QStringLiteral(
     "select * from tb_job where uid = %1 and jobId > %2 order by jobId asc limit 1;");
 const QString kSelectById = QStringLiteral("select * from tb_job where jobId = %1;");
@@ -128,9 +130,17 @@ void purgeByKey(COrvaneDb &db, const QString &column, int key)
         db.deleteByKey(kJobTable, column, key);
 }
 
+// A book the service does not know yet keeps the rows that create it, its
+// volumes and its chapters: it is then created there and recycled behind
+// them, as the author did, instead of never reaching the service.
 void purgeBookRows(COrvaneDb &db, const T_Http_Custom &custom, int)
 {
-    purgeByKey(db, QStringLiteral("localBookId"), custom.localBookId);
+    if (custom.bookId > 0 || custom.localBookId <= 0) {
+        purgeByKey(db, QStringLiteral("localBookId"), custom.localBookId);
+        return;
+    }
+    db.sqlExec(sqlFill(JobSql::kDeleteOfBookButCreates, custom.localBookId, WriteJob_BookAdd, WriteJob_VolumeAdd,
+                       WriteJob_ChapterAdd, WriteJob_ChapterBatchCreate));
 }
 
 void purgeChapterRows(COrvaneDb &db, const T_Http_Custom &custom, int)

@@ -38,6 +38,9 @@ CBookJobManager::CBookJobManager()
     , m_store(CPublicManager::instance())
     , m_ui(CUiManager::instance())
 {
+    connect(this, &CBookJobManager::sig_ImportBookThreadComplete, this,
+            &CBookJobManager::on_ImportBookThreadComplete);
+    connect(this, &CBookJobManager::sig_ImportBookStep, this, &CBookJobManager::on_ImportBookStep);
 }
 
 bool CBookJobManager::loadBooks()
@@ -48,6 +51,16 @@ bool CBookJobManager::loadBooks()
 bool CBookJobManager::signedIn() const
 {
     return m_store->authorInfo.uid >= 1;
+}
+
+int CBookJobManager::shelfIndex(int localBookId) const
+{
+    const QList<T_Book *> &books = m_store->bookList;
+    for (int i = 0; i < books.size(); ++i) {
+        if (books[i]->localId == localBookId)
+            return i;
+    }
+    return -1;
 }
 
 T_Book *CBookJobManager::headBook(T_Http_Custom &custom)
@@ -122,9 +135,4 @@ bool CBookJobManager::outline_list(TC_BookOutline_Query &request)
     request.custom.uid = m_store->authorInfo.uid;
     m_http->outlineList_asyn(request);
     return true;
-}
-
-void CBookJobManager::asynBack(int jobType, int localBookId, const QByteArray &body)
-{
-    qDebug() << "CBookJobManager::asynBack" << jobType << localBookId << body.size();
 }

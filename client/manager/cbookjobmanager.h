@@ -2,10 +2,15 @@
 #define CBOOKJOBMANAGER_H
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 #include "common/jobtypes.h"
 #include "common/records.h"
@@ -22,7 +27,11 @@ struct TC_BookOutline_Delete;
 struct TC_BookOutline_Move;
 struct TC_BookOutline_Query;
 struct TC_BookOutline_Update;
+struct TC_Books_AddBook;
+struct TC_Books_Delete_Hard;
 struct TC_Books_Edit;
+struct TC_Books_Query;
+struct TC_Books_Recycle;
 struct TC_Chapter_Add;
 struct TC_Chapter_ContentBlade;
 struct TC_Chapter_Edit;
@@ -98,8 +107,39 @@ public:
     bool outline_move(TC_BookOutline_Move &request, int fromIndex, int toIndex);
     bool outline_list(TC_BookOutline_Query &request);
 
+    // Books (cbookjobmanager_books.cpp). A book known to the service
+    // arriving again gives null; so does an add without a bookshelf window,
+    // whose book is stored and queued all the same.
+    T_Book *books_add(TC_Books_AddBook &request, bool fromReplay);
     // A book's data; empty or 0 fields leave the book's value.
     bool books_edit(TC_Books_Edit &request);
+    bool books_recycle(TC_Books_Recycle &request, bool fromReplay);
+    bool books_restore(TC_Books_Recycle &request, bool fromReplay);
+    bool books_delete_hard(TC_Books_Delete_Hard &request, bool fromReplay);
+    // A request without a job row.
+    bool books_info(TC_Books_Query &request);
+    // The local path of the book cover at that address in the per-user
+    // "/data/bookImg/"; empty for an empty address or a failed download.
+    QString downloadCover(const QString &url);
+
+    // Export (cbookjobmanager_export.cpp): the book as a UTF-8 text file the
+    // author chooses. The chooser gets the proposed name and returns the
+    // path, empty for a cancelled choice.
+    using SaveFileChooser = std::function<QString(const QString &proposedName)>;
+    void setSaveFileChooser(const SaveFileChooser &chooser);
+    // True when the file was written.
+    bool books_export(T_Book *book);
+
+    // Import (cbookjobmanager_import.cpp). The reading half runs on the
+    // import thread and hands its result to the GUI thread, which writes the
+    // book; the result reaches the log and, for a failure, the author.
+    void books_import_asyn(const QString &path);
+    int books_import(const QString &path);
+    static void cleanImportText(QString &text);
+    static void splitByRegExp(QStringList &titles, QStringList &bodies, QString text, const QString &pattern);
+    // How a file's bytes become text: UTF-8 (with or without its mark),
+    // UTF-16 only with a mark or zero bytes, otherwise GBK.
+    static QString decodeImportText(const QByteArray &bytes);
 
     // Runs a queued row of job types 1002 to 1035; the row belongs to the
     // caller and is only read (cbookjobmanager_exec.cpp).
@@ -111,13 +151,92 @@ public:
     // The reply of job types 1002 to 1035; localBookId is the echoed
     // header's local book id.
     void asynBack(int jobType, int localBookId, const QByteArray &body);
+    // One chapter object of a content list (1014 and the replay's fetch).
+    void asynBackChapterContent(int bookId, const QJsonObject &chapter);
+
+    // Import result codes.
+    static constexpr int kImportDone = 200;
+    static constexpr int kImportNotText = 10006;
+    static constexpr int kImportNoName = 10007;
+    static constexpr int kImportEmpty = 10008;
+    static constexpr int kImportUnreadable = 10009;
+    static constexpr int kImportNotWritten = 10011;
+
+    // What the reading half of an import found: the volume parts in file
+    // order, each with its chapters; without volume headings one part with
+    // an empty title.
+    struct ImportPart
+    {
+        QString volumeTitle;
+        QStringList titles;
+        QStringList bodies;
+    };
+    struct ImportSplit
+    {
+        QString path;
+        QString bookName;
+        int importTime = 0;
+        bool hasVolumes = false;
+        QList<ImportPart> parts;
+    };
+    // The writing half, on the GUI thread.
+    int writeImport(const ImportSplit &split);
 
 signals:
     // One more row of an import's chapters is queued.
     void sig_ImportBookStep(T_Book *book);
+    void sig_ImportBookThreadComplete(TC_Books_AddBook *request);
+    // An import ended; code 200 or one of the failure codes.
+    void sig_ImportBookFinished(const QString &path, int code);
+
+public slots:
+    void on_ImportBookStep(T_Book *book);
+    void on_ImportBookThreadComplete(TC_Books_AddBook *request);
 
 private:
     CBookJobManager();
+
+    // Reply handlers (cbookjobmanager_replies*.cpp); each takes the bytes.
+    void asynBackBookAdd(const QByteArray &body);
+    void asynBackBookInfo(const QByteArray &body);
+    void asynBackBookEdit(const QByteArray &body);
+    void asynBackBookDeleteHard(const QByteArray &body);
+    void asynBackBookRestore(const QByteArray &body);
+    void asynBackChapterAdd(const QByteArray &body);
+    void asynBackChapterBatchCreate(const QByteArray &body);
+    void asynBackChapterMenu(const QByteArray &body);
+    void asynBackChapterContent(const QByteArray &body);
+    void asynBackChapterGetChapters(const QByteArray &body);
+    void asynBackChapterEdit(const QByteArray &body);
+    void asynBackChapterMove(const QByteArray &body);
+    void asynBackChapterHistory(const QByteArray &body);
+    void asynBackChapterInfo(const QByteArray &body);
+    void asynBackVolumeMenu(const QByteArray &body);
+    void asynBackVolumeAdd(const QByteArray &body);
+    void asynBackVolumeEidt(const QByteArray &body);
+    void asynBackVolumeDelRestore(const QByteArray &body);
+    void asynBackVolumeMove(const QByteArray &body);
+    void asynBackOutlineCreate(const QByteArray &body);
+    void asynBackOutlineDelete(const QByteArray &body);
+    void asynBackOutlineDetail(const QByteArray &body);
+    void asynBackOutlineList(const QByteArray &body);
+    void asynBackOutlineMove(const QByteArray &body);
+    using ReplyHandler = void (CBookJobManager::*)(const QByteArray &);
+    static ReplyHandler replyHandlerOf(int jobType);
+    // The bookshelf's count of the book's answered changes.
+    void advanceBookProgress(int localBookId);
+    // Sends a book add unless its row is already on the way.
+    void sendBookAdd(TC_Books_AddBook &request);
+    // The first volume, its first chapter and, with a cover key, the cover
+    // edit of a book made on the shelf.
+    void addFirstChapter(T_Book &book, const TC_Books_AddBook &request);
+    void reportImportFailure(const QString &path, int code);
+    void writeImportBlocks(const QString &path, TC_Books_AddBook *request, QList<T_Chapter *> chapters,
+                           int importTime);
+    // Local chapter ids of the book's queued text edits, which the bin's
+    // purge takes away; the restore queues their texts again.
+    QSet<int> pendingChapterEdits(int localBookId);
+    void requeueChapterTexts(T_Book &book, const QSet<int> &localChapterIds);
 
     // The shelf book of the header's local id; fills the header's server
     // book id and user id. Null when there is none.
@@ -141,6 +260,8 @@ private:
         return true;
     }
     bool signedIn() const;
+    // The book's place in the store's shelf list; -1 when it is not there.
+    int shelfIndex(int localBookId) const;
     static bool isReplayed(const T_Http_Custom &custom) { return custom.synFlag != 0; }
 
     COrvaneHttp *m_http = nullptr;
@@ -148,6 +269,10 @@ private:
     CPublicManager *m_store = nullptr;
     CUiManager *m_ui = nullptr;
     QString m_lastError;
+    SaveFileChooser m_saveFileChooser;
+    // By local book id: the chapters whose queued edits went with the book
+    // into the bin.
+    QMap<int, QSet<int>> m_purgedEdits;
 };
 
 #endif

@@ -1,15 +1,25 @@
 #include "manager/cbookjobmanager.h"
 
+#include <QDebug>
+#include <QDir>
 #include <QJsonObject>
 
 #include "common/bookrecords.h"
+#include "common/helpers.h"
 #include "common/jsontext.h"
 #include "db/corvanedb.h"
+#include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
+#include "manager/cuimanager.h"
+#include "outline/coutlinecontroller.h"
 #include "remote/apirecords_books.h"
 #include "remote/corvanehttp.h"
+#include "volume/cbookvolumecontroller.h"
 
 namespace {
+
+const QStringList kSystemCovers = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                   QStringLiteral("4")};
 
 // Empty and 0 values keep the book's own; the category goes with its parent.
 void applyEdit(T_Book &book, const TC_Books_Edit &request)
@@ -43,6 +53,90 @@ QString bookEditContent(const T_Book &book)
 
 }
 
+QString CBookJobManager::downloadCover(const QString &url)
+{
+    if (url.isEmpty())
+        return QString();
+    const QString folder = appDataPath() + kBookImageDir;
+    QDir().mkpath(folder);
+    return m_http->downloadImage(url, folder);
+}
+
+void CBookJobManager::sendBookAdd(TC_Books_AddBook &request)
+{
+    if (request.custom.jobId > 0 && CJobManager::instance()->isJobInFlight(request.custom.jobId))
+        return;
+    m_http->books_addBook_asyn(request);
+}
+
+T_Book *CBookJobManager::books_add(TC_Books_AddBook &request, bool fromReplay)
+{
+    T_Http_Custom &custom = request.custom;
+    if (custom.bookId > 0) {
+        if (T_Book *known = m_store->getBookByBookId(custom.bookId)) {
+            known->chaptersLoaded = true;
+            custom.localBookId = known->localId;
+            countBookWords(known);
+            return nullptr;
+        }
+    }
+    if (!signedIn())
+        return nullptr;
+    custom.uid = m_store->authorInfo.uid;
+    if (fromReplay) {
+        const QString coverFolder = appDirPath() + QStringLiteral("/data/cover");
+        if (kSystemCovers.contains(request.cover))
+            request.localCover = coverFolder + QStringLiteral("/%1.png").arg(request.cover);
+        else if (!request.cover.isEmpty())
+            request.localCover = downloadCover(request.cover);
+        else
+            request.localCover = coverFolder;
+    }
+    if (!m_db->addBook(request))
+        return nullptr;
+    custom.localBookId = m_db->lastInsertId(QStringLiteral("tb_book"));
+    if (custom.localBookId < 1)
+        return nullptr;
+    m_ui->addBookToShelf(request, 0, request.isImport);
+    T_Book *book = m_store->getBook(custom.localBookId);
+    if (fromReplay)
+        return book;
+    custom.jobType = WriteJob_BookAdd;
+    if (!queueJob(custom, request.bookName, int(serverNow()), 0))
+        return nullptr;
+    if (book && book->chapters.isEmpty() && !request.isImport)
+        addFirstChapter(*book, request);
+    if (!request.isImport)
+        sendBookAdd(request);
+    return book;
+}
+
+void CBookJobManager::addFirstChapter(T_Book &book, const TC_Books_AddBook &request)
+{
+    const T_Volume *volume = CBookVolumeController::instance()->createVolume(&book, false);
+    if (!volume)
+        return;
+    const int now = int(serverNow());
+    TC_Chapter_Add chapter;
+    chapter.custom.jobType = WriteJob_ChapterAdd;
+    chapter.custom.localBookId = book.localId;
+    chapter.custom.bookId = book.bookId;
+    chapter.custom.localVolumeId = volume->localId;
+    chapter.orderNum = 1;
+    chapter.updateTime = now + 1;
+    chapter.chapterName = tr("first chapter");
+    chapter_add(chapter);
+    if (request.cover.isEmpty())
+        return;
+    TC_Books_Edit cover;
+    cover.custom.jobType = WriteJob_BookEdit;
+    cover.custom.localBookId = book.localId;
+    cover.cover = request.cover;
+    cover.coverPath = book.localCover;
+    cover.updateTime = now + 1;
+    books_edit(cover);
+}
+
 bool CBookJobManager::books_edit(TC_Books_Edit &request)
 {
     T_Book *book = headBook(request.custom);
@@ -52,10 +146,120 @@ bool CBookJobManager::books_edit(TC_Books_Edit &request)
     if (!m_db->updateBook(book))
         return false;
     // A stored edit comes back here with the replay flag set: its row exists.
-    if (request.custom.synFlag == 0
-        && !queueJob(request.custom, bookEditContent(*book), request.updateTime, 0))
+    const bool stored = request.custom.synFlag != 0;
+    if (!stored && !queueJob(request.custom, bookEditContent(*book), request.updateTime, 0))
         return false;
+    // A change folded into a row on the way goes out whole after its reply.
+    if (!stored && CJobManager::instance()->isJobInFlight(request.custom.jobId))
+        return true;
     if (book->bookId > 0)
         m_http->books_editBook_asyn(request);
+    return true;
+}
+
+QSet<int> CBookJobManager::pendingChapterEdits(int localBookId)
+{
+    QSet<int> chapters;
+    T_JobData row;
+    for (m_db->getUserJobData(row, m_store->authorInfo.uid, 0); row.jobId > 0;
+         m_db->getUserJobData(row, m_store->authorInfo.uid, row.jobId)) {
+        if (row.jobType == WriteJob_ChapterEdit && row.localBookId == localBookId && row.localChapterId > 0)
+            chapters.insert(row.localChapterId);
+    }
+    return chapters;
+}
+
+bool CBookJobManager::books_recycle(TC_Books_Recycle &request, bool fromReplay)
+{
+    T_Book *book = headBook(request.custom);
+    if (!book)
+        return false;
+    book->status = 0;
+    book->updateTime = int(serverNow());
+    if (!m_db->updateBook(book))
+        return false;
+    if (!fromReplay) {
+        QSet<int> &purged = m_purgedEdits[book->localId];
+        purged.unite(pendingChapterEdits(book->localId));
+        request.custom.jobType = WriteJob_BookRecycle;
+        if (!queueAndSend(request, QString(), int(serverNow()), 0, book->bookId > 0, &COrvaneHttp::books_recycle_asyn))
+            return false;
+    }
+    COutlineController::instance()->onBookRemoved(book->localId);
+    const int index = shelfIndex(book->localId);
+    if (index >= 0)
+        m_ui->removeBookFromShelf(index, request);
+    return true;
+}
+
+void CBookJobManager::requeueChapterTexts(T_Book &book, const QSet<int> &localChapterIds)
+{
+    for (const int localChapterId : localChapterIds) {
+        T_Chapter *chapter = book.getChapter(localChapterId);
+        if (!chapter || !m_db->getChapterContent(chapter))
+            continue;
+        T_Http_Custom custom;
+        custom.jobType = WriteJob_ChapterText;
+        custom.localBookId = book.localId;
+        custom.bookId = book.bookId;
+        custom.localVolumeId = chapter->localVolumeId;
+        custom.volumeId = chapter->volumeId;
+        custom.localChapterId = chapter->localId;
+        custom.chapterId = chapter->chapterId;
+        queueJob(custom, chapter->content, chapter->updateTime, 0);
+    }
+}
+
+bool CBookJobManager::books_restore(TC_Books_Recycle &request, bool fromReplay)
+{
+    T_Book *book = m_store->getRecycledBookByLocalId(request.custom.localBookId);
+    if (!book)
+        return false;
+    request.custom.bookId = book->bookId;
+    request.custom.uid = m_store->authorInfo.uid;
+    book->status = 1;
+    book->updateTime = int(serverNow());
+    if (!m_db->updateBook(book))
+        return false;
+    if (!fromReplay) {
+        request.custom.jobType = WriteJob_BookRestore;
+        if (!queueAndSend(request, QString(), int(serverNow()), 0, book->bookId > 0, &COrvaneHttp::books_restore_asyn))
+            return false;
+        requeueChapterTexts(*book, m_purgedEdits.take(book->localId));
+    }
+    m_store->restoreBook(request.custom);
+    m_ui->insertShelfRow(0);
+    return true;
+}
+
+bool CBookJobManager::books_delete_hard(TC_Books_Delete_Hard &request, bool fromReplay)
+{
+    const T_Book *book = m_store->getRecycledBookByLocalId(request.custom.localBookId);
+    if (!book)
+        return false;
+    request.custom.bookId = book->bookId;
+    request.custom.uid = m_store->authorInfo.uid;
+    if (!m_db->deleteBook(request.custom))
+        return false;
+    if (!fromReplay) {
+        request.custom.jobType = WriteJob_BookDeleteHard;
+        if (!queueJob(request.custom, QString(), int(serverNow()), 0))
+            return false;
+        if (book->bookId > 0) {
+            qDebug() << "delete book on the service" << book->bookId;
+            m_http->books_delete_hard_asyn(request);
+        }
+    }
+    m_purgedEdits.remove(book->localId);
+    m_store->deleteRecycledBook(request.custom);
+    return true;
+}
+
+bool CBookJobManager::books_info(TC_Books_Query &request)
+{
+    if (!signedIn())
+        return false;
+    request.custom.uid = m_store->authorInfo.uid;
+    m_http->books_bookInfo_asyn(request);
     return true;
 }

@@ -18,17 +18,6 @@ namespace {
 // An import's chapters go to the service in rows of this many.
 constexpr int kBatchSize = 20;
 
-T_Chapter *chapterByServerId(const T_Book &book, int chapterId)
-{
-    for (const QList<T_Chapter *> *list : {&book.chapters, &book.recycledChapters}) {
-        for (T_Chapter *chapter : *list) {
-            if (chapter->chapterId == chapterId)
-                return chapter;
-        }
-    }
-    return nullptr;
-}
-
 bool orderNumTaken(const T_Book &book, int orderNum)
 {
     for (const QList<T_Chapter *> *list : {&book.chapters, &book.recycledChapters}) {
@@ -101,7 +90,7 @@ bool CBookJobManager::chapter_add(TC_Chapter_Add &request)
     if (!book)
         return false;
     if (custom.chapterId > 0) {
-        if (const T_Chapter *known = chapterByServerId(*book, custom.chapterId)) {
+        if (const T_Chapter *known = book->getChapterByServerId(custom.chapterId)) {
             custom.localChapterId = known->localId;
             custom.localVolumeId = known->localVolumeId;
             return true;

@@ -13,6 +13,10 @@ class CPublicManager;
 class CQssManager;
 class CSystemManager;
 class QWidget;
+struct T_Book;
+struct T_Chapter;
+struct TC_Books_AddBook;
+struct TC_Books_Recycle;
 struct TS_Author_Info;
 
 // The window manager: the one object through which the program creates,
@@ -84,6 +88,20 @@ public:
     int updateOffersShown() const { return m_updateOffersShown; }
     const TS_UpdateOnline &lastUpdateOffer() const { return m_lastUpdateOffer; }
 
+    // The bookshelf's list of books (cuimanager_books.cpp). Without a
+    // bookshelf window these do nothing: its list and model make and move
+    // the in-memory books.
+    void addBookToShelf(TC_Books_AddBook &request, int row, bool importing);
+    void removeBookFromShelf(int row, const TC_Books_Recycle &request);
+    void insertShelfRow(int row);
+    void setBookshelfSyncState(int row);
+    // The text paragraph by paragraph: trimmed lines, empty ones dropped,
+    // with indent two ideographic spaces in front, one line feed between
+    // paragraphs or two with blankLine.
+    static void formatParagraphs(const QString &text, QString &out, bool indent, bool blankLine);
+    // The service changed the chapter: an editor showing it reloads it.
+    void chapterContent(T_Book *book, T_Chapter *chapter);
+
 signals:
     // The editor's scroll bar repaints in the current theme's colours.
     void sig_CleanCreationScroll();
@@ -98,6 +116,10 @@ signals:
     void sig_UserNotice(int status, int num);
     // A toast was asked for; the window in front shows it.
     void sig_tipsShown(const QString &text, int kind, int ms);
+    // A chapter edit reply reported a conflict; the chapter's flag is set.
+    void sig_ChapterConflict(T_Chapter *chapter);
+    // The service's text of a chapter that carries the conflict flag.
+    void sig_ChapterConflictContent(T_Chapter *chapter, const QString &content);
 
 private:
     CUiManager();

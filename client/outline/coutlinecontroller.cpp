@@ -33,3 +33,14 @@ void COutlineController::removeOutline(T_Book *book, T_Outline *entry, bool from
     book->outlines.removeAll(held);
     delete held;
 }
+
+// Both act on the page only, which is built with the outline page itself.
+void COutlineController::onBookRemoved(int localBookId)
+{
+    Q_UNUSED(localBookId)
+}
+
+void COutlineController::refreshOutline(T_Outline *entry)
+{
+    Q_UNUSED(entry)
+}

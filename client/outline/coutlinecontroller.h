@@ -20,6 +20,10 @@ public:
     void addOutline(T_Book *book, T_Outline *entry, bool fromReplay);
     // The book's entry with the entry's local id leaves the book and is freed.
     void removeOutline(T_Book *book, T_Outline *entry, bool fromReplay);
+    // A page showing that book switches to another shelf book.
+    void onBookRemoved(int localBookId);
+    // A page showing the entry redraws it.
+    void refreshOutline(T_Outline *entry);
 
 private:
     COutlineController() = default;

@@ -31,6 +31,7 @@ struct JobAdd
     int ext1 = 0;
     int uid = kAuthor;
     bool direct = false;
+    int bookId = 0;  // the book's server id
 };
 
 // One row expected in the table, in queue order; fromAdd is the step whose
@@ -55,6 +56,13 @@ JobAdd bookJob(int type, int book, const QString &content = QString(), int uid =
 {
     JobAdd add{type, book, 0, 0, content};
     add.uid = uid;
+    return add;
+}
+
+// The same change of a book the service already knows.
+JobAdd ofKnownBook(JobAdd add)
+{
+    add.bookId = 100;
     return add;
 }
 
@@ -129,6 +137,7 @@ T_Http_Custom headerOf(const JobAdd &add)
     T_Http_Custom custom;
     custom.jobType = add.jobType;
     custom.localBookId = add.localBookId;
+    custom.bookId = add.bookId;
     custom.localChapterId = add.localChapterId;
     custom.localMemoId = add.localMemoId;
     custom.uid = add.uid;
@@ -229,8 +238,19 @@ void TestJobTable::sequences_data()
         << JobAdds{bookJob(1006, 3, firstEdit), chapterJob(1008, 20, QStringLiteral("第一章"), 3),
                    chapterJob(1016, 20, QStringLiteral("text"), 3), bookJob(1019, 3, QStringLiteral("snapshot")),
                    bookJob(1008, 4, QStringLiteral("other book")),
-                   bookJob(1019, 3, QStringLiteral("theirs"), kOtherAuthor), bookJob(1005, 3)}
+                   bookJob(1019, 3, QStringLiteral("theirs"), kOtherAuthor), ofKnownBook(bookJob(1005, 3))}
         << JobRows{{1008, 4, QStringLiteral("other book")}, {1005, 6, QString()}};
+    // Created on the service and recycled there, as the author did.
+    QTest::newRow("a book not yet on the service keeps the rows that create it")
+        << JobAdds{bookJob(1002, 3, QStringLiteral("新书")), bookJob(1031, 3, QStringLiteral("第一卷")),
+                   chapterJob(1008, 20, QStringLiteral("第一章"), 3), bookJob(1009, 3, QStringLiteral("[]")),
+                   chapterJob(1016, 20, QStringLiteral("text"), 3), bookJob(1006, 3, firstEdit),
+                   bookJob(1019, 3, QStringLiteral("snapshot")), bookJob(1005, 3)}
+        << JobRows{{1002, 0, QStringLiteral("新书")},
+                   {1031, 1, QStringLiteral("第一卷")},
+                   {1008, 2, QStringLiteral("第一章")},
+                   {1009, 3, QStringLiteral("[]")},
+                   {1005, 7, QString()}};
     QTest::newRow("a restore queues behind the recycle")
         << JobAdds{bookJob(1016, 3, QStringLiteral("text")), bookJob(1005, 3), bookJob(1029, 3)}
         << JobRows{{1005, 1, QString()}, {1029, 2, QString()}};

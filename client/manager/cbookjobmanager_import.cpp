@@ -1,0 +1,294 @@
+#include "manager/cbookjobmanager.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextCodec>
+
+#include "common/bookrecords.h"
+#include "common/helpers.h"
+#include "manager/cpublicmanager.h"
+#include "manager/cthreadimportbook.h"
+#include "manager/cuimanager.h"
+#include "remote/apirecords_books.h"
+
+namespace {
+
+constexpr int kChaptersPerBlock = 20;
+constexpr int kToastMs = 3000;
+
+const QRegularExpression &entityPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("&#[0-9][0-9];"));
+    return pattern;
+}
+
+const QRegularExpression &tagPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "</*(html|head|meta|link|base|basefont|body|bgsound|title|style|script|noscript|object|form|select|option|"
+        "iframe|frame|frameset|applet|button|code|event|id|input|ilayer|layer|name|xml|userprofile|table|tbody|"
+        "thead|tfoot|th|tr|td|i|b|u|strong|img|p|br|div|em|ul|ol|li|dl|dd|dt|a|font|span|embed|hr|blockquote|h1|"
+        "h2|h3|h4|h5|h6|sub|sup|strike)>"));
+    return pattern;
+}
+
+bool hasUtf16Mark(const QByteArray &bytes)
+{
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
+// Text in UTF-16 without a mark: ASCII characters leave a zero byte behind
+// or in front of them, the byte order shows which.
+QString decodeUtf16(const QByteArray &bytes)
+{
+    if (hasUtf16Mark(bytes))
+        return QTextCodec::codecForName("UTF-16")->toUnicode(bytes);
+    int zerosAtOdd = 0;
+    int zerosAtEven = 0;
+    for (int i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\0')
+            ++(i % 2 ? zerosAtOdd : zerosAtEven);
+    }
+    return QTextCodec::codecForName(zerosAtOdd >= zerosAtEven ? "UTF-16LE" : "UTF-16BE")->toUnicode(bytes);
+}
+
+QString importMessage(int code, const QString &path)
+{
+    const QString name = fileNameOf(path);
+    switch (code) {
+    case CBookJobManager::kImportNotText:
+        return CBookJobManager::tr("Cannot import %1: only .txt files can be imported").arg(name);
+    case CBookJobManager::kImportNoName:
+        return CBookJobManager::tr("Cannot import %1: the file has no name").arg(name);
+    case CBookJobManager::kImportEmpty:
+        return CBookJobManager::tr("Cannot import %1: the file is empty").arg(name);
+    case CBookJobManager::kImportUnreadable:
+        return CBookJobManager::tr("Cannot import %1: the file cannot be read").arg(name);
+    default:
+        return CBookJobManager::tr("Cannot import %1: no chapter heading was found").arg(name);
+    }
+}
+
+T_Chapter *importedChapter(const T_Book &book, const QString &title, const QString &body, int localVolumeId,
+                           int orderNum, int importTime)
+{
+    auto *chapter = new T_Chapter;
+    chapter->name = title;
+    chapter->content = body;
+    chapter->localBookId = book.localId;
+    chapter->localVolumeId = localVolumeId;
+    chapter->status = 1;
+    chapter->contentLoaded = true;
+    chapter->orderNum = orderNum;
+    chapter->createTime = importTime + orderNum;
+    chapter->updateTime = importTime + orderNum;
+    chapter->countWords();
+    return chapter;
+}
+
+int largestVolumeOrder(const T_Book &book)
+{
+    int largest = -1;
+    for (const T_Volume *volume : book.volumes)
+        largest = qMax(largest, volume->orderNum);
+    return largest;
+}
+
+}
+
+void CBookJobManager::cleanImportText(QString &text)
+{
+    text.remove(QLatin1Char('\t'));
+    text.remove(QLatin1Char('\r'));
+    for (const char *entity : {"&amp;", "&nbsp", "&lt", "&gt"})
+        text.remove(QLatin1String(entity));
+    text.remove(entityPattern());
+    text.remove(tagPattern());
+}
+
+// A heading never runs past its line: "." of the patterns stops at a line
+// feed, so a short first line of the text stays in the body.
+void CBookJobManager::splitByRegExp(QStringList &titles, QStringList &bodies, QString text, const QString &pattern)
+{
+    titles.clear();
+    bodies.clear();
+    cleanImportText(text);
+    const QRegularExpression heading(pattern);
+    int bodyStart = -1;
+    QRegularExpressionMatchIterator matches = heading.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        if (bodyStart >= 0)
+            bodies.append(text.mid(bodyStart, match.capturedStart() - bodyStart));
+        titles.append(match.captured().remove(QLatin1Char('\n')));
+        bodyStart = match.capturedEnd();
+    }
+    if (bodyStart >= 0)
+        bodies.append(text.mid(bodyStart));
+}
+
+QString CBookJobManager::decodeImportText(const QByteArray &bytes)
+{
+    if (hasUtf16Mark(bytes) || bytes.contains('\0'))
+        return decodeUtf16(bytes);
+    QTextCodec::ConverterState state;
+    QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars > 0)
+        return QTextCodec::codecForName("GBK")->toUnicode(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+void CBookJobManager::books_import_asyn(const QString &path)
+{
+    auto *thread = new CThreadImportBook(path);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::InheritPriority);
+}
+
+int CBookJobManager::books_import(const QString &path)
+{
+    int code = kImportDone;
+    ImportSplit split;
+    split.path = path;
+    const QString suffix = fileSuffixOf(path);
+    split.bookName = fileNameOf(path).remove(QStringLiteral(".") + suffix);
+    QFile file(path);
+    QString text;
+    if (suffix != QLatin1String("txt"))
+        code = kImportNotText;
+    else if (split.bookName.isEmpty())
+        code = kImportNoName;
+    else if (!file.open(QIODevice::ReadOnly))
+        code = kImportUnreadable;
+    else if ((text = decodeImportText(file.readAll())).isEmpty())
+        code = kImportEmpty;
+    if (code != kImportDone) {
+        qDebug() << "import of" << path << "failed:" << code;
+        QMetaObject::invokeMethod(this, [this, path, code] { reportImportFailure(path, code); },
+                                  Qt::QueuedConnection);
+        return code;
+    }
+    split.importTime = int(serverNow());
+    ImportPart whole;
+    splitByRegExp(whole.titles, whole.bodies, text, tr("volume regexp"));
+    split.hasVolumes = !whole.titles.isEmpty();
+    if (!split.hasVolumes) {
+        splitByRegExp(whole.titles, whole.bodies, text, tr("chapter regexp"));
+        split.parts.append(whole);
+    }
+    for (int i = 0; split.hasVolumes && i < whole.titles.size(); ++i) {
+        ImportPart part;
+        part.volumeTitle = whole.titles[i];
+        splitByRegExp(part.titles, part.bodies, whole.bodies[i], tr("chapter regexp"));
+        split.parts.append(part);
+    }
+    QMetaObject::invokeMethod(this, [this, split] { writeImport(split); }, Qt::QueuedConnection);
+    return kImportDone;
+}
+
+void CBookJobManager::reportImportFailure(const QString &path, int code)
+{
+    m_ui->showErrorTips(importMessage(code, path), kToastMs);
+    emit sig_ImportBookFinished(path, code);
+}
+
+int CBookJobManager::writeImport(const ImportSplit &split)
+{
+    int chapterCount = 0;
+    for (const ImportPart &part : split.parts)
+        chapterCount += part.titles.size();
+    // Without a chapter there would be an empty book left importing.
+    if (chapterCount == 0) {
+        qDebug() << "import book format error";
+        reportImportFailure(split.path, kImportNotWritten);
+        return kImportNotWritten;
+    }
+    auto *request = new TC_Books_AddBook(split.bookName, split.importTime, split.importTime, QString());
+    request->custom.jobType = WriteJob_BookAdd;
+    request->custom.continueFlag = 1;
+    request->isImport = true;
+    T_Book *book = books_add(*request, false);
+    // The chapters need their book in memory also while no bookshelf window
+    // exists to make it.
+    if (!book && !m_store->getBook(request->custom.localBookId))
+        book = m_store->addBook(*request);
+    if (!book) {
+        qDebug() << "import book failed === ";
+        delete request;
+        reportImportFailure(split.path, kImportNotWritten);
+        return kImportNotWritten;
+    }
+    book->changed = true;
+    book->importing = true;
+    m_ui->setImportFlag(true);
+
+    QList<T_Chapter *> chapters;
+    int localVolumeId = 0;
+    QString previousTitle;
+    for (const ImportPart &part : split.parts) {
+        if (!split.hasVolumes || part.volumeTitle != previousTitle || localVolumeId == 0) {
+            const int orderNum = split.hasVolumes ? largestVolumeOrder(*book) + 1 : 1;
+            const QString name = split.hasVolumes ? part.volumeTitle : tr("First Volume");
+            TC_Volume_Add volume(book->localId, book->bookId, 0, orderNum, int(serverNow()), name);
+            volume.custom.jobType = WriteJob_VolumeAdd;
+            localVolumeId = volume_add(volume) ? volume.custom.localVolumeId : 0;
+            previousTitle = part.volumeTitle;
+        }
+        if (localVolumeId == 0)
+            continue;
+        for (int i = 0; i < part.titles.size(); ++i)
+            chapters.append(importedChapter(*book, part.titles[i], part.bodies.value(i), localVolumeId,
+                                            chapters.size() + 1, split.importTime));
+    }
+    if (chapters.isEmpty()) {
+        delete request;
+        reportImportFailure(split.path, kImportNotWritten);
+        return kImportNotWritten;
+    }
+    const int blocks = (int(chapters.size()) + kChaptersPerBlock - 1) / kChaptersPerBlock;
+    book->changeCount += 2 * blocks;
+    writeImportBlocks(split.path, request, chapters, split.importTime);
+    return kImportDone;
+}
+
+// One row of chapters per turn of the event loop, so that the bookshelf
+// shows a long import's progress as it goes.
+void CBookJobManager::writeImportBlocks(const QString &path, TC_Books_AddBook *request, QList<T_Chapter *> chapters,
+                                        int importTime)
+{
+    T_Book *book = m_store->getBook(request->custom.localBookId);
+    if (!book) {
+        qDeleteAll(chapters);
+        delete request;
+        reportImportFailure(path, kImportNotWritten);
+        return;
+    }
+    QList<T_Chapter *> block = chapters.mid(0, kChaptersPerBlock);
+    chapters = chapters.mid(block.size());
+    chapter_batchCreate(book, importTime, block);
+    if (!chapters.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this, [=] { writeImportBlocks(path, request, chapters, importTime); }, Qt::QueuedConnection);
+        return;
+    }
+    emit sig_ImportBookThreadComplete(request);
+    emit sig_ImportBookFinished(path, kImportDone);
+}
+
+void CBookJobManager::on_ImportBookStep(T_Book *book)
+{
+    if (!book)
+        return;
+    const int index = m_store->bookList.indexOf(book);
+    if (index >= 0)
+        m_ui->setBookshelfSyncState(index);
+}
+
+void CBookJobManager::on_ImportBookThreadComplete(TC_Books_AddBook *request)
+{
+    sendBookAdd(*request);
+    delete request;
+}
