@@ -84,6 +84,15 @@ public:
     int updateOffersShown() const { return m_updateOffersShown; }
     const TS_UpdateOnline &lastUpdateOffer() const { return m_lastUpdateOffer; }
 
+    // ---- Synchronisation (cuimanager_sync.cpp)
+    // Copies the database into the backup folder; a failed copy only logs.
+    void backupsDb();
+    // The bookshelf redraws the sync state of the book at that shelf index.
+    void setBookshelfSyncState(int row);
+    // A chapter about to be freed for good: when the writing window shows
+    // it, its text is saved and the window lets go of it first.
+    void closeChapter(int localBookId, int localChapterId);
+
 signals:
     // The editor's scroll bar repaints in the current theme's colours.
     void sig_CleanCreationScroll();
