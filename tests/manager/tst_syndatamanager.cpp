@@ -15,7 +15,7 @@ namespace {
 
 const QString kChangeList = JobQueueFixture::kChangeList;
 const QString kAck = QStringLiteral("/synchronization/synAuthor");
-const QString kUpdate = QStringLiteral("/synchronization/appVersion");
+const QString kUpdate = JobQueueFixture::kUpdateCheck;
 const QString kContent = QStringLiteral("/chapter/chapter");
 constexpr int kBookId = 100;
 constexpr int kVolumeId = 300;
@@ -110,7 +110,7 @@ int TestSynDataManager::acknowledgedId() const
 // is looked at on its own.
 QStringList TestSynDataManager::requestPaths() const
 {
-    QStringList paths = f.paths();
+    QStringList paths = f.allPaths();
     paths.removeAll(kAck);
     return paths;
 }
@@ -175,7 +175,7 @@ void TestSynDataManager::refusedChangeListReplaysNothing()
     CSynDataManager::getInstance()->requestSynData();
     QVERIFY(f.settle());
 
-    QCOMPARE(f.paths(), QStringList{kChangeList});
+    QCOMPARE(f.allPaths(), QStringList{kChangeList});
     QCOMPARE(backupCount(), backupsBefore);
     QVERIFY(!CUiManager::instance()->refreshFlag());
     QVERIFY(!CSynDataManager::getInstance()->isReplaying());
