@@ -300,6 +300,7 @@ void CSynDataManager::freeList()
     m_appliedIds.clear();
     m_waitedHeader.clear();
     m_waitingForTimer = false;
+    ++m_batchTicket;
 }
 
 void CSynDataManager::appendSynItem(int changeType, int bookId, int chapterId, int synId, const QString &extra)
@@ -364,4 +365,10 @@ void CSynDataManager::setBookIds(T_Http_Custom &custom, const T_Book *book)
 {
     custom.localBookId = book->localId;
     custom.bookId = book->bookId;
+}
+
+void CSynDataManager::replayed(T_Http_Custom &custom, int jobType)
+{
+    custom.jobType = jobType;
+    custom.synFlag = 1;
 }

@@ -87,6 +87,8 @@ private:
 
     static QJsonObject extraObject(const Item &item);
     static void setBookIds(T_Http_Custom &custom, const T_Book *book);
+    // A header the replay waits on, or would, carries the replay flag.
+    static void replayed(T_Http_Custom &custom, int jobType);
     T_Chapter *chapterByServerId(T_Book *book, int chapterId) const;
     Step bookOperationMissing(const Item &item);
 
@@ -138,6 +140,7 @@ private:
     QHash<const Item *, int> m_origins;
     QByteArray m_waitedHeader;  // the header of the request the head change waits for
     bool m_waitingForTimer = false;
+    int m_batchTicket = 0;  // tells a delayed batch fetch whether its change still waits
     bool m_stepRunning = false;  // a step's request is being sent: its header is the waited one
     bool m_looping = false;
     bool m_changeListRequested = false;

@@ -47,8 +47,7 @@ CSynDataManager::Step CSynDataManager::execOutlineAdd(const Item &item)
     request.createTime = int(serverNow());
     request.custom.localBookId = book->localId;
     request.custom.bookId = item.bookId;
-    request.custom.jobType = WriteJob_OutlineCreate;
-    request.custom.synFlag = 1;
+    replayed(request.custom, WriteJob_OutlineCreate);
     return m_bookJobs->outline_create(request) ? Step::Next : Step::Fail;
 }
 
@@ -57,8 +56,7 @@ CSynDataManager::Step CSynDataManager::execOutlineDetail(const Item &item)
     TC_BookOutline_Query query;
     query.bookId = query.custom.bookId = item.bookId;
     query.outlineId = item.chapterId;
-    query.custom.jobType = WriteJob_OutlineDetail;
-    query.custom.synFlag = 1;
+    replayed(query.custom, WriteJob_OutlineDetail);
     m_http->outlineDetail_asyn(query);
     return waitFor(true);
 }
@@ -78,8 +76,7 @@ CSynDataManager::Step CSynDataManager::execOutlineDelete(const Item &item)
     request.bookId = book->bookId;
     request.updateTime = int(serverNow());
     setBookIds(request.custom, book);
-    request.custom.jobType = WriteJob_OutlineDelete;
-    request.custom.synFlag = 1;
+    replayed(request.custom, WriteJob_OutlineDelete);
     return m_bookJobs->outline_delete(request) ? Step::Next : Step::Fail;
 }
 
@@ -111,8 +108,7 @@ CSynDataManager::Step CSynDataManager::execVolumeAdd(const Item &item)
     TC_Volume_Add request(book->localId, book->bookId, 0, lastOrder + 1, int(serverNow()),
                           extraObject(item).value(QStringLiteral("volume_name")).toString());
     request.custom.volumeId = item.chapterId;
-    request.custom.jobType = WriteJob_VolumeAdd;
-    request.custom.synFlag = 1;
+    replayed(request.custom, WriteJob_VolumeAdd);
     return m_bookJobs->volume_add(request) ? Step::Next : Step::Fail;
 }
 
@@ -131,8 +127,7 @@ CSynDataManager::Step CSynDataManager::execVolumeEidt(const Item &item)
     setBookIds(request.custom, book);
     request.custom.localVolumeId = volume->localId;
     request.custom.volumeId = volume->volumeId;
-    request.custom.jobType = WriteJob_VolumeRename;
-    request.custom.synFlag = 1;
+    replayed(request.custom, WriteJob_VolumeRename);
     return m_bookJobs->volume_edit(request) ? Step::Next : Step::Fail;
 }
 
@@ -172,7 +167,6 @@ CSynDataManager::Step CSynDataManager::execVolumeDelRestore(const Item &item, in
     setBookIds(request.custom, book);
     request.custom.localVolumeId = volume->localId;
     request.custom.volumeId = volume->volumeId;
-    request.custom.jobType = WriteJob_VolumeDelete;
-    request.custom.synFlag = 1;
+    replayed(request.custom, WriteJob_VolumeDelete);
     return m_bookJobs->volume_del_restore(request) ? Step::Next : Step::Fail;
 }

@@ -69,8 +69,7 @@ CSynDataManager::Step CSynDataManager::execBookInfo(const Item &item)
     TC_Books_Query query;
     query.bookId = book->bookId;
     setBookIds(query.custom, book);
-    query.custom.jobType = WriteJob_BookInfo;
-    query.custom.synFlag = 1;
+    replayed(query.custom, WriteJob_BookInfo);
     m_http->books_bookInfo_asyn(query);
     if (item.synId > 0)
         return waitFor(true);
@@ -92,8 +91,7 @@ CSynDataManager::Step CSynDataManager::execBookChapters(const Item &item)
         return Step::Next;
     TC_Chapter_List list(item.bookId, QStringLiteral("asc"));
     setBookIds(list.custom, book);
-    list.custom.jobType = WriteJob_ChapterList;
-    list.custom.synFlag = 1;
+    replayed(list.custom, WriteJob_ChapterList);
     m_http->chapter_list_asyn(list);
     appendSynItem(WriteJob_ReplayBookChaptersDone, item.bookId, 0, 0, QString());
     return waitFor(true);
@@ -123,8 +121,7 @@ CSynDataManager::Step CSynDataManager::execChapterAdd(const Item &item)
         m_http->chapter_getChapterInfo_asyn(info);
     }
     request.custom.chapterId = item.chapterId;
-    request.custom.jobType = WriteJob_ChapterAdd;
-    request.custom.synFlag = 1;
+    replayed(request.custom, WriteJob_ChapterAdd);
     m_bookJobs->chapter_add(request);
     return Step::Next;
 }
@@ -136,8 +133,7 @@ CSynDataManager::Step CSynDataManager::execChapterMenu(const Item &item)
         return Step::Next;
     TC_Chapter_List list(book->bookId, QStringLiteral("asc"));
     setBookIds(list.custom, book);
-    list.custom.jobType = WriteJob_ChapterList;
-    list.custom.synFlag = 1;
+    replayed(list.custom, WriteJob_ChapterList);
     return waitFor(m_bookJobs->chapter_menu(list));
 }
 
@@ -176,8 +172,7 @@ CSynDataManager::Step CSynDataManager::execChapterDelete(const Item &item)
     TC_Chapter_Delete request;
     request.custom.localBookId = chapter->localBookId;
     request.custom.localChapterId = chapter->localId;
-    request.custom.jobType = WriteJob_ChapterDelete;
-    request.custom.synFlag = 1;
+    replayed(request.custom, WriteJob_ChapterDelete);
     request.updateTime = int(serverNow());
     return jobs()->chapter_delete_hard(request) ? Step::Next : Step::Fail;
 }
@@ -188,8 +183,7 @@ CSynDataManager::Step CSynDataManager::execChapterContent(const Item &item)
     TC_Chapter_Query query;
     query.bookId = query.custom.bookId = item.bookId;
     query.chapterId = query.custom.chapterId = item.chapterId;
-    query.custom.jobType = WriteJob_ChapterContent;
-    query.custom.synFlag = 1;
+    replayed(query.custom, WriteJob_ChapterContent);
     m_http->chapter_content_asyn(query);
     return waitFor(true);
 }
@@ -205,8 +199,7 @@ CSynDataManager::Step CSynDataManager::execChapterHistory(const Item &item)
     query.chapterId = item.chapterId;
     query.custom.localBookId = chapter->localBookId;
     query.custom.localChapterId = chapter->localId;
-    query.custom.jobType = WriteJob_ChapterHistory;
-    query.custom.synFlag = 1;
+    replayed(query.custom, WriteJob_ChapterHistory);
     m_http->chapter_timeMachine_asyn(query);
     return waitFor(true);
 }
@@ -228,11 +221,11 @@ CSynDataManager::Step CSynDataManager::execChapterBatch(const Item &item)
     TC_Chapter_GetChapters request;
     request.chapterIds = extra.value(QStringLiteral("cids")).toVariant().toString();
     setBookIds(request.custom, book);
-    request.custom.jobType = WriteJob_ChapterGetChapters;
-    request.custom.synFlag = 1;
+    replayed(request.custom, WriteJob_ChapterGetChapters);
     m_waitingForTimer = true;
-    QTimer::singleShot(delay, this, [this, request]() mutable {
-        if (!m_waitingForTimer)
+    const int ticket = ++m_batchTicket;
+    QTimer::singleShot(delay, this, [this, request, ticket]() mutable {
+        if (!m_waitingForTimer || ticket != m_batchTicket)
             return;  // the replay ended meanwhile
         m_stepRunning = true;
         m_http->chapter_getChapters_asyn(request);
@@ -248,8 +241,7 @@ CSynDataManager::Step CSynDataManager::execStatistics(const Item &)
 {
     TC_AuthorCount_UserData request;
     request.channel = kStatisticsChannel;
-    request.custom.jobType = WriteJob_AuthorStatistics;
-    request.custom.synFlag = 1;
+    replayed(request.custom, WriteJob_AuthorStatistics);
     CSystemManager::getInstance()->requestAuthorStatistics(request);
     return waitFor(true);
 }
@@ -257,8 +249,7 @@ CSynDataManager::Step CSynDataManager::execStatistics(const Item &)
 CSynDataManager::Step CSynDataManager::execAuthorInfo(const Item &)
 {
     TC_Author_Info request;
-    request.custom.jobType = WriteJob_AuthorInfo;
-    request.custom.synFlag = 1;
+    replayed(request.custom, WriteJob_AuthorInfo);
     m_http->author_info_asyn(request);
     return waitFor(true);
 }
@@ -268,8 +259,7 @@ CSynDataManager::Step CSynDataManager::execSensitiveWords(const Item &)
     TC_Sensitive_Get request;
     request.sensitiveType = kOwnSensitiveWords;
     request.custom.uid = m_store->authorInfo.uid;
-    request.custom.jobType = WriteJob_SensitiveWords;
-    request.custom.synFlag = 1;
+    replayed(request.custom, WriteJob_SensitiveWords);
     jobs()->sensitiveGet(request);
     return waitFor(true);
 }
@@ -282,8 +272,7 @@ CSynDataManager::Step CSynDataManager::execMemoAdd(const Item &item)
         return Step::Next;
     TC_Memo_Add request;
     request.custom.memoId = memoId;
-    request.custom.jobType = WriteJob_MemoAdd;
-    request.custom.synFlag = 1;
+    replayed(request.custom, WriteJob_MemoAdd);
     if (const T_Memo *memo = m_store->getMemoByMemoId(memoId))
         request.custom.localMemoId = memo->localId;
     else if (!jobs()->memoAdd(request))
@@ -293,8 +282,7 @@ CSynDataManager::Step CSynDataManager::execMemoAdd(const Item &item)
     T_Http_Custom detail;
     detail.localMemoId = request.custom.localMemoId;
     detail.memoId = memoId;
-    detail.jobType = WriteJob_MemoDetail;
-    detail.synFlag = 1;
+    replayed(detail, WriteJob_MemoDetail);
     return waitFor(jobs()->memoDetail(detail));
 }
 
@@ -306,8 +294,7 @@ CSynDataManager::Step CSynDataManager::execMemoDetail(const Item &item)
     T_Http_Custom detail;
     detail.localMemoId = memo->localId;
     detail.memoId = memo->memoId;
-    detail.jobType = WriteJob_MemoDetail;
-    detail.synFlag = 1;
+    replayed(detail, WriteJob_MemoDetail);
     return waitFor(jobs()->memoDetail(detail));
 }
 
@@ -322,8 +309,7 @@ CSynDataManager::Step CSynDataManager::execMemoDelete(const Item &item)
     TC_Memo_Del request;
     request.custom.localMemoId = memo->localId;
     request.custom.memoId = memo->memoId;
-    request.custom.jobType = WriteJob_MemoDelete;
-    request.custom.synFlag = 1;
+    replayed(request.custom, WriteJob_MemoDelete);
     request.updateTime = int(serverNow());
     return jobs()->memoDel(request) ? Step::Next : Step::Fail;
 }

@@ -55,6 +55,8 @@ private slots:
     void longRunOfLocalChangesDoesNotNest();
     void otherFlaggedReplyLeavesTheWaitingStep();
     void marksTheBooksOfTheChanges();
+    void batchAsksForTheChapterListOncePerBook();
+    void failedAppendedStepKeepsItsChangeUnacknowledged();
     void hardDeleteReplayedLocallyOnly();
 
 private:
@@ -247,6 +249,34 @@ void TestSynDataManager::hardDeleteReplayedLocallyOnly()
     QVERIFY(bookjob::jobRows().isEmpty());
     QCOMPARE(requestPaths(), (QStringList{kChangeList, kUpdate}));
     QCOMPARE(acknowledgedId(), 8);
+}
+
+// The remembered book outlives a replay: a batch of another book comes
+// first, so that the test does not depend on the tests before it.
+void TestSynDataManager::batchAsksForTheChapterListOncePerBook()
+{
+    const int other = bookjob::insertBook(200);
+    QVERIFY(bookjob::loadBook(other));
+    const QJsonObject ids{{"cids", "500"}};
+    const QString chapterList = QStringLiteral("/chapter/chapterList");
+    const QString chapters = QStringLiteral("/chapter/getChapters");
+    startReplay({change(19, 1, 0, ids, 200), change(19, 2, 0, ids), change(19, 3, 0, ids)});
+
+    QCOMPARE(requestPaths(),
+             (QStringList{kChangeList, chapterList, chapters, chapterList, chapters, chapters, kUpdate}));
+    QCOMPARE(acknowledgedId(), 3);
+}
+
+// An import appends its own steps after every change of the list; when one
+// of them fails, the import and what follows it come again next time.
+void TestSynDataManager::failedAppendedStepKeepsItsChangeUnacknowledged()
+{
+    f.service.setReply(QStringLiteral("/chapter/chapterList"), FakeReply::envelope(500));
+    startReplay({change(26, 4, kVolumeId, {{"volume_name", "renamed"}}), change(10, 5), change(14, 6)});
+
+    QVERIFY(requestPaths().contains(QStringLiteral("/chapter/chapterList")));
+    QCOMPARE(acknowledgedId(), 4);
+    QCOMPARE(CSynDataManager::getInstance()->pendingCount(), 0);
 }
 
 QUILLORY_TEST_MAIN(TestSynDataManager)
