@@ -26,7 +26,7 @@ bool CJobManager::chapter_edit_content(TC_Chapter_Edit_Content &request, bool co
     return conflicted ? m_bookJobs->chapter_save_local(request) : m_bookJobs->chapter_edit_content(request);
 }
 
-// The name in memory changes only together with the database.
+// The name in memory changes only together with the database and the queue.
 bool CJobManager::chapter_rename(TC_Chapter_Edit_Name &request)
 {
     if (request.custom.localBookId <= 0 || request.custom.localChapterId <= 0)
@@ -43,8 +43,12 @@ bool CJobManager::chapter_rename(TC_Chapter_Edit_Name &request)
         return false;
     }
     request.custom.jobType = WriteJob_ChapterRename;
-    if (!m_db->addLocalJob(request.custom, request.chapterName, int(serverNow()), 0))
+    // A name the queue cannot carry would never reach the service.
+    if (!m_db->addLocalJob(request.custom, request.chapterName, int(serverNow()), 0)) {
+        chapter->name = oldName;
+        m_db->renameChapter(chapter);
         return false;
+    }
     if (request.custom.bookId > 0 && request.custom.chapterId > 0)
         m_http->chapter_edit_name_asyn(request);
     return true;

@@ -141,6 +141,7 @@ void TestJobFacade::chapterRename_data()
     QTest::addColumn<int>("localChapterId");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("writeFails");
+    QTest::addColumn<bool>("rowRefused");
     QTest::addColumn<bool>("result");
     QTest::addColumn<QString>("nameAfter");
     QTest::addColumn<QList<int>>("rows");
@@ -148,12 +149,16 @@ void TestJobFacade::chapterRename_data()
 
     const QList<int> none;
     // The reply of the request deletes the row.
-    QTest::newRow("on the service") << 1 << "new" << false << true << "new" << none << QStringList{kRename};
-    QTest::newRow("not on the service yet") << 2 << "new" << false << true << "new"
+    QTest::newRow("on the service") << 1 << "new" << false << false << true << "new" << none
+                                    << QStringList{kRename};
+    QTest::newRow("not on the service yet") << 2 << "new" << false << false << true << "new"
                                             << QList<int>{WriteJob_ChapterEdit} << QStringList();
-    QTest::newRow("same name") << 1 << "chapter 1" << false << true << "chapter 1" << none << QStringList();
-    QTest::newRow("write fails") << 1 << "new" << true << false << "chapter 1" << none << QStringList();
-    QTest::newRow("no such chapter") << 9 << "new" << false << false << QString() << none << QStringList();
+    QTest::newRow("same name") << 1 << "chapter 1" << false << false << true << "chapter 1" << none
+                               << QStringList();
+    QTest::newRow("write fails") << 1 << "new" << true << false << false << "chapter 1" << none << QStringList();
+    QTest::newRow("row refused") << 1 << "new" << false << true << false << "chapter 1" << none << QStringList();
+    QTest::newRow("no such chapter") << 9 << "new" << false << false << false << QString() << none
+                                     << QStringList();
 }
 
 void TestJobFacade::chapterRename()
@@ -161,12 +166,14 @@ void TestJobFacade::chapterRename()
     QFETCH(int, localChapterId);
     QFETCH(QString, name);
     QFETCH(bool, writeFails);
+    QFETCH(bool, rowRefused);
     QFETCH(bool, result);
     QFETCH(QString, nameAfter);
     QFETCH(QList<int>, rows);
     QFETCH(QStringList, paths);
 
     QVERIFY(refuseChapterWrites(writeFails));
+    QVERIFY(bookjob::refuseJobRows(rowRefused));
     TC_Chapter_Edit_Name request;
     request.custom.localBookId = m_book->localId;
     request.custom.localChapterId = localChapterId;
@@ -174,8 +181,12 @@ void TestJobFacade::chapterRename()
     QCOMPARE(CJobManager::instance()->chapter_rename(request), result);
     QVERIFY(f.settle());
 
-    if (chapter(localChapterId))
+    QVERIFY(bookjob::refuseJobRows(false));
+    if (chapter(localChapterId)) {
         QCOMPARE(chapter(localChapterId)->name, nameAfter);
+        const QString stored = QStringLiteral("select name from tb_chapter where localId = %1").arg(localChapterId);
+        QCOMPARE(dbtest::scalar(stored).toString(), nameAfter);
+    }
     QCOMPARE(JobQueueFixture::rowTypes(), rows);
     QCOMPARE(f.paths(), paths);
 }
