@@ -122,6 +122,9 @@ void CJobManager::logout()
     saveUser();
     // The token must not outlive its author: later requests go out without it.
     m_http->clearToken();
+    // The change list belongs to the author who leaves: replaying or
+    // acknowledging it for the next one would mix two accounts.
+    m_replay->abandon();
 
     TS_Author_Info &author = m_store->authorInfo;
     const int lastLoginTime = author.lastLoginTime;

@@ -5,7 +5,9 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "common/jobtypes.h"
 #include "common/records.h"
@@ -20,6 +22,47 @@ class CSystemManager;
 class CUiManager;
 class CUserJobManager;
 class QNetworkReply;
+struct T_Book;
+struct T_Chapter;
+struct T_Chapter_ContentBladeItem;
+struct T_CreationConf;
+struct T_SystemConf;
+struct T_WritingLock;
+struct TC_Account_AuthNumber;
+struct TC_Author_ForgetPwd;
+struct TC_Author_Info;
+struct TC_Author_Login;
+struct TC_Author_PollingWx;
+struct TC_Author_Register;
+struct TC_Author_SendCode;
+struct TC_Author_SetNewPwd;
+struct TC_Author_Update;
+struct TC_Author_WxBindPhone;
+struct TC_Author_WxCodeLogin;
+struct TC_Books_Edit;
+struct TC_Chapter_Add;
+struct TC_Chapter_ContentBlade;
+struct TC_Chapter_Delete;
+struct TC_Chapter_Edit_Content;
+struct TC_Chapter_Edit_Name;
+struct TC_Chapter_Move;
+struct TC_Chapter_Recycle;
+struct TC_Memo_Add;
+struct TC_Memo_Del;
+struct TC_Memo_Edit;
+struct TC_Sensitive_Edit;
+struct TC_Sensitive_Get;
+struct TC_Volume_Add;
+struct TC_Volume_Delete;
+struct TC_Volume_Edit;
+struct TC_Volume_Move;
+struct TS_Account_AuthNumber;
+struct TS_Author_Login;
+struct TS_Author_Register;
+struct TS_Author_SendCode;
+struct TS_Author_SetNewPwd;
+struct TS_Author_Update;
+struct TS_Author_WxCodeLogin;
 class QTimer;
 
 // The centre of the job queue: start-up's initialisation, the restore of the
@@ -58,6 +101,79 @@ public:
 
     QString lastError() const { return m_lastError; }
 
+    // ==== Operations for the windows. Each checks what the change cannot do
+    // without and forwards to the owning manager or the database.
+
+    // Accounts (cjobmanager_accounts.cpp). A missing text puts 10004 and
+    // "参数不足" into the reply and sends nothing.
+    static constexpr int kMissingArgumentsCode = 10004;
+    void author_login(TC_Author_Login &request, TS_Author_Login &reply, bool autoLogin);
+    void author_register(TC_Author_Register &request, TS_Author_Register &reply);
+    int author_sendCode(TC_Author_SendCode &request, TS_Author_SendCode &reply);
+    void author_forgetPassword(TC_Author_ForgetPwd &request, T_Http_S &reply);
+    void author_setNewPwd(TC_Author_SetNewPwd &request, TS_Author_SetNewPwd &reply);
+    void author_wxCodeLogin(TC_Author_WxCodeLogin &request, TS_Author_WxCodeLogin &reply);
+    void author_wxCodeLoginRemember(TC_Author_WxCodeLogin &request, TS_Author_WxCodeLogin &reply, bool autoLogin);
+    void author_wxBindPhone(TC_Author_WxBindPhone &request, TS_Author_Login &reply);
+    void author_pollingWx(TC_Author_PollingWx &request);
+    void account_authNumber(TC_Account_AuthNumber &request, TS_Account_AuthNumber &reply);
+    void author_info(TC_Author_Info &request, TS_Author_Info &reply);
+    void author_update(TC_Author_Update &request, TS_Author_Update &reply);
+    void authorCountJson(QString &out);
+
+    // Books, chapters and volumes (cjobmanager_books.cpp,
+    // cjobmanager_chapters.cpp); false when a check fails.
+    bool books_edit(TC_Books_Edit &request);
+    bool book_setLastEditChapter(int localBookId, int localChapterId);
+    bool book_setMoney(int localBookId, double rate);
+    bool book_setOrderType(int localBookId, int orderType);
+    // Puts a shelf book first and stamps it; nothing when move is false.
+    void book_moveToTop(T_Book *book, bool move);
+    bool chapterList(T_Book *book);
+    bool chapterContent(T_Chapter *chapter);
+    bool contentBladeList(int localChapterId, QList<T_Chapter_ContentBladeItem *> &items);
+    bool chapter_create(TC_Chapter_Add &request);
+    bool chapter_edit_content(TC_Chapter_Edit_Content &request, bool conflicted);
+    // A failed database write leaves the old name in memory.
+    bool chapter_rename(TC_Chapter_Edit_Name &request);
+    bool chapter_delete_hard(TC_Chapter_Delete &request);
+    bool chapter_recycle(TC_Chapter_Recycle &request);
+    bool chapter_move(TC_Chapter_Move &request);
+    bool chapter_setConflict(T_Chapter *chapter);
+    // The reason of a failure is left in lastError().
+    bool chapter_contentBlade(TC_Chapter_ContentBlade &request);
+    bool volume_create(TC_Volume_Add &request);
+    bool volume_edit(TC_Volume_Edit &request);
+    bool volume_del_restore(TC_Volume_Delete &request);
+    bool volume_move(TC_Volume_Move &request, QMap<int, int> newOrders);
+
+    // Memos (cjobmanager_books.cpp).
+    bool memoAdd(TC_Memo_Add &request);
+    bool memoDel(TC_Memo_Del &request);
+    bool memoDetail(T_Http_Custom &custom);
+    bool memoEditColor(TC_Memo_Edit &request);
+    bool memoEditContent(TC_Memo_Edit &request);
+    bool memoEditLocation(TC_Memo_Edit &request);
+
+    // Settings, statistics and system data (cjobmanager_settings.cpp).
+    bool setCreationConf(T_CreationConf *conf, int uid);
+    bool setSystemConf(T_SystemConf *conf, int uid);
+    bool setLock(int uid, T_WritingLock *lock);
+    // Counts the batch for today, queues it into the day's statistics row
+    // and uploads it; the batch is emptied. An empty batch does nothing.
+    void updateStatictics(int uid, T_Statistics &changes, StatisticsType type);
+    void sensitiveEdit(TC_Sensitive_Edit &request);
+    void sensitiveGet(TC_Sensitive_Get &request);
+
+    // The name generator (cjobmanager_names.cpp): flag bits choose the
+    // name lists.
+    void randomSurnames(int nationality, int surnameKind, QStringList &out, int count);
+    void randomGivenNames(int nationality, int sex, int surnameKind, int length, QStringList &out, int count,
+                          const QString &surname);
+    void randomPlaceNames(int kinds, QStringList &out, int count);
+    void randomTechniqueNames(int kinds, QStringList &out, int count, const QString &ending);
+    void randomTechniqueWords(int kinds, QStringList &out, int count);
+
 private slots:
     void onGetAsynData(QNetworkReply *reply);
     void onSynTimer();
@@ -81,6 +197,8 @@ private:
 
     CJobManager();
     ~CJobManager() override;
+
+    void answerHeader(T_Http_S &head);
 
     // ---- The runner (cjobmanager_runner.cpp)
     Claim claimNextRow(int uid, int afterJobId, T_JobData &row);

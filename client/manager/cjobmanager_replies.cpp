@@ -20,6 +20,7 @@
 
 namespace {
 constexpr int kSignInExpired = 300;
+constexpr int kReplyOk = 200;
 const QByteArray kUserDataHeader = QByteArrayLiteral("userdata");
 
 QString errorName(QNetworkReply::NetworkError error)
@@ -69,6 +70,12 @@ void CJobManager::onRequestFailed(const T_Http_Custom &sent, const QString &reas
 {
     if (sent.jobId > 0)
         releaseJob(sent.jobId);
+    const bool replayStep = m_replay->isWaitedReply(sent);
+    m_replay->onRequestFailed(sent);
+    if (replayStep) {
+        qDebug().noquote() << reason;
+        return;
+    }
     if (sent.jobType == WriteJob_ChangeList || sent.continueFlag != 0 || m_ui->refreshFlag()) {
         m_ui->endBookshelfRefresh(0);
         m_store->resetBookFlags();
@@ -81,6 +88,7 @@ void CJobManager::onAnswered(const T_Http_Custom &sent, const T_Http_S &head, co
     if (head.code == kSignInExpired) {
         if (sent.jobId > 0)
             releaseJob(sent.jobId);
+        m_replay->abandon();
         m_ui->setRefreshFlag(false);
         m_ui->showLoginWindow();
         return;
@@ -95,7 +103,7 @@ void CJobManager::onAnswered(const T_Http_Custom &sent, const T_Http_S &head, co
     if (sent.continueFlag != 0 || runnerWaited || settled == Settled::Kept)
         execUserJob();
     if (sent.synFlag != 0)
-        m_replay->execNext();
+        m_replay->onFlaggedReply(sent, head.code == kReplyOk);
 }
 
 // Deletes the answered row only while it still holds what the request

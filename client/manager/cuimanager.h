@@ -101,6 +101,12 @@ public:
     static void formatParagraphs(const QString &text, QString &out, bool indent, bool blankLine);
     // The service changed the chapter: an editor showing it reloads it.
     void chapterContent(T_Book *book, T_Chapter *chapter);
+    // ---- Synchronisation (cuimanager_sync.cpp)
+    // Copies the database into the backup folder; a failed copy only logs.
+    void backupsDb();
+    // A chapter about to be freed for good: when the writing window shows
+    // it, its text is saved and the window lets go of it first.
+    void closeChapter(int localBookId, int localChapterId);
 
 signals:
     // The editor's scroll bar repaints in the current theme's colours.

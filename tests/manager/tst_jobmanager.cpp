@@ -198,7 +198,7 @@ void TestJobManager::emptyQueueAsksForChangeListOnce()
     CJobManager::instance()->execUserJob();
     QVERIFY(f.settle());
     QCOMPARE(f.paths(), QStringList{kChangeList});
-    QCOMPARE(f.service.lastRequest().header("userdata").split(',').value(1), QByteArray("3010"));
+    QCOMPARE(f.service.requestsTo(kChangeList).first().header("userdata").split(',').value(1), QByteArray("3010"));
 }
 
 void TestJobManager::nobodySignedInSendsNothing()

@@ -33,6 +33,7 @@ public:
     static inline const QString kChangeList = QStringLiteral("/synchronization/synBookData");
     static inline const QString kProfile = QStringLiteral("/author/info");
     static inline const QString kSystemData = QStringLiteral("/synchronization/synData");
+    static inline const QString kUpdateCheck = QStringLiteral("/synchronization/appVersion");
 
     // Once per suite, before the API client first reads its address.
     bool start()
@@ -126,8 +127,16 @@ public:
     }
 
     // The paths of the requests made, without the start's system-data
-    // check, which every initialisation makes whatever the queue holds.
+    // check, which every initialisation makes whatever the queue holds, and
+    // without the update check that ends every change list.
     QStringList paths() const
+    {
+        QStringList paths = allPaths();
+        paths.removeAll(kUpdateCheck);
+        return paths;
+    }
+
+    QStringList allPaths() const
     {
         QStringList paths;
         for (const FakeRequest &request : service.requests()) {
