@@ -43,7 +43,11 @@ void TestBookBinSync::initTestCase()
     m_service.reset(new StatefulWritingService(m_dir.filePath(QStringLiteral("state.db"))));
     QVERIFY(m_service->isListening());
     TestEnvironment::instance().setSetting(QStringLiteral("apiBaseUrl"), m_service->baseUrl());
-    m_service->withState([&](ServiceState &state) { m_uid = state.createAccount(kPhone, kPassword, kPhone); });
+    // Few digest rounds: the sign-in must answer in time under the sanitizers too.
+    m_service->withState([&](ServiceState &state) {
+        state.setSetting(QStringLiteral("password_rounds"), QStringLiteral("1000"));
+        m_uid = state.createAccount(kPhone, kPassword, kPhone);
+    });
     LocalServiceClient client(m_service->baseUrl());
     QJsonObject login{{"phone", kPhone}, {"password", kPassword}};
     m_token = client.post(QStringLiteral("/account/login"), login).object().value(QStringLiteral("token")).toString();
