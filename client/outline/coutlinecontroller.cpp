@@ -33,3 +33,8 @@ void COutlineController::removeOutline(T_Book *book, T_Outline *entry, bool from
     book->outlines.removeAll(held);
     delete held;
 }
+
+// The page holds no book of its own until it is built.
+void COutlineController::reset()
+{
+}

@@ -20,6 +20,8 @@ public:
     void addOutline(T_Book *book, T_Outline *entry, bool fromReplay);
     // The book's entry with the entry's local id leaves the book and is freed.
     void removeOutline(T_Book *book, T_Outline *entry, bool fromReplay);
+    // Detaches the outline page and lets go of its book: the author signs out.
+    void reset();
 
 private:
     COutlineController() = default;
