@@ -206,7 +206,6 @@ private:
     ~CUiManager() override;
 
     void applyStoredStyle();
-    void applyStyleToWindows();
     void dropSignInWindowLater();
     bool askUnlockAtStart();
     void runQuitSteps();

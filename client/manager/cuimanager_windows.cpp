@@ -200,7 +200,11 @@ void CUiManager::closeMainWindow()
     if (!window)
         return;
     if (m_store->userConf.system.isTray != 0) {
-        window->hide();
+        // Without a system tray a hidden window could never come back.
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            window->hide();
+        else
+            window->showMinimized();
         return;
     }
     window->close();
@@ -252,7 +256,8 @@ void CUiManager::activeWindows(const QString &message)
     Q_UNUSED(message)
     if (checkPwdLock(PwdLock_Restore))
         return;
-    QWidget *target = m_loginWindow.data();
+    // A sign-in window on its way out after a sign-in is not brought back.
+    QWidget *target = m_signInState == kSignInWindow ? m_loginWindow.data() : nullptr;
     if (!target) {
         target = currentWindow();
         if (m_trayIcon)
