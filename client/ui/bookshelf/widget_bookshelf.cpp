@@ -5,7 +5,12 @@
 #include "common/records.h"
 #include "ui/bookshelf/widget_bookshelf_content.h"
 #include "ui/bookshelf/widget_bookshelf_top.h"
+#include "common/dpiadapter.h"
 #include "ui/common/widget_clienttips.h"
+
+namespace {
+constexpr int kTipsTop = 60;
+}
 
 Widget_Bookshelf::Widget_Bookshelf(QWidget *parent)
     : QWidget(parent)
@@ -61,4 +66,6 @@ void Widget_Bookshelf::loadUserHeadImg(const QString &path)
 void Widget_Bookshelf::showTips(const QString &text, int kind, int milliseconds)
 {
     m_tips->showTips(text, kind, milliseconds);
+    // Centred near the top edge, over whatever page is shown.
+    m_tips->move((width() - m_tips->width()) / 2, int(kTipsTop * DPIAdapter::instance()->scale()));
 }

@@ -4,10 +4,15 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "common/dpiadapter.h"
 #include "ui/common/widget_clienttips.h"
 #include "ui/creation/widget_creation_content.h"
 #include "ui/creation/widget_creation_left.h"
 #include "ui/creation/widget_creation_top.h"
+
+namespace {
+constexpr int kTipsTop = 60;
+}
 
 Widget_Creation::Widget_Creation(QWidget *parent)
     : QWidget(parent)
@@ -66,6 +71,8 @@ int Widget_Creation::readChapterWidth() const
 void Widget_Creation::showTips(const QString &text, int kind, int milliseconds)
 {
     m_tips->showTips(text, kind, milliseconds);
+    // Centred near the top edge, over whatever page is shown.
+    m_tips->move((width() - m_tips->width()) / 2, int(kTipsTop * DPIAdapter::instance()->scale()));
 }
 
 QString Widget_Creation::getChapterText() const
