@@ -1,27 +1,37 @@
 #include "manager/cuimanager.h"
 
+#include <QApplication>
 #include <QDebug>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
 
+#include "common/cappsettings.h"
 #include "db/corvanedb.h"
 #include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cqssmanager.h"
 #include "manager/csystemmanager.h"
+#include "common/qxtglobalshortcut.h"
+#include "ui/bookshelf/widget_bookshelf.h"
+#include "ui/creation/widget_creation.h"
+#include "ui/creation/widget_creation_content.h"
+#include "ui/lock/dialog_unlock.h"
+#include "ui/login/dialog_loginmain.h"
 
 namespace {
 std::atomic_bool managerMade{false};
-// The sign-in window outlives the switch to the bookshelf by this long.
-constexpr int kSignInWindowGraceMs = 500;
+constexpr int kLockTimerMs = 1000;
 
-void hideAndDeleteLater(QWidget *window)
+// Runs inside the application object's destructor, for processes that never
+// leave an event loop (and so never see aboutToQuit).
+void releaseDisplayAtExit()
 {
-    if (!window)
-        return;
-    window->hide();
-    window->deleteLater();
+    if (CUiManager::exists())
+        QMetaObject::invokeMethod(CUiManager::instance(), "releaseDisplay", Qt::DirectConnection);
 }
 }
 
@@ -43,76 +53,70 @@ CUiManager::CUiManager()
     , m_systemManager(CSystemManager::getInstance())
 {
     managerMade.store(true);
+    initBoosKey();
+    m_lockTimer = new QTimer(this);
+    m_lockTimer->setInterval(kLockTimerMs);
+    connect(m_lockTimer, &QTimer::timeout, this, [this] { checkPwdLock(PwdLock_Idle); });
+    if (qApp) {
+        qApp->installEventFilter(this);
+        connect(qApp, &QCoreApplication::aboutToQuit, this, &CUiManager::releaseDisplay);
+        qAddPostRoutine(releaseDisplayAtExit);
+    }
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        connect(screen, &QScreen::availableGeometryChanged, this, &CUiManager::onAvailableGeometryChanged);
 }
 
+// The manager outlives the application object; it deletes no window and
+// only drops its guarded pointers.
 CUiManager::~CUiManager() = default;
 
-void CUiManager::showLoginWindow()
+// Nothing the manager owns may reach the display or the event loop once the
+// application object is gone: the timer stops, the hot key is released and
+// the tray icon leaves.
+void CUiManager::releaseDisplay()
 {
-    if (m_signInState == kSignInWindow)
+    delete m_lockTimer.data();
+    delete m_bossKey.data();
+    delete m_trayIcon.data();
+    delete m_trayMenu.data();
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+QPointer<QWidget> CUiManager::currentWindow() const
+{
+    if (m_windowMode == kBookshelfMode)
+        return QPointer<QWidget>(m_bookshelf.data());
+    if (m_windowMode == kCreationMode)
+        return QPointer<QWidget>(m_creation.data());
+    return {};
+}
+
+bool CUiManager::isFullScreen() const
+{
+    const QPointer<QWidget> window = currentWindow();
+    return window && window->windowState().testFlag(Qt::WindowFullScreen);
+}
+
+int CUiManager::currentWindowHeight() const
+{
+    const QPointer<QWidget> window = currentWindow();
+    return window ? window->height() : 0;
+}
+
+T_Chapter *CUiManager::currentChapter() const
+{
+    return m_creation ? m_creation->getContentWidget()->getChapter() : nullptr;
+}
+
+int CUiManager::settingInt(const char *key) const
+{
+    return CAppSettings().value(QLatin1String(key), 0).toInt();
+}
+
+void CUiManager::onAvailableGeometryChanged()
+{
+    if (isFullScreen() || m_store->authorInfo.windowSize != 2)
         return;
-    if (m_windowMode == 1)
-        saveChapter();
-    CJobManager::instance()->saveUser();
-    m_signInState = kSignInWindow;
-    hideAndDeleteLater(m_bookshelf);
-    hideAndDeleteLater(m_creation);
-    if (m_loginWindow) {
-        m_loginWindow->show();
-        m_loginWindow->activateWindow();
-    }
-    emit sig_loginWindowShown();
-}
-
-bool CUiManager::showBookshelf()
-{
-    dropSignInWindowLater();
-    applyStoredStyle();
-    m_windowMode = 0;
-    return true;
-}
-
-void CUiManager::saveChapter()
-{
-    if (!m_creation)
-        return;
-    qDebug() << "CUiManager::saveChapter";
-}
-
-void CUiManager::beginBookshelfRefresh()
-{
-    if (!m_bookshelf)
-        return;
-    m_refreshFlag = true;
-}
-
-void CUiManager::endBookshelfRefresh(int result)
-{
-    Q_UNUSED(result)
-    m_refreshFlag = false;
-}
-
-void CUiManager::showDbError(const QString &text)
-{
-    qDebug().noquote() << text;
-}
-
-void CUiManager::cleanCreationScroll()
-{
-    emit sig_CleanCreationScroll();
-}
-
-void CUiManager::applyStoredStyle()
-{
-    m_db->updateUser(&m_store->authorInfo);
-    m_qssManager->applyStyle(m_store->authorInfo.style);
-    emit sig_changeSkin();
-}
-
-void CUiManager::dropSignInWindowLater()
-{
-    if (!m_loginWindow)
-        return;
-    m_loginWindow->hide();
-    QTimer::singleShot(kSignInWindowGraceMs, this, [this] { delete m_loginWindow.data(); });
+    fitWindowToScreen();
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include "remote/apirecords_account.h"
 #include "remote/apirecords_update.h"
@@ -12,16 +13,36 @@ class COrvaneDb;
 class CPublicManager;
 class CQssManager;
 class CSystemManager;
+class Dialog_LoginMain;
+class Dialog_Unlock;
+class QEvent;
+class QKeyEvent;
+class QMenu;
+class QSystemTrayIcon;
+class QTextEdit;
+class QTimer;
 class QWidget;
+class QxtGlobalShortcut;
+class Widget_Bookshelf;
+class Widget_Creation;
 struct T_Book;
 struct T_Chapter;
+struct T_ItemData;
 struct TC_Books_AddBook;
 struct TC_Books_Recycle;
 struct TS_Author_Info;
 
+// The bits of the author's "pwdLockType": when the password lock asks.
+enum PwdLockType {
+    PwdLock_Start = 1,    // whenever the bookshelf is shown after start or sign-in
+    PwdLock_Restore = 2,  // the main window comes back from the tray or a second start
+    PwdLock_Idle = 4,     // after "pwdLockTime" idle seconds
+};
+
 // The window manager: the one object through which the program creates,
-// shows, switches and closes its top-level windows, shows toasts and message
-// boxes, and through whose signals managers and windows reach each other.
+// shows, switches and closes its top-level windows, keeps the tray icon, the
+// locks and the boss key, shows toasts, and through whose signals managers
+// and windows reach each other.
 class CUiManager : public QObject
 {
     Q_OBJECT
@@ -30,29 +51,107 @@ public:
     static constexpr int kSignInNone = 0;
     static constexpr int kSignInRestored = 1;  // the signed-in windows are up
     static constexpr int kSignInWindow = 2;    // the sign-in window is the program's window
+    // The window mode.
+    static constexpr int kBookshelfMode = 0;
+    static constexpr int kCreationMode = 1;
+    // The current page while the writing window is the main window.
+    static constexpr int kCreationPage = 6;
 
     static CUiManager *instance();
     // True once instance() has made the manager; never creates it.
     static bool exists();
 
-    // Replaces the bookshelf and the writing window by the sign-in window;
-    // does nothing while the sign-in window already is the mode.
-    void showLoginWindow();
-    // Shows the bookshelf after a sign-in or at start with a stored author;
-    // false when the start must not go on.
-    bool showBookshelf();
-    // Saves the chapter open in the writing window.
-    void saveChapter();
-    // The bookshelf's synchronisation display; the end clears the refresh
-    // flag in every case.
-    void beginBookshelfRefresh();
-    void endBookshelfRefresh(int result);
+    // Builds the tray icon and its menu; start-up calls it once.
+    void createTrayIcon();
 
-    // A database failure reaches only the log; the author is not shown it.
+    // Window switches.
+    void showLoginWindow();
+    // False when the password lock at this point was closed or answered with
+    // the forgotten-password choice.
+    bool showBookshelf();
+    void openCreation(T_Book *book);
+    void closeCreation();
+    void closeMainWindow();
+    void quitApp();
+    void backupsDb();
+    void showMainWindow();
+
+    // Main-window queries and geometry.
+    QPointer<QWidget> currentWindow() const;
+    bool isBookshelfMode() const { return m_windowMode == kBookshelfMode; }
+    bool isFullScreen() const;
+    bool isCurrentWindowFullScreen() const { return isFullScreen(); }
+    int currentWindowHeight() const;
+    T_Chapter *currentChapter() const;
+    void setWindowFullScreen(bool on);
+    void minimizeWindow();
+    void toggleWindowSize();
+    void fitWindowToScreen();
+    void attachToMainWindow(QWidget *popup);
+    void centerWidget(QWidget *widget, QWidget *over);
+    void moveToCursor(QWidget *popup, int mode);
+
+    // Locks, idle counter and boss key.
+    // True when the caller must not go on: the window is left as it is.
+    bool checkPwdLock(PwdLockType type);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool isLocked() const;
+    void setWritingLockMode(bool on, bool tip);
+    void initBoosKey();
+    bool setBoosKey(const QString &key);
+    bool isAutoStart() const;
+    void setAutoStart(bool on);
+    int idleSeconds() const { return m_idleSeconds; }
+    void setIdleSeconds(int seconds) { m_idleSeconds = seconds; }
+
+    // Themes and toasts; toast kinds 0 error, 1 success or plain
+    // information, 2 a switch turned on, 3 off.
+    void changeSkin(int style);
+    int skinKind() const;
+    void showTips(const QString &text, int kind, int ms);
+    void showErrorTips(const QString &text, int ms);
+    void showSuccessTips(const QString &text, int ms);
+    void showSwitchTips(const QString &text, bool on, int ms);
+
+    // Text services.
+    static int getWordCount(const QString &text);
+    static void splitLines(const QString &text, QStringList &lines);
+    static void textToHtml(const QString &text, QString &html, int fontSize, int lineHeight, int indent,
+                           int margin);
+    void normalizeParagraphs(const QString &text, QString &out) const;
+    static void formatParagraphs(const QString &text, QString &out, bool indent, bool blankLine);
+    void setLineSpacing(int fontSize, QTextEdit *edit, double spacing) const;
+    static void setAppFont();
+
+    // The chapter open in the writing window; a database failure reaches
+    // only the log.
+    void saveChapter();
     void showDbError(const QString &text);
+
+    // Forwarding operations: each does nothing where its window is missing.
+    void updateUserInfo(TS_Author_Info &author);
+    void loadUserHeadImg(const QString &path);
+    void beginBookshelfRefresh();
+    // Clears the refresh flag in every case.
+    void endBookshelfRefresh(int result);
+    void setBookshelfPage(int page);
+    void setSettingWidget(QWidget *page);
+    void pollingWx(TS_Author_PollingWx &reply);
+    void pollingBindWx(TS_Author_PollingBindWx &reply);
+    void showCreationChapter(T_Book *book, T_Chapter *chapter);
+    void openCreationTab(T_Book *book, T_Chapter *chapter);
+    void updateCreationChapterText(int localChapterId, const QString &name);
+    void chapterContent(T_Book *book, T_Chapter *chapter);
+    void showChapterVersion(T_Book *book, T_Chapter *chapter);
+    void copyPlainText();
+    void pastePlainText();
+    void moveEditorCursor(int where);
+    void focusEditor();
+    void locateSensitiveWord(int mode);
     // Emits sig_CleanCreationScroll; the style-sheet manager calls it after
     // every theme switch.
     void cleanCreationScroll();
+    void creationScrollTimer();
 
     int signInState() const { return m_signInState; }
     void setSignInState(int state) { m_signInState = state; }
@@ -60,8 +159,8 @@ public:
     // starts no new change-list request while it is set.
     bool refreshFlag() const { return m_refreshFlag; }
     void setRefreshFlag(bool on) { m_refreshFlag = on; }
-    // 0 while the bookshelf is the main window, 1 while the writing window is.
     int windowMode() const { return m_windowMode; }
+    int currentPage() const { return m_currentPage; }
 
     // Set while a book import runs: the book import sets it once its book
     // exists, the store clears it with the book's importing flag. While it is
@@ -69,18 +168,9 @@ public:
     bool importFlag() const { return m_importFlag; }
     void setImportFlag(bool on) { m_importFlag = on; }
 
-    // The author's profile changed: the windows show it again.
-    void updateUserInfo(TS_Author_Info &author);
-    // A WeChat sign-in poll and a binding poll for the WeChat page, which
-    // goes on polling while the status is 0.
-    void pollingWx(TS_Author_PollingWx &reply);
-    void pollingBindWx(TS_Author_PollingBindWx &reply);
-
-    // Toasts on the window in front; kind 0 error, 1 success or plain
-    // information, 2 a switch turned on, 3 off.
-    void showTips(const QString &text, int kind, int ms);
-    void showErrorTips(const QString &text, int ms);
-    void showSuccessTips(const QString &text, int ms);
+    // Set while a chapter name is edited in a chapter list; the editor then
+    // does not take the keyboard focus when it shows a text.
+    bool chapterNameEditing = false;
 
     // Offers a program update over the window in front. The offers made are
     // kept, so that whoever asked can tell that the offer was shown.
@@ -95,37 +185,37 @@ public:
     void removeBookFromShelf(int row, const TC_Books_Recycle &request);
     void insertShelfRow(int row);
     void setBookshelfSyncState(int row);
-    // The text paragraph by paragraph: trimmed lines, empty ones dropped,
-    // with indent two ideographic spaces in front, one line feed between
-    // paragraphs or two with blankLine.
-    static void formatParagraphs(const QString &text, QString &out, bool indent, bool blankLine);
-    // The service changed the chapter: an editor showing it reloads it.
-    void chapterContent(T_Book *book, T_Chapter *chapter);
     // ---- Synchronisation (cuimanager_sync.cpp)
-    // Copies the database into the backup folder; a failed copy only logs.
-    void backupsDb();
     // A chapter about to be freed for good: when the writing window shows
     // it, its text is saved and the window lets go of it first.
     void closeChapter(int localBookId, int localChapterId);
 
 signals:
+    void sig_Creation_Btn_Press(T_ItemData *item);
+    void sig_Creation_HotKey_Press(QKeyEvent *event);
+    // Every key down the program receives, forwarded from the boss key.
+    void sig_GlobalKeyPressed(int keyCode);
     // The editor's scroll bar repaints in the current theme's colours.
     void sig_CleanCreationScroll();
-    // The theme changed; every window re-reads its colours.
-    void sig_changeSkin();
-    // The sign-in window has become the program's window: the author is
-    // asked to sign in.
-    void sig_loginWindowShown();
-    // The author's profile in the store changed.
-    void sig_userInfoChanged();
+    void sig_CreationScrollTimer();
     // The notice badge: flag and number of unread notices.
     void sig_UserNotice(int status, int num);
-    // A toast was asked for; the window in front shows it.
-    void sig_tipsShown(const QString &text, int kind, int ms);
-    // A chapter edit reply reported a conflict; the chapter's flag is set.
-    void sig_ChapterConflict(T_Chapter *chapter);
-    // The service's text of a chapter that carries the conflict flag.
+    // The theme changed; every window re-reads its colours.
+    void sig_changeSkin();
     void sig_ChapterConflictContent(T_Chapter *chapter, const QString &content);
+    // The chapter's conflict flag changed.
+    void sig_ChapterConflict(T_Chapter *chapter);
+    // The author's profile in the store changed.
+    void sig_userInfoChanged();
+    // A toast was asked for, whether or not a window could show it.
+    void sig_tipsShown(const QString &text, int kind, int ms);
+
+public slots:
+    // A second start of the program; the message is not used.
+    void activeWindows(const QString &message);
+
+private slots:
+    void releaseDisplay();
 
 private:
     CUiManager();
@@ -133,6 +223,18 @@ private:
 
     void applyStoredStyle();
     void dropSignInWindowLater();
+    bool askUnlockAtStart();
+    void runQuitSteps();
+    void placeBookshelf();
+    void placeNewCreation();
+    void restoreWindow(QWidget *window);
+    bool runUnlockDialog(PwdLockType type);
+    void forgetLockPassword();
+    bool countIdleSecond();
+    void toggleBossKey();
+    void keepAboveOthers(bool on);
+    void onAvailableGeometryChanged();
+    int settingInt(const char *key) const;
 
     // Singletons fetched at construction so that they exist before the job
     // manager initialises; not owned.
@@ -142,15 +244,31 @@ private:
     CSystemManager *m_systemManager = nullptr;
 
     int m_signInState = kSignInNone;
-    int m_windowMode = 0;
+    int m_windowMode = kBookshelfMode;
+    int m_currentPage = 0;
     bool m_refreshFlag = false;
     bool m_importFlag = false;
+    int m_idleSeconds = 0;
+    bool m_unlockShowing = false;
+    bool m_shelfLocked = false;
+    // Set when the idle lock hid the windows and its dialog was closed
+    // unanswered: every way back asks for the password until it is given.
+    bool m_lockPending = false;
 
     // The top-level windows, made without parent by the switches that show
     // them; null while a window does not exist.
-    QPointer<QWidget> m_loginWindow;
-    QPointer<QWidget> m_bookshelf;
-    QPointer<QWidget> m_creation;
+    QPointer<Dialog_LoginMain> m_loginWindow;
+    QPointer<Widget_Bookshelf> m_bookshelf;
+    QPointer<Widget_Creation> m_creation;
+    QPointer<QWidget> m_settingWidget;
+    QPointer<Dialog_Unlock> m_unlockDialog;
+
+    // Guarded: the application deletes the tray icon with its desktop widget.
+    QPointer<QSystemTrayIcon> m_trayIcon;
+    QPointer<QMenu> m_trayMenu;
+    QPointer<QxtGlobalShortcut> m_bossKey;
+    QPointer<QTimer> m_lockTimer;
+
     int m_updateOffersShown = 0;
     TS_UpdateOnline m_lastUpdateOffer;
 };

@@ -3,16 +3,8 @@
 #include <QDebug>
 #include <QWidget>
 
-#include "db/corvanedb.h"
 #include "manager/cpublicmanager.h"
-
-void CUiManager::backupsDb()
-{
-    const QString path = COrvaneDb::databasePath();
-    qDebug().noquote() << "bbbbbbbackupsDb" << path;
-    if (!COrvaneDb::copyToBackup(path))
-        qDebug().noquote() << "backup of the database failed" << path;
-}
+#include "ui/creation/widget_creation.h"
 
 void CUiManager::closeChapter(int localBookId, int localChapterId)
 {

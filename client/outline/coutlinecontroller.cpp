@@ -34,7 +34,7 @@ void COutlineController::removeOutline(T_Book *book, T_Outline *entry, bool from
     delete held;
 }
 
-// Both act on the page only, which is built with the outline page itself.
+// These act on the page only, which is built with the outline page itself.
 void COutlineController::onBookRemoved(int localBookId)
 {
     Q_UNUSED(localBookId)
@@ -43,4 +43,8 @@ void COutlineController::onBookRemoved(int localBookId)
 void COutlineController::refreshOutline(T_Outline *entry)
 {
     Q_UNUSED(entry)
+}
+
+void COutlineController::reset()
+{
 }

@@ -24,6 +24,8 @@ public:
     void onBookRemoved(int localBookId);
     // A page showing the entry redraws it.
     void refreshOutline(T_Outline *entry);
+    // Detaches the outline page and lets go of its book: the author signs out.
+    void reset();
 
 private:
     COutlineController() = default;

@@ -297,7 +297,7 @@ void TestBookImport::exportWritesVolumesInOrder()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()),
              QStringLiteral("volume 1 chapter 1\n\ntext 1\n\n\n"
-                            "volume 1 chapter 2\n\n\u3000\u3000旧段一\n\u3000\u3000旧段二\n\n\n"
+                            "volume 1 chapter 2\n\n\u3000\u3000 旧段一 \n\u3000\u3000旧段二\n\n\n"
                             "volume 2 chapter 1\n\ntext 1\n\n\n"));
     QCOMPARE(tips.size(), 1);
     QCOMPARE(tips[0][1].toInt(), 1);

@@ -10,6 +10,7 @@
 #include "manager/cmemomanager.h"
 #include "manager/csyndatamanager.h"
 #include "remote/apirecords_memo.h"
+#include "ui/login/dialog_loginmain.h"
 
 namespace {
 
@@ -48,6 +49,23 @@ QByteArray runnerHeader(int jobId, int jobType, int localMemoId)
     custom.localMemoId = localMemoId;
     custom.continueFlag = 1;
     return custom.userData();
+}
+
+// The sign-in windows the author sees now.
+int shownSignInWindows()
+{
+    int shown = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        shown += qobject_cast<Dialog_LoginMain *>(window) && window->isVisible() ? 1 : 0;
+    return shown;
+}
+
+void hideSignInWindows()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<Dialog_LoginMain *>(window))
+            window->hide();
+    }
 }
 
 void runAndSettle(JobQueueFixture &f)
@@ -133,12 +151,12 @@ void TestJobManager::startWithoutRestorableAuthor()
         QVERIFY(COrvaneDb::instance()->setLastLogin(JobQueueFixture::kAuthor));
     }
     f.queue(WriteJob_MemoAdd, kMemoAddRow, 1);
-    QSignalSpy asked(CUiManager::instance(), &CUiManager::sig_loginWindowShown);
+    hideSignInWindows();
 
     QVERIFY(CJobManager::instance()->init());
     QVERIFY(f.settle());
     QCOMPARE(CUiManager::instance()->signInState(), CUiManager::kSignInWindow);
-    QCOMPARE(asked.count(), 1);
+    QCOMPARE(shownSignInWindows(), 1);
     QCOMPARE(f.paths(), QStringList());
 }
 
@@ -249,11 +267,14 @@ void TestJobManager::expiredSignInKeepsRowUntilNextSignIn()
     CPublicManager::instance()->authorInfo.token = QStringLiteral("tok-7");
     f.queue(WriteJob_MemoAdd, kMemoAddRow, 1);
     f.service.setReply(kAdd, FakeReply::envelope(300));
-    QSignalSpy asked(CUiManager::instance(), &CUiManager::sig_loginWindowShown);
+    hideSignInWindows();
 
     runAndSettle(f);
+    QCOMPARE(shownSignInWindows(), 1);
+    // Already the program's window: the second expiry asks nothing more.
+    hideSignInWindows();
     runAndSettle(f);
-    QCOMPARE(asked.count(), 1);
+    QCOMPARE(shownSignInWindows(), 0);
     QCOMPARE(f.paths(), (QStringList{kAdd, kAdd}));
     QCOMPARE(JobQueueFixture::rowTypes(), QList<int>{WriteJob_MemoAdd});
 

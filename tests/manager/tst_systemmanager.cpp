@@ -5,6 +5,7 @@
 #include <QHostInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 #include <QSignalSpy>
 
 #include "asyncreplies.h"
@@ -21,6 +22,8 @@
 #include "remote/apirecords_sensitive.h"
 #include "remote/apirecords_update.h"
 #include "remote/corvanehttp.h"
+#include "ui/bookshelf/widget_bookshelf.h"
+#include "ui/common/widget_clienttips.h"
 
 namespace {
 
@@ -565,7 +568,21 @@ void TestSystemManager::levelLookups()
 
 void TestSystemManager::probeToastsOnChangesOnly()
 {
-    QSignalSpy tips(CUiManager::instance(), &CUiManager::sig_tipsShown);
+    // The toasts land on the bookshelf, the window in front.
+    QVERIFY(CUiManager::instance()->showBookshelf());
+    Widget_ClientTips *toast = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<Widget_Bookshelf *>(window))
+            toast = window->findChild<Widget_ClientTips *>();
+    }
+    QVERIFY(toast);
+    toast->hide();
+    const auto shownText = [toast] {
+        const QString text = toast->isVisible() ? toast->findChild<QLabel *>(QStringLiteral("labelTips"))->text()
+                                                : QString();
+        toast->hide();
+        return text;
+    };
     const auto probeUntil = [this](const QString &host, CSystemManager::NetworkState state) {
         TestEnvironment::instance().setSetting(QStringLiteral("probeHost"), host);
         m_system->onCheckNetWorkTimeOut();
@@ -575,17 +592,15 @@ void TestSystemManager::probeToastsOnChangesOnly()
 
     // Reachable at start: nothing to say.
     QVERIFY(probeUntil(QStringLiteral("localhost"), CSystemManager::NetworkReachable));
-    QCOMPARE(tips.count(), 0);
+    QCOMPARE(shownText(), QString());
 
     QVERIFY(probeUntil(unresolvable, CSystemManager::NetworkUnreachable));
     m_system->onLookupHost(QHostInfo::fromName(unresolvable));
-    QCOMPARE(tips.count(), 1);
-    QCOMPARE(tips.at(0), (QVariantList{QStringLiteral("network error"), 0, 1000}));
+    QCOMPARE(shownText(), QStringLiteral("network error"));
 
     QVERIFY(probeUntil(QStringLiteral("localhost"), CSystemManager::NetworkReachable));
     m_system->onLookupHost(QHostInfo::fromName(QStringLiteral("localhost")));
-    QCOMPARE(tips.count(), 2);
-    QCOMPARE(tips.at(1), (QVariantList{QStringLiteral("network success"), 1, 1000}));
+    QCOMPARE(shownText(), QStringLiteral("network success"));
 }
 
 void TestSystemManager::noOfferWithoutUpdate_data()

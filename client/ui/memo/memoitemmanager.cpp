@@ -29,3 +29,8 @@ bool MemoItemManager::updateMemo(int row, int localId, bool refreshWindow)
     Q_UNUSED(refreshWindow)
     return false;
 }
+
+// No memo window is open before the memo windows exist.
+void MemoItemManager::closeAll()
+{
+}

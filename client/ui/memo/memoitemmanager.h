@@ -22,6 +22,8 @@ public:
     // Shows the store's memo again in its sticky window (refreshWindow) and
     // repaints its row of the list.
     bool updateMemo(int row, int localId, bool refreshWindow);
+    // Closes the memo list window and every sticky-note window.
+    void closeAll();
 
 private:
     MemoItemManager() = default;
