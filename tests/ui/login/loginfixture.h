@@ -13,6 +13,7 @@
 #include "common/cappsettings.h"
 #include "db/corvanedb.h"
 #include "manager/cjobmanager.h"
+#include "remote/corvanehttp.h"
 #include "statefulwritingservice.h"
 #include "testenvironment.h"
 #include "ui/login/dialog_loginmain.h"
@@ -35,8 +36,18 @@ public:
         service->withState([](ServiceState &state) { state.setSetting(QStringLiteral("picture_code_key"), kPictureKey); });
         TestEnvironment::instance().setSetting(QStringLiteral("apiBaseUrl"), service->baseUrl());
         setClientKey(kPictureKey);
-        return COrvaneDb::instance()->init() && CJobManager::instance();
+        if (!COrvaneDb::instance()->init() || !CJobManager::instance())
+            return false;
+        QObject::connect(COrvaneHttp::instance(), &COrvaneHttp::sigJobRequestSent, &m_context,
+                         [this](const T_Http_Custom &) { ++m_sent; });
+        QObject::connect(COrvaneHttp::instance(), &CHttpBase::sigGetAsynData, &m_context,
+                         [this](QNetworkReply *) { ++m_answered; });
+        return true;
     }
+
+    // Runs the events until every asynchronous request of a sign-in has been
+    // answered and routed, as before a real restart.
+    bool settle() { return QTest::qWaitFor([this] { return m_answered >= m_sent; }, 10000); }
 
     static void setClientKey(const QString &key)
     {
@@ -107,6 +118,9 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QObject m_context;
+    int m_sent = 0;
+    int m_answered = 0;
 };
 
 #endif
