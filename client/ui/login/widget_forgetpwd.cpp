@@ -21,10 +21,7 @@ Widget_ForgetPwd::~Widget_ForgetPwd() = default;
 
 T_Http_S Widget_ForgetPwd::send(const QString &phone, const QString &smsCode, const QString &password)
 {
-    TC_Author_ForgetPwd request;
-    request.phone = phone;
-    request.code = smsCode;
-    request.password = password;
+    auto request = accountRequest<TC_Author_ForgetPwd>(phone, smsCode, password);
     T_Http_S reply;
     CUserJobManager::instance()->author_forgetPwd(request, reply);
     qDebug() << "author_forgetPwd reply" << reply.code << reply.msg;

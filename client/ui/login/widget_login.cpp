@@ -23,6 +23,8 @@ Widget_Login::Widget_Login(QWidget *parent)
 {
     setObjectName(QStringLiteral("Widget_Login"));
     buildForm();
+    // Focus given to the page starts the typing in the phone field.
+    setFocusProxy(m_account);
     connect(m_account, &QLineEdit::textChanged, this, &Widget_Login::onTextChanged);
     connect(m_password, &QLineEdit::textChanged, this, &Widget_Login::onTextChanged);
     connect(m_login, &QPushButton::clicked, this, &Widget_Login::onDealLogin);

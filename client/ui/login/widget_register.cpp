@@ -30,10 +30,7 @@ Widget_Register::~Widget_Register() = default;
 
 T_Http_S Widget_Register::send(const QString &phone, const QString &smsCode, const QString &password)
 {
-    TC_Author_Register request;
-    request.phone = phone;
-    request.code = smsCode;
-    request.password = password;
+    auto request = accountRequest<TC_Author_Register>(phone, smsCode, password);
     TS_Author_Register reply;
     CUserJobManager::instance()->author_register(request, reply);
     return reply.head;

@@ -43,6 +43,16 @@ protected:
     // A second after a success, while the page is still shown.
     virtual void fillIn(const QString &phone) = 0;
 
+    // A registration or reset request of the fields as typed.
+    template <typename Request>
+    static Request accountRequest(const QString &phone, const QString &smsCode, const QString &password)
+    {
+        Request request;
+        request.phone = phone;
+        request.code = smsCode;
+        request.password = password;
+        return request;
+    }
     QString passwordText() const;
     // The row of ways to the other pages, "GotoLogin" in it.
     QHBoxLayout *linksRow() const { return m_links; }
