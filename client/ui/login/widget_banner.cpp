@@ -68,7 +68,7 @@ void Widget_Banner::buildDots()
     column->setContentsMargins(0, 0, 0, 20);
     column->addStretch();
     column->addLayout(row);
-    connect(m_dotGroup, QOverload<int>::of(&QButtonGroup::buttonClicked), this, &Widget_Banner::onDotClicked);
+    connect(m_dotGroup, &QButtonGroup::idClicked, this, &Widget_Banner::onDotClicked);
 }
 
 void Widget_Banner::onImageChangeTimeout()

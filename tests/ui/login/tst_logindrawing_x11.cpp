@@ -109,7 +109,8 @@ void TestLoginDrawing::drawn()
     auto *toast = dialog.findChild<QWidget *>(QStringLiteral("widget_tips"));
     const QPoint toastCentre = inFrame(toast, frame).center() + QPoint(40, 0);
     QImage shot;
-    QTest::qWaitFor([&] {
+    // Drawn in the theme's background, the toast over it where one is up.
+    const bool drawn = QTest::qWaitFor([&] {
         const QPoint origin = frame->mapTo(&dialog, QPoint(0, 0));
         shot = dialog.screen()->grabWindow(dialog.winId(), origin.x(), origin.y(), frame->width(), frame->height())
                    .toImage();
@@ -120,8 +121,7 @@ void TestLoginDrawing::drawn()
     if (!folder.isEmpty())
         shot.save(QStringLiteral("%1/login-%2-%3.png").arg(folder).arg(page).arg(style));
 
-    QVERIFY(near(shot.pixel(pageArea.topLeft() + QPoint(4, 4)), theme.background));
-    QVERIFY(!toast->isVisible() || !near(shot.pixel(toastCentre), theme.background));
+    QVERIFY(drawn);
     // The carousel shows its picture, not the grey of a missing one.
     QVERIFY(!near(shot.pixel(20, 20), QColor(0xD8D8D8), 4));
     QVERIFY(pixelsNear(shot, inFrame(button, frame), theme.accent) > button->width() * button->height() / 2);
