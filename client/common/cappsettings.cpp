@@ -76,6 +76,10 @@ void CAppSettings::setRequestDeadlineMs(int milliseconds)
     setValue(QStringLiteral("requestDeadlineMs"), milliseconds);
 }
 
+QString CAppSettings::pictureCodeKey() const { return value(QStringLiteral("pictureCodeKey")).toString(); }
+
+void CAppSettings::setPictureCodeKey(const QString &key) { setValue(QStringLiteral("pictureCodeKey"), key); }
+
 bool CAppSettings::isDX() const { return value(QStringLiteral("isDX"), 0).toInt() == 1; }
 
 double CAppSettings::dpiScale() const { return value(QStringLiteral("dpiScale"), 0).toDouble(); }

@@ -38,6 +38,10 @@ public:
     // is aborted; a value that is not positive counts as absent.
     int requestDeadlineMs() const;
     void setRequestDeadlineMs(int milliseconds);
+    // The 16-character key of the picture codes, equal to the account
+    // service's; empty unless configured, and then no picture code can be read.
+    QString pictureCodeKey() const;
+    void setPictureCodeKey(const QString &key);
 
     // Start-up and screen values.
     bool isDX() const;

@@ -285,8 +285,11 @@ void CUiManager::dropSignInWindowLater()
     m_loginWindow->hide();
     // A sign-out within the grace time (the forgotten lock password) shows the
     // same window again; it must then stay.
-    QTimer::singleShot(kSignInWindowGraceMs, this, [this] {
-        if (m_signInState != kSignInWindow)
-            delete m_loginWindow.data();
+    // The timer deletes the window it was started for, never one made since.
+    QPointer<Dialog_LoginMain> dropped = m_loginWindow;
+    QTimer::singleShot(kSignInWindowGraceMs, this, [this, dropped] {
+        if (!dropped || (dropped == m_loginWindow && m_signInState == kSignInWindow))
+            return;
+        delete dropped.data();
     });
 }

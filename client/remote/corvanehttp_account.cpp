@@ -86,7 +86,10 @@ int COrvaneHttp::author_sendCode(TC_Author_SendCode &request, TS_Author_SendCode
     COrvaneUrl::insertJsonString(body, kPhone, request.phone);
     COrvaneUrl::insertJsonString(body, kCode, request.code);
     COrvaneUrl::insertJsonString(body, kUuid, request.uuid);
-    qDebug().noquote() << "gggggg" << compactJson(body);
+    // The picture code proves the request; it stays out of the log.
+    QJsonObject logged = body;
+    logged.remove(kCode);
+    qDebug().noquote() << "gggggg" << compactJson(logged);
     QByteArray bytes;
     const int result = postBody(kSendCodeId, request.custom, bytes);
     return readOnSuccess(result, bytes, reply, &COrvaneUrl::setHttpAccountSendCode);

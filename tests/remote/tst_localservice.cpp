@@ -8,8 +8,8 @@
 #include <QUuid>
 #include <functional>
 #include <memory>
-#include <openssl/evp.h>
 
+#include "common/picturecode.h"
 #include "common/records.h"
 #include "localservice_client.h"
 #include "remote/apirecords_account.h"
@@ -53,24 +53,6 @@ using ReadCheck = std::function<void(LocalServiceClient &, const Owned &)>;
 QString programPath()
 {
     return qEnvironmentVariable("QUILLORY_TEST_BIN_DIR") + QStringLiteral("/tools/quillory-service/quillory-service");
-}
-
-// The picture code as the sign-in pages read it: Base64, then AES-128-ECB
-// with PKCS#7 padding under the key.
-QString decipherPictureCode(const QString &enciphered, const QByteArray &key)
-{
-    const QByteArray data = QByteArray::fromBase64(enciphered.toLatin1());
-    QByteArray out(data.size() + 16, Qt::Uninitialized);
-    int written = 0;
-    int last = 0;
-    EVP_CIPHER_CTX *context = EVP_CIPHER_CTX_new();
-    EVP_DecryptInit_ex(context, EVP_aes_128_ecb(), nullptr, reinterpret_cast<const unsigned char *>(key.constData()),
-                       nullptr);
-    EVP_DecryptUpdate(context, reinterpret_cast<unsigned char *>(out.data()), &written,
-                      reinterpret_cast<const unsigned char *>(data.constData()), data.size());
-    const bool ok = EVP_DecryptFinal_ex(context, reinterpret_cast<unsigned char *>(out.data()) + written, &last) == 1;
-    EVP_CIPHER_CTX_free(context);
-    return ok ? QString::fromUtf8(out.left(written + last)) : QString();
 }
 
 QJsonObject object(std::initializer_list<QPair<QString, QJsonValue>> fields)
@@ -208,7 +190,7 @@ QString TestLocalService::sendSmsCode(LocalServiceClient &client, const QString 
     QString key;
     m_service->withState([&](ServiceState &state) { key = state.setting(QStringLiteral("picture_code_key")); });
     const ServiceReply picture = client.get(QStringLiteral("/account/authNumber"), QStringLiteral("uuid=") + uuid);
-    const QString code = decipherPictureCode(picture.object().value(QStringLiteral("code")).toString(), key.toUtf8());
+    const QString code = PictureCode::decipher(picture.object().value(QStringLiteral("code")).toString(), key.toUtf8());
     client.post(QStringLiteral("/account/sendCode"), object({{"phone", phone}, {"code", code}, {"uuid", uuid}}));
     return smsCodeFor(phone);
 }
@@ -237,7 +219,7 @@ void TestLocalService::signInWithPictureAndSmsCode()
     TS_Account_AuthNumber picture;
     QCOMPARE(http->account_authNumber(pictureRequest, picture), 0);
     QCOMPARE(picture.head.code, 200);
-    const QString pictureCode = decipherPictureCode(picture.code, key.toUtf8());
+    const QString pictureCode = PictureCode::decipher(picture.code, key.toUtf8());
     QCOMPARE(pictureCode.size(), 4);
 
     TC_Author_SendCode smsRequest{{}, phone, pictureCode, uuid};

@@ -1,10 +1,151 @@
 #include "ui/login/dialog_loginmain.h"
 
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QUuid>
+
+#include "manager/cqssmanager.h"
+#include "ui/common/ncframelesshelper.h"
+#include "ui/login/widget_banner.h"
+#include "ui/login/widget_forgetpwd.h"
+#include "ui/login/widget_login.h"
+#include "ui/login/widget_register.h"
+#include "ui/login/widget_tips.h"
+
+namespace {
+constexpr int kWidth = 882;
+constexpr int kHeight = 505;
+constexpr int kBannerWidth = 517;
+// Room for the drop shadow around the frame.
+constexpr int kShadowMargin = 10;
+constexpr int kCloseInset = 28;
+constexpr int kToastMs = 1000;
+// The light skin's pictures, whatever the theme.
+const char *const kBannerPictures[] = {":/res/skin/light/login/banner_1.jpg", ":/res/skin/light/login/banner_2.jpg",
+                                       ":/res/skin/light/login/banner_3.jpg"};
+}
+
 Dialog_LoginMain::Dialog_LoginMain(QWidget *parent)
     : QDialog(parent)
+    , m_uuid(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
-    setObjectName(QStringLiteral("Dialog_LoginMain"));
+    buildForm();
+    m_close = new QPushButton(this);
+    m_close->setObjectName(QStringLiteral("loginCloseBtn"));
+    m_close->setCursor(Qt::PointingHandCursor);
+    m_close->setAutoDefault(false);
+    m_login = new Widget_Login(m_stack);
+    m_register = new Widget_Register(m_stack);
+    m_forgetPwd = new Widget_ForgetPwd(m_stack);
+    m_tips = new widget_tips(m_stack);
+    m_tips->setDuration(kToastMs);
+    m_stack->addWidget(m_login);
+    m_stack->addWidget(m_register);
+    m_stack->addWidget(m_forgetPwd);
+    m_stack->setCurrentWidget(m_login);
+
     setWindowTitle(tr("Login"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto *frameless = new NcFramelessHelper(this);
+    frameless->attachWidget(this);
+    frameless->setMovable(true);
+    frameless->setResizable(false);
+    CQssManager::instance()->setShadow(m_frame, 15.0);
+
+    for (const char *picture : kBannerPictures)
+        m_banner->addImage(QLatin1String(picture));
+    m_banner->start();
+    m_login->setFocus();
+
+    // The sign-in window is the program's only window: closing it ends the program.
+    connect(m_close, &QPushButton::clicked, qApp, &QCoreApplication::quit);
+    connect(m_login, &Widget_Login::sig_toggle, this, &Dialog_LoginMain::onDealToggle);
+    for (Widget_SmsCodePage *page : {static_cast<Widget_SmsCodePage *>(m_register),
+                                     static_cast<Widget_SmsCodePage *>(m_forgetPwd)}) {
+        connect(page, &Widget_SmsCodePage::sig_toggle, this, &Dialog_LoginMain::onDealToggle);
+        connect(page, &Widget_SmsCodePage::sig_tips, this, &Dialog_LoginMain::onDealTips);
+    }
+    connect(m_register, &Widget_Register::sig_registerMsg, this, &Dialog_LoginMain::onRegistered);
+    connect(m_forgetPwd, &Widget_ForgetPwd::sig_forgetpwdMsg, this, &Dialog_LoginMain::onPasswordReset);
 }
 
 Dialog_LoginMain::~Dialog_LoginMain() = default;
+
+void Dialog_LoginMain::buildForm()
+{
+    setObjectName(QStringLiteral("Dialog_LoginMain"));
+    resize(kWidth, kHeight);
+    setMinimumSize(kWidth, kHeight);
+    setMaximumSize(kWidth, kHeight);
+    auto *grid = new QGridLayout(this);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    grid->setSpacing(0);
+    grid->setContentsMargins(kShadowMargin, kShadowMargin, kShadowMargin, kShadowMargin);
+    m_frame = new QWidget(this);
+    m_frame->setObjectName(QStringLiteral("widget_frame"));
+    m_frame->setAttribute(Qt::WA_StyledBackground);
+    grid->addWidget(m_frame, 0, 0);
+    auto *row = new QHBoxLayout(m_frame);
+    row->setObjectName(QStringLiteral("horizontalLayout"));
+    row->setSpacing(0);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_banner = new Widget_Banner(m_frame);
+    m_banner->setFixedWidth(kBannerWidth);
+    m_stack = new QStackedWidget(m_frame);
+    m_stack->setObjectName(QStringLiteral("stackedWidget"));
+    row->addWidget(m_banner);
+    row->addWidget(m_stack);
+}
+
+void Dialog_LoginMain::onDealToggle(int index)
+{
+    switch (index) {
+    case 0:
+        m_stack->setCurrentWidget(m_login);
+        break;
+    case 1:
+        // The picture-code request is synchronous: the page shows after its reply.
+        m_register->getCode(m_uuid);
+        m_stack->setCurrentWidget(m_register);
+        break;
+    case 2:
+        m_forgetPwd->getCode(m_uuid);
+        m_stack->setCurrentWidget(m_forgetPwd);
+        break;
+    default:
+        // 3 and 4, the WeChat sign-in and the phone binding, are not reachable yet.
+        break;
+    }
+}
+
+void Dialog_LoginMain::onDealTips(const QString &tips) { m_tips->showTips(tips); }
+
+void Dialog_LoginMain::onRegistered(const QString &account, const QString &pwd)
+{
+    m_login->setAccount(account, pwd);
+    m_stack->setCurrentWidget(m_login);
+}
+
+void Dialog_LoginMain::onPasswordReset(const QString &account)
+{
+    m_login->setAccount(account, QString());
+    m_stack->setCurrentWidget(m_login);
+}
+
+void Dialog_LoginMain::keyPressEvent(QKeyEvent *event)
+{
+    // The dialog is left only by signing in or by quitting.
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void Dialog_LoginMain::resizeEvent(QResizeEvent *event)
+{
+    m_close->move(width() - m_close->width() - kCloseInset, kCloseInset);
+    QDialog::resizeEvent(event);
+}
