@@ -112,10 +112,19 @@ QString CBookJobManager::decodeImportText(const QByteArray &bytes)
 {
     if (hasUtf16Mark(bytes) || bytes.contains('\0'))
         return decodeUtf16(bytes);
+    // A GBK file shows itself within its first lines: the UTF-8 decoding
+    // stops at the first piece with an invalid sequence. The state carries a
+    // sequence cut at a piece's end over into the next piece.
+    constexpr int kPieceBytes = 64 * 1024;
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
     QTextCodec::ConverterState state;
-    QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars > 0)
-        return QTextCodec::codecForName("GBK")->toUnicode(bytes);
+    QString text;
+    text.reserve(bytes.size());
+    for (int at = 0; at < bytes.size(); at += kPieceBytes) {
+        text += utf8->toUnicode(bytes.constData() + at, qMin(kPieceBytes, bytes.size() - at), &state);
+        if (state.invalidChars > 0)
+            return QTextCodec::codecForName("GBK")->toUnicode(bytes);
+    }
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return text;
