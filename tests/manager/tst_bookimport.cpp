@@ -149,6 +149,12 @@ void TestBookImport::import_data()
     QTest::newRow("UTF-8 with its mark") << "book.txt" << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << 200 << titles
                                          << bodies;
     QTest::newRow("GBK") << "book.txt" << encoded("GBK", text) << 200 << titles << bodies;
+    // The UTF-8 decoding reads the file in pieces of 64 KB.
+    const QString cutBody = QString(65535 - QStringLiteral("第一章 开始\n").toUtf8().size(), QLatin1Char('a'))
+        + QStringLiteral("正文一\n");
+    QTest::newRow("UTF-8 with a character across two pieces")
+        << "book.txt" << (QStringLiteral("第一章 开始\n") + cutBody).toUtf8() << 200
+        << Texts{QStringLiteral("第一章 开始")} << Texts{cutBody};
     QTest::newRow("UTF-16 with its mark") << "book.txt" << encoded("UTF-16", text) << 200 << titles << bodies;
     QTest::newRow("UTF-16 without a mark") << "book.txt" << encoded("UTF-16LE", text) << 200 << titles << bodies;
     QTest::newRow("a heading ends at its line")
