@@ -26,6 +26,9 @@ const QString kLastInsertId = QStringLiteral("select last_insert_rowid() from %1
 const QString kDeleteByKey = QStringLiteral("delete from %1 where %2 = %3;");
 const QString kUpdateTextByKey = QStringLiteral("update %1 set %2 = '%3' where %4 = %5;");
 const QString kUpdateIntByKey = QStringLiteral("update %1 set %2 = %3 where %4 = %5;");
+const QString kBegin = QStringLiteral("begin;");
+const QString kCommit = QStringLiteral("commit;");
+const QString kRollback = QStringLiteral("rollback;");
 }
 
 COrvaneDb *COrvaneDb::instance()
@@ -227,4 +230,30 @@ void COrvaneDb::copyJsonKey(const QJsonObject &source, QJsonObject &target, cons
         return;
     target.remove(key);
     target.insert(key, source.value(key));
+}
+
+COrvaneDb::Transaction::Transaction(COrvaneDb &db)
+    : m_db(db)
+{
+    m_open = m_db.sqlExec(kBegin);
+}
+
+COrvaneDb::Transaction::~Transaction()
+{
+    if (!m_open)
+        return;
+    // A commit that failed on a disk error was already undone by SQLite; the
+    // rollback then finds nothing to undo, and the commit's error is the one
+    // worth keeping, so its own result is not looked at.
+    QSqlQuery(m_db.m_db).exec(kRollback);
+}
+
+bool COrvaneDb::Transaction::commit()
+{
+    if (!m_open)
+        return false;
+    if (!m_db.sqlExec(kCommit))
+        return false;
+    m_open = false;
+    return true;
 }

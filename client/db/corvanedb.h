@@ -100,6 +100,28 @@ public:
     // Replaces the target's value of the key by the source's, when the source has it.
     static void copyJsonKey(const QJsonObject &source, QJsonObject &target, const QString &key);
 
+    // Statements that must land together or not at all: begun when made,
+    // rolled back when it ends without a successful commit. It lives within
+    // one call on the GUI thread and never across a turn of the event loop,
+    // so that no other write of the program falls into it.
+    class Transaction
+    {
+    public:
+        explicit Transaction(COrvaneDb &db);
+        ~Transaction();
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
+        // False when it did not begin: nothing may then be written in it.
+        bool isOpen() const { return m_open; }
+        // False, logged and kept as the last error, when the transaction did
+        // not begin or its commit failed; its statements are then undone.
+        bool commit();
+
+    private:
+        COrvaneDb &m_db;
+        bool m_open = false;
+    };
+
     // Statement functions of the tables follow, one block per area.
 
     // ---- The author, per-user settings, system data and statistics

@@ -77,9 +77,11 @@ public:
     // The save of a chapter that carries the conflict flag: local only.
     bool chapter_save_local(TC_Chapter_Edit_Content &request);
     bool chapter_add(TC_Chapter_Add &request);
-    // The chapters of an import, with their texts, in rows of at most 20;
-    // the book takes the chapters. False when a chapter or a row could not
-    // be stored: such a chapter is not queued.
+    // The chapters of an import, with their texts, in rows of at most 20,
+    // each row with its chapters in one transaction. The book takes the
+    // chapters of the rows stored; at the first row that cannot be stored
+    // that row is undone whole, it and the rows behind it are freed, and
+    // the result is false. The list is empty afterwards.
     bool chapter_batchCreate(T_Book *book, int time, QList<T_Chapter *> &chapters);
     bool chapter_move(TC_Chapter_Move &request);
     // Status 0 recycles the chapter, any other value restores it.
@@ -137,6 +139,8 @@ public:
     int books_import(const QString &path);
     static void cleanImportText(QString &text);
     static void splitByRegExp(QStringList &titles, QStringList &bodies, QString text, const QString &pattern);
+    // The same on a text already cleaned.
+    static void splitCleanText(QStringList &titles, QStringList &bodies, const QString &text, const QString &pattern);
     // How a file's bytes become text: UTF-8 (with or without its mark),
     // UTF-16 only with a mark or zero bytes, otherwise GBK.
     static QString decodeImportText(const QByteArray &bytes);
@@ -230,7 +234,11 @@ private:
     // The first volume, its first chapter and, with a cover key, the cover
     // edit of a book made on the shelf.
     void addFirstChapter(T_Book &book, const TC_Books_AddBook &request);
+    bool storeChapterRow(int localBookId, int time, const QList<T_Chapter *> &row);
     void reportImportFailure(const QString &path, int code);
+    // Ends an import whose writing half failed part-way; the rows stored
+    // before stay, and the book, when it is still there, stops importing.
+    void abandonImport(const QString &path, TC_Books_AddBook *request, T_Book *book);
     void writeImportBlocks(const QString &path, TC_Books_AddBook *request, QList<T_Chapter *> chapters,
                            int importTime);
     // Local chapter ids of the book's queued text edits, which the bin's

@@ -120,35 +120,50 @@ bool CBookJobManager::chapter_batchCreate(T_Book *book, int time, QList<T_Chapte
 {
     if (!book)
         return false;
-    T_Http_Custom custom;
-    custom.localBookId = book->localId;
-    custom.jobType = WriteJob_ChapterBatchCreate;
-    custom.uid = m_store->authorInfo.uid;
-
-    bool allQueued = true;
-    QJsonArray pending;
-    const auto queuePending = [&] {
-        T_Http_Custom rowHeader = custom;
-        allQueued = queueJob(rowHeader, compactJson(pending), time, 0) && allQueued;
-        pending = QJsonArray();
+    while (!chapters.isEmpty()) {
+        const QList<T_Chapter *> row = chapters.mid(0, kBatchSize);
+        if (!storeChapterRow(book->localId, time, row))
+            break;
+        chapters.erase(chapters.begin(), chapters.begin() + row.size());
+        book->chapters.append(row);
         ++book->syncProgress;
         emit sig_ImportBookStep(book);
-    };
-    for (T_Chapter *chapter : chapters) {
-        book->chapters.append(chapter);
-        // Without a row the chapter has no local id the service could echo.
-        if (!m_db->addChapterWithContent(chapter) || chapter->localId < 1) {
-            allQueued = false;
-            continue;
-        }
-        pending.append(batchObject(*chapter));
-        if (pending.size() == kBatchSize)
-            queuePending();
     }
-    if (!pending.isEmpty())
-        queuePending();
+    // What was not stored never reaches the book, whose list would then name
+    // chapters that the database and the queue do not know.
+    const bool allStored = chapters.isEmpty();
+    qDeleteAll(chapters);
+    chapters.clear();
     countBookWords(book);
-    return allQueued;
+    return allStored;
+}
+
+// The chapters and their job row go into the database together: a failure
+// leaves neither a chapter the queue would never send nor a row naming
+// chapters that are not stored.
+bool CBookJobManager::storeChapterRow(int localBookId, int time, const QList<T_Chapter *> &row)
+{
+    const auto failed = [this] {
+        m_lastError = m_db->lastErrorMessage();
+        return false;
+    };
+    COrvaneDb::Transaction transaction(*m_db);
+    if (!transaction.isOpen())
+        return failed();
+    QJsonArray objects;
+    for (T_Chapter *chapter : row) {
+        // Without a row the chapter has no local id the service could echo.
+        if (!m_db->addChapterWithContent(chapter) || chapter->localId < 1)
+            return failed();
+        objects.append(batchObject(*chapter));
+    }
+    T_Http_Custom custom;
+    custom.localBookId = localBookId;
+    custom.jobType = WriteJob_ChapterBatchCreate;
+    custom.uid = m_store->authorInfo.uid;
+    if (!queueJob(custom, compactJson(objects), time, 0))
+        return false;
+    return transaction.commit() || failed();
 }
 
 bool CBookJobManager::chapter_move(TC_Chapter_Move &request)

@@ -17,22 +17,6 @@ namespace {
 constexpr int kChaptersPerBlock = 20;
 constexpr int kToastMs = 3000;
 
-const QRegularExpression &entityPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("&#[0-9][0-9];"));
-    return pattern;
-}
-
-const QRegularExpression &tagPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral(
-        "</*(html|head|meta|link|base|basefont|body|bgsound|title|style|script|noscript|object|form|select|option|"
-        "iframe|frame|frameset|applet|button|code|event|id|input|ilayer|layer|name|xml|userprofile|table|tbody|"
-        "thead|tfoot|th|tr|td|i|b|u|strong|img|p|br|div|em|ul|ol|li|dl|dd|dt|a|font|span|embed|hr|blockquote|h1|"
-        "h2|h3|h4|h5|h6|sub|sup|strike)>"));
-    return pattern;
-}
-
 bool hasUtf16Mark(const QByteArray &bytes)
 {
     return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
@@ -97,23 +81,19 @@ int largestVolumeOrder(const T_Book &book)
 
 }
 
-void CBookJobManager::cleanImportText(QString &text)
+void CBookJobManager::splitByRegExp(QStringList &titles, QStringList &bodies, QString text, const QString &pattern)
 {
-    text.remove(QLatin1Char('\t'));
-    text.remove(QLatin1Char('\r'));
-    for (const char *entity : {"&amp;", "&nbsp", "&lt", "&gt"})
-        text.remove(QLatin1String(entity));
-    text.remove(entityPattern());
-    text.remove(tagPattern());
+    cleanImportText(text);
+    splitCleanText(titles, bodies, text, pattern);
 }
 
 // A heading never runs past its line: "." of the patterns stops at a line
 // feed, so a short first line of the text stays in the body.
-void CBookJobManager::splitByRegExp(QStringList &titles, QStringList &bodies, QString text, const QString &pattern)
+void CBookJobManager::splitCleanText(QStringList &titles, QStringList &bodies, const QString &text,
+                                     const QString &pattern)
 {
     titles.clear();
     bodies.clear();
-    cleanImportText(text);
     const QRegularExpression heading(pattern);
     int bodyStart = -1;
     QRegularExpressionMatchIterator matches = heading.globalMatch(text);
@@ -132,10 +112,19 @@ QString CBookJobManager::decodeImportText(const QByteArray &bytes)
 {
     if (hasUtf16Mark(bytes) || bytes.contains('\0'))
         return decodeUtf16(bytes);
+    // A GBK file shows itself within its first lines: the UTF-8 decoding
+    // stops at the first piece with an invalid sequence. The state carries a
+    // sequence cut at a piece's end over into the next piece.
+    constexpr int kPieceBytes = 64 * 1024;
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
     QTextCodec::ConverterState state;
-    QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars > 0)
-        return QTextCodec::codecForName("GBK")->toUnicode(bytes);
+    QString text;
+    text.reserve(bytes.size());
+    for (int at = 0; at < bytes.size(); at += kPieceBytes) {
+        text += utf8->toUnicode(bytes.constData() + at, qMin(kPieceBytes, bytes.size() - at), &state);
+        if (state.invalidChars > 0)
+            return QTextCodec::codecForName("GBK")->toUnicode(bytes);
+    }
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return text;
@@ -173,10 +162,13 @@ int CBookJobManager::books_import(const QString &path)
     }
     split.importTime = int(serverNow());
     ImportPart whole;
-    splitByRegExp(whole.titles, whole.bodies, text, tr("volume regexp"));
+    // A book without volumes is split into chapters from the same cleaned
+    // text; the bodies of volumes are cleaned once more, as their own texts.
+    cleanImportText(text);
+    splitCleanText(whole.titles, whole.bodies, text, tr("volume regexp"));
     split.hasVolumes = !whole.titles.isEmpty();
     if (!split.hasVolumes) {
-        splitByRegExp(whole.titles, whole.bodies, text, tr("chapter regexp"));
+        splitCleanText(whole.titles, whole.bodies, text, tr("chapter regexp"));
         split.parts.append(whole);
     }
     for (int i = 0; split.hasVolumes && i < whole.titles.size(); ++i) {
@@ -255,20 +247,24 @@ int CBookJobManager::writeImport(const ImportSplit &split)
 }
 
 // One row of chapters per turn of the event loop, so that the bookshelf
-// shows a long import's progress as it goes.
+// shows a long import's progress as it goes; each row is stored whole
+// within its turn.
 void CBookJobManager::writeImportBlocks(const QString &path, TC_Books_AddBook *request, QList<T_Chapter *> chapters,
                                         int importTime)
 {
     T_Book *book = m_store->getBook(request->custom.localBookId);
     if (!book) {
         qDeleteAll(chapters);
-        delete request;
-        reportImportFailure(path, kImportNotWritten);
+        abandonImport(path, request, nullptr);
         return;
     }
     QList<T_Chapter *> block = chapters.mid(0, kChaptersPerBlock);
     chapters = chapters.mid(block.size());
-    chapter_batchCreate(book, importTime, block);
+    if (!chapter_batchCreate(book, importTime, block)) {
+        qDeleteAll(chapters);
+        abandonImport(path, request, book);
+        return;
+    }
     if (!chapters.isEmpty()) {
         QMetaObject::invokeMethod(
             this, [=] { writeImportBlocks(path, request, chapters, importTime); }, Qt::QueuedConnection);
@@ -276,6 +272,20 @@ void CBookJobManager::writeImportBlocks(const QString &path, TC_Books_AddBook *r
     }
     emit sig_ImportBookThreadComplete(request);
     emit sig_ImportBookFinished(path, kImportDone);
+}
+
+void CBookJobManager::abandonImport(const QString &path, TC_Books_AddBook *request, T_Book *book)
+{
+    delete request;
+    // The import flag would otherwise keep the bookshelf refusing every
+    // later import.
+    if (book)
+        m_store->clearBookFlags(book);
+    else
+        m_ui->setImportFlag(false);
+    qDebug() << "import of" << path << "stopped part-way";
+    m_ui->showErrorTips(tr("Cannot import %1: the book could not be written").arg(fileNameOf(path)), kToastMs);
+    emit sig_ImportBookFinished(path, kImportNotWritten);
 }
 
 void CBookJobManager::on_ImportBookStep(T_Book *book)

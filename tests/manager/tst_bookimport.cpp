@@ -72,9 +72,13 @@ private slots:
     void init();
     void import_data();
     void import();
+    void cleanImportText_data();
+    void cleanImportText();
     void splitVolumes_data();
     void splitVolumes();
     void manyChaptersCountBlocks();
+    void refusedRowIsUndoneWhole_data();
+    void refusedRowIsUndoneWhole();
     void exportWritesVolumesInOrder();
     void exportFailures();
     void recycleRestoreDelete();
@@ -100,6 +104,7 @@ void TestBookImport::init()
     QVERIFY(m_queue.reset());
     m_queue.signIn();
     QVERIFY(resetBooks());
+    QVERIFY(dbtest::exec(QStringLiteral("drop trigger if exists refuseImportRow")));
     static int jobIdBase = 0;
     jobIdBase += 1000;
     QVERIFY(dbtest::exec(QStringLiteral("insert into sqlite_sequence(name,seq) values('tb_job',%1)").arg(jobIdBase)));
@@ -144,6 +149,12 @@ void TestBookImport::import_data()
     QTest::newRow("UTF-8 with its mark") << "book.txt" << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << 200 << titles
                                          << bodies;
     QTest::newRow("GBK") << "book.txt" << encoded("GBK", text) << 200 << titles << bodies;
+    // The UTF-8 decoding reads the file in pieces of 64 KB.
+    const QString cutBody = QString(65535 - QStringLiteral("第一章 开始\n").toUtf8().size(), QLatin1Char('a'))
+        + QStringLiteral("正文一\n");
+    QTest::newRow("UTF-8 with a character across two pieces")
+        << "book.txt" << (QStringLiteral("第一章 开始\n") + cutBody).toUtf8() << 200
+        << Texts{QStringLiteral("第一章 开始")} << Texts{cutBody};
     QTest::newRow("UTF-16 with its mark") << "book.txt" << encoded("UTF-16", text) << 200 << titles << bodies;
     QTest::newRow("UTF-16 without a mark") << "book.txt" << encoded("UTF-16LE", text) << 200 << titles << bodies;
     QTest::newRow("a heading ends at its line")
@@ -201,6 +212,33 @@ void TestBookImport::import()
     QVERIFY(tips.isEmpty());
     // The add was sent at the end and answered.
     QCOMPARE(m_queue.service.requestsTo(QStringLiteral("/books/addBook")).size(), 1);
+}
+
+// Each removal works on what the ones before it left, tabs and carriage
+// returns first, the listed tags last.
+void TestBookImport::cleanImportText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cleaned");
+
+    QTest::newRow("a removal joins a later match") << "&l&amp;t" << "";
+    QTest::newRow("an entity inside a tag") << "<p&#12;>" << "";
+    QTest::newRow("a tab inside a tag") << "<b\t>x\r\n" << "x\n";
+    QTest::newRow("a removal runs once") << "&&amp;amp;;" << "&amp;;";
+    QTest::newRow("slashes, unlisted and upper-case names") << "<//br>x</brx><P>" << "x</brx><P>";
+    QTest::newRow("a numbered entity has two digits") << "&#1;&#123;&#12" << "&#1;&#123;&#12";
+    QTest::newRow("a match at the very end") << "a&lt" << "a";
+    QTest::newRow("the longest name and a longer one") << "<userprofile><userprofiles>" << "<userprofiles>";
+    QTest::newRow("a tag opened twice") << "<<p>>" << "<>";
+}
+
+void TestBookImport::cleanImportText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, cleaned);
+
+    CBookJobManager::cleanImportText(text);
+    QCOMPARE(text, cleaned);
 }
 
 void TestBookImport::splitVolumes_data()
@@ -263,6 +301,46 @@ void TestBookImport::manyChaptersCountBlocks()
     QVERIFY(!book->importing);
     QVERIFY(!CUiManager::instance()->importFlag());
     QCOMPARE(dbInt("select count(*) from tb_chapter"), 45);
+}
+
+void TestBookImport::refusedRowIsUndoneWhole_data()
+{
+    QTest::addColumn<QString>("trigger");
+
+    QTest::newRow("a chapter of the second row")
+        << "create trigger refuseImportRow before insert on tb_chapter when new.name = '第25章 标题' "
+           "begin select raise(abort, 'disk full'); end";
+    QTest::newRow("the job row of the second row")
+        << "create trigger refuseImportRow before insert on tb_job when new.content like '%第25章%' "
+           "begin select raise(abort, 'disk full'); end";
+}
+
+// The first row stays as it was stored; of the second nothing is left, in
+// the database or in memory, and the third is not tried.
+void TestBookImport::refusedRowIsUndoneWhole()
+{
+    QFETCH(QString, trigger);
+    QVERIFY(dbtest::exec(trigger));
+    QSignalSpy tips(CUiManager::instance(), &CUiManager::sig_tipsShown);
+    QSignalSpy steps(jobs(), &CBookJobManager::sig_ImportBookStep);
+
+    const ImportSeen seen = importFile(QStringLiteral("long.txt"), chapters(45).toUtf8());
+    QVERIFY(dbtest::exec(QStringLiteral("drop trigger refuseImportRow")));
+
+    QCOMPARE(seen.code, int(CBookJobManager::kImportNotWritten));
+    QCOMPARE(tips.size(), 1);
+    QVERIFY(tips[0][0].toString().contains(QStringLiteral("long.txt")));
+    QCOMPARE(steps.size(), 1);
+    QCOMPARE(seen.rows, (QList<int>{WriteJob_BookAdd, WriteJob_VolumeAdd, WriteJob_ChapterBatchCreate}));
+    QCOMPARE(dbInt("select count(*) from tb_chapter"), 20);
+    QCOMPARE(dbInt("select max(localId) from tb_chapter"), 20);
+    const T_Book *book = CPublicManager::instance()->bookList.value(0);
+    QVERIFY(book);
+    QCOMPARE(book->chapters.size(), 20);
+    QCOMPARE(book->chapters.last()->localId, 20);
+    // The import is over: the bookshelf takes the next one.
+    QVERIFY(!seen.importFlag);
+    QVERIFY(!book->importing);
 }
 
 void TestBookImport::exportWritesVolumesInOrder()
