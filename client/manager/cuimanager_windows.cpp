@@ -288,7 +288,7 @@ void CUiManager::dropSignInWindowLater()
     // The timer deletes the window it was started for, never one made since.
     QPointer<Dialog_LoginMain> dropped = m_loginWindow;
     QTimer::singleShot(kSignInWindowGraceMs, this, [this, dropped] {
-        if (!dropped || (dropped == m_loginWindow && m_signInState == kSignInWindow))
+        if (!dropped || dropped->isVisible() || (dropped == m_loginWindow && m_signInState == kSignInWindow))
             return;
         delete dropped.data();
     });
