@@ -1,0 +1,101 @@
+#include "startup_x11_sandbox.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSettings>
+
+namespace {
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+}
+
+StartupSandbox::StartupSandbox()
+    : m_environment(QProcessEnvironment::systemEnvironment())
+{
+    for (const char *folder : {"home", "program/data/config", "tmp"})
+        QDir().mkpath(m_root.filePath(QLatin1String(folder)));
+    m_environment.insert(QStringLiteral("HOME"), m_root.filePath(QStringLiteral("home")));
+    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        m_environment.remove(QLatin1String(name));
+    m_environment.insert(QStringLiteral("TMPDIR"), tempFolder());
+    setProgramFolder(m_root.filePath(QStringLiteral("program")));
+}
+
+QString StartupSandbox::clientPath()
+{
+    return qEnvironmentVariable("QUILLORY_TEST_BIN_DIR") + QStringLiteral("/client/QuilloryWriting");
+}
+
+QString StartupSandbox::dataFolder() const
+{
+    return m_root.filePath(QStringLiteral("home/.local/share/QuilloryWriting"));
+}
+
+QString StartupSandbox::programFolder() const { return m_environment.value(QStringLiteral("QUILLORY_PROGRAM_DIR")); }
+
+QString StartupSandbox::tempFolder() const { return m_root.filePath(QStringLiteral("tmp")); }
+
+void StartupSandbox::setProgramFolder(const QString &folder)
+{
+    m_environment.insert(QStringLiteral("QUILLORY_PROGRAM_DIR"), folder);
+}
+
+void StartupSandbox::setSetting(const QString &key, const QString &value) const
+{
+    QSettings settings(programFolder() + QStringLiteral("/data/config/setting.ini"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("system/") + key, value);
+}
+
+void StartupSandbox::start(QProcess &client, const QStringList &arguments) const
+{
+    client.setProcessEnvironment(m_environment);
+    client.setProcessChannelMode(QProcess::ForwardedChannels);
+    client.start(clientPath(), arguments);
+}
+
+QStringList xdisplay::visibleWindowNames(qint64 pid)
+{
+    QStringList names;
+    const QStringList ids = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                            QStringLiteral("--pid"), QString::number(pid)})
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &id : ids)
+        names << run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}).trimmed();
+    return names;
+}
+
+quint64 xdisplay::visibleWindow(qint64 pid, const QString &name)
+{
+    const QStringList ids = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                            QStringLiteral("--pid"), QString::number(pid)})
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &id : ids) {
+        if (run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}).trimmed() == name)
+            return id.toULongLong();
+    }
+    return 0;
+}
+
+QList<quint64> xdisplay::stackingOrder()
+{
+    // xwininfo lists the root's children from the top of the stack down.
+    static const QRegularExpression line(QStringLiteral("^\\s+0x([0-9a-f]+) "), QRegularExpression::MultilineOption);
+    QList<quint64> order;
+    auto matches = line.globalMatch(run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}));
+    while (matches.hasNext())
+        order << matches.next().captured(1).toULongLong(nullptr, 16);
+    return order;
+}
+
+bool xdisplay::pressKey(quint64 window, const QString &key)
+{
+    const QString id = QString::number(window);
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id}) == 0
+           && QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), key}) == 0;
+}
