@@ -72,9 +72,11 @@ QStringList xdisplay::visibleWindowNames(qint64 pid)
 
 quint64 xdisplay::visibleWindow(qint64 pid, const QString &name)
 {
-    const QStringList ids = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                            QStringLiteral("--pid"), QString::number(pid)})
-                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList arguments{QStringLiteral("search"), QStringLiteral("--onlyvisible")};
+    arguments << (pid ? QStringList{QStringLiteral("--pid"), QString::number(pid)}
+                      : QStringList{QStringLiteral("--name"),
+                                    QLatin1Char('^') + QRegularExpression::escape(name) + QLatin1Char('$')});
+    const QStringList ids = run(QStringLiteral("xdotool"), arguments).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString &id : ids) {
         if (run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}).trimmed() == name)
             return id.toULongLong();

@@ -34,7 +34,8 @@ private:
 namespace xdisplay {
 // Names of the mapped windows of a process.
 QStringList visibleWindowNames(qint64 pid);
-// The first mapped window of the process with that name; 0 when none.
+// The first mapped window of the process (pid 0: of any) with that name; 0
+// when none.
 quint64 visibleWindow(qint64 pid, const QString &name);
 // The top-level windows from the top of the stack down.
 QList<quint64> stackingOrder();

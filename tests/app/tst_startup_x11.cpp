@@ -7,6 +7,9 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTcpServer>
 
 #include <csignal>
 #include <unistd.h>
@@ -15,6 +18,8 @@
 #include "common/userrecords.h"
 #include "db/corvanedb.h"
 #include "fakewritingservice.h"
+#include "remote/apirecords_account.h"
+#include "remote/corvanehttp.h"
 #include "startup_x11_sandbox.h"
 
 namespace {
@@ -23,6 +28,19 @@ const QString kBookshelfTitle = QStringLiteral("Quillory Writing");
 const QString kInitErrorTitle = QStringLiteral("warning");
 constexpr int kWindowWaitMs = 30000;
 constexpr int kAuthor = 7;
+
+int freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+QString lineValue(const QString &output, const QString &label)
+{
+    const QRegularExpression line(QStringLiteral("%1: (\\S+)").arg(QRegularExpression::escape(label)));
+    return line.match(output).captured(1);
+}
 
 bool waitForWindow(const QProcess &client, const QString &name)
 {
@@ -97,6 +115,7 @@ private slots:
     void failedInitialisationShowsBoxAndExits1();
     void rememberedAuthorOpensBookshelfWithToken();
     void logGoesToDataFolderWhereProgramFolderIsReadOnly();
+    void runScriptStartsServiceAndClient();
 };
 
 void TestStartup::initTestCase()
@@ -253,6 +272,59 @@ void TestStartup::logGoesToDataFolderWhereProgramFolderIsReadOnly()
     }, 10000));
     QVERIFY(QDir(logs.filePath(QStringLiteral("crashes"))).exists());
     stop(client);
+}
+
+// As an author runs it on a fresh account: the script finds the build,
+// makes the service's state with the demo account, starts both and stops
+// the service when the client ends.
+void TestStartup::runScriptStartsServiceAndClient()
+{
+    StartupSandbox sandbox;
+    const QString source = QFINDTESTDATA("../../scripts/run");
+    QVERIFY(!source.isEmpty());
+    const int port = freePort();
+    QProcessEnvironment environment = sandbox.environment();
+    environment.insert(QStringLiteral("QUILLORY_BUILD_DIR"), qEnvironmentVariable("QUILLORY_TEST_BIN_DIR"));
+    environment.insert(QStringLiteral("QUILLORY_SERVICE_PORT"), QString::number(port));
+    // The sign-in below must answer within the client's time-out in every build.
+    environment.insert(QStringLiteral("QUILLORY_SERVICE_PASSWORD_ROUNDS"), QStringLiteral("1000"));
+    QProcess script;
+    script.setProcessEnvironment(environment);
+    script.setProcessChannelMode(QProcess::MergedChannels);
+    script.start(QStringLiteral("bash"), {source});
+    QString output;
+    quint64 window = 0;
+    QVERIFY(QTest::qWaitFor([&] {
+        output += QString::fromUtf8(script.readAll());
+        window = xdisplay::visibleWindow(0, kSignInTitle);
+        return window != 0 || script.state() == QProcess::NotRunning;
+    }, 240000));
+    QVERIFY2(window, qPrintable(output));
+    const QString phone = lineValue(output, QStringLiteral("demo phone"));
+    const QString password = lineValue(output, QStringLiteral("demo password"));
+    QVERIFY2(!phone.isEmpty() && !password.isEmpty(), qPrintable(output));
+    QVERIFY(QFile::exists(sandbox.dataFolder() + QStringLiteral("/service/state.db")));
+    const QString baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    QSettings settings(sandbox.programFolder() + QStringLiteral("/data/config/setting.ini"), QSettings::IniFormat);
+    QCOMPARE(settings.value(QStringLiteral("system/apiBaseUrl")).toString(), baseUrl);
+
+    TestEnvironment::instance().setSetting(QStringLiteral("apiBaseUrl"), baseUrl);
+    TC_Author_Login request{{}, phone, password};
+    TS_Author_Login login;
+    QCOMPARE(COrvaneHttp::instance()->author_login(request, login), 0);
+    QCOMPARE(login.head.code, 200);
+    QVERIFY(!login.token.isEmpty());
+
+    const qint64 servicePid = QRegularExpression(QStringLiteral("\\(pid (\\d+)")).match(output).captured(1).toLongLong();
+    QVERIFY2(servicePid > 0 && ::kill(pid_t(servicePid), 0) == 0, qPrintable(output));
+    QProcess pidOf;
+    pidOf.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), QString::number(window)});
+    QVERIFY(pidOf.waitForFinished(10000));
+    const qint64 clientPid = pidOf.readAllStandardOutput().trimmed().toLongLong();
+    QVERIFY(clientPid > 0);
+    ::kill(pid_t(clientPid), SIGTERM);
+    QVERIFY(script.waitForFinished(20000));
+    QVERIFY(QTest::qWaitFor([&] { return ::kill(pid_t(servicePid), 0) != 0; }, 10000));
 }
 
 QUILLORY_TEST_MAIN(TestStartup)
