@@ -59,26 +59,35 @@ void StartupSandbox::start(QProcess &client, const QStringList &arguments) const
     client.start(clientPath(), arguments);
 }
 
-QStringList xdisplay::visibleWindowNames(qint64 pid)
-{
-    QStringList names;
-    const QStringList ids = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                            QStringLiteral("--pid"), QString::number(pid)})
-                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString &id : ids)
-        names << run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}).trimmed();
-    return names;
-}
-
-quint64 xdisplay::visibleWindow(qint64 pid, const QString &name)
+namespace {
+// The ids of the mapped windows of a process, or of any with that name.
+QStringList visibleWindowIds(qint64 pid, const QString &name)
 {
     QStringList arguments{QStringLiteral("search"), QStringLiteral("--onlyvisible")};
     arguments << (pid ? QStringList{QStringLiteral("--pid"), QString::number(pid)}
                       : QStringList{QStringLiteral("--name"),
                                     QLatin1Char('^') + QRegularExpression::escape(name) + QLatin1Char('$')});
-    const QStringList ids = run(QStringLiteral("xdotool"), arguments).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString &id : ids) {
-        if (run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}).trimmed() == name)
+    return run(QStringLiteral("xdotool"), arguments).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString windowName(const QString &id)
+{
+    return run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}).trimmed();
+}
+}
+
+QStringList xdisplay::visibleWindowNames(qint64 pid)
+{
+    QStringList names;
+    for (const QString &id : visibleWindowIds(pid, QString()))
+        names << windowName(id);
+    return names;
+}
+
+quint64 xdisplay::visibleWindow(qint64 pid, const QString &name)
+{
+    for (const QString &id : visibleWindowIds(pid, name)) {
+        if (windowName(id) == name)
             return id.toULongLong();
     }
     return 0;
