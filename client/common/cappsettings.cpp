@@ -9,7 +9,6 @@ const QString kGroup = QStringLiteral("system/");
 const QString kDefaultApiBaseUrl = QStringLiteral("http://127.0.0.1:18080");
 const QString kDefaultWebSite = QStringLiteral("http://127.0.0.1:18080/site");
 const QString kDefaultMobileWebHost = QStringLiteral("http://127.0.0.1:18080/m");
-const QString kDefaultWarmUpUrl = QStringLiteral("https://127.0.0.1:18443/");
 const QString kDefaultUniqueCodeWord = QStringLiteral("orvanes");
 constexpr int kDefaultRequestDeadlineMs = 30000;
 }
@@ -45,7 +44,9 @@ QString CAppSettings::mobileWebHost() const
 
 QString CAppSettings::warmUpUrl() const
 {
-    return value(QStringLiteral("warmUpUrl"), kDefaultWarmUpUrl).toString();
+    // The service itself unless told otherwise, so a build never reaches a
+    // public site of its own accord; an empty value turns the warm-up off.
+    return value(QStringLiteral("warmUpUrl"), apiBaseUrl()).toString();
 }
 
 QString CAppSettings::feedbackPageUrl() const { return webSiteUrl() + QStringLiteral("/feedback"); }

@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 #include <QTextStream>
 
+#include "common/helpers.h"
 #include "log/qbreakpadhandler.h"
 #include "platform/cdebugoutput.h"
 
@@ -57,13 +58,32 @@ CLog::~CLog()
 
 void CLog::setLogFile(const QString &path)
 {
-    QBreakpadHandler::instance()->setDumpPath(QStringLiteral("logs/crashes"));
-    qInstallMessageHandler(messageHandler);
-    QDir().mkpath(QFileInfo(path).absolutePath());
     QMutexLocker lock(&m_writeMutex);
     delete m_file;
-    m_file = new QFile(path);
-    m_file->open(QIODevice::WriteOnly | QIODevice::Append);
+    m_file = openLogFile(path);
+    if (!m_file->isOpen()) {
+        // A program installed where its user cannot write (under /usr) keeps
+        // its log and crash reports in the per-user data folder instead.
+        const QString fallback = appDataPath() + QStringLiteral("/logs/") + QFileInfo(path).fileName();
+        QFile *other = openLogFile(fallback);
+        if (other->isOpen()) {
+            delete m_file;
+            m_file = other;
+        } else {
+            delete other;
+        }
+    }
+    const QString folder = QFileInfo(m_file->fileName()).absolutePath();
+    QBreakpadHandler::instance()->setDumpPath(folder + QStringLiteral("/crashes"));
+    qInstallMessageHandler(messageHandler);
+}
+
+QFile *CLog::openLogFile(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    auto *file = new QFile(path);
+    file->open(QIODevice::WriteOnly | QIODevice::Append);
+    return file;
 }
 
 void CLog::messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)

@@ -20,9 +20,11 @@ class CLog : public QObject
 public:
     static CLog *instance();
 
-    // Arms the crash reporter, installs the message handler and opens the
-    // file for appending (its folder is created). A file that cannot be
-    // opened leaves only the debugger output.
+    // Opens the file for appending (its folder is created), arms the crash
+    // reporter for the folder "crashes" beside it and installs the message
+    // handler. A file that cannot be opened is looked for under the same name
+    // in "logs" of the per-user data folder; when that fails too only the
+    // debugger output is left.
     void setLogFile(const QString &path);
 
     static void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
@@ -43,6 +45,7 @@ private:
     CLog();
     ~CLog() override;
 
+    static QFile *openLogFile(const QString &path);
     void queueEntry(const Entry &entry);
     void writeAtOnce(const Entry &entry);
     Q_INVOKABLE void writePending();

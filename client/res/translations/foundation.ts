@@ -4,6 +4,10 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>system init error!</source>
+        <translation>客户端初始化失败，请重新打开或者联系开发人员。</translation>
+    </message>
+    <message>
         <source>chn_0</source>
         <translation>零</translation>
     </message>
