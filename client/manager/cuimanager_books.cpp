@@ -5,6 +5,9 @@
 
 #include "common/bookrecords.h"
 #include "remote/apirecords_books.h"
+#include "ui/bookshelf/widget_bookshelf.h"
+#include "ui/bookshelf/widget_bookshelf_content.h"
+#include "ui/bookshelf/widget_bookshelflist.h"
 
 namespace {
 const QString kParagraphIndent = QStringLiteral("\u3000\u3000");
@@ -14,28 +17,28 @@ void CUiManager::addBookToShelf(TC_Books_AddBook &request, int row, bool importi
 {
     if (!m_bookshelf)
         return;
-    qDebug() << "addBookToShelf" << request.custom.localBookId << row << importing;
+    qobject_cast<Widget_Bookshelf *>(m_bookshelf)->getShelfContent()->bookList()->addBook(request, row, importing);
 }
 
 void CUiManager::removeBookFromShelf(int row, const TC_Books_Recycle &request)
 {
     if (!m_bookshelf)
         return;
-    qDebug() << "removeBookFromShelf" << row << request.custom.localBookId;
+    qobject_cast<Widget_Bookshelf *>(m_bookshelf)->getShelfContent()->bookList()->removeBook(row, request);
 }
 
 void CUiManager::insertShelfRow(int row)
 {
     if (!m_bookshelf)
         return;
-    qDebug() << "insertShelfRow" << row;
+    qobject_cast<Widget_Bookshelf *>(m_bookshelf)->getShelfContent()->bookList()->insertBookRow(row);
 }
 
 void CUiManager::setBookshelfSyncState(int row)
 {
     if (!m_bookshelf)
         return;
-    qDebug() << "setBookshelfSyncState" << row;
+    qobject_cast<Widget_Bookshelf *>(m_bookshelf)->getShelfContent()->bookList()->updateBookRow(row);
 }
 
 void CUiManager::formatParagraphs(const QString &text, QString &out, bool indent, bool blankLine)
