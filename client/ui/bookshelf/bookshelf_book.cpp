@@ -15,3 +15,10 @@ BookShelf_Book BookShelf_Book::fromBook(const T_Book &book)
     tile.progress = book.syncProgress;
     return tile;
 }
+
+bool BookShelf_Book::operator==(const BookShelf_Book &other) const
+{
+    return localBookId == other.localBookId && wordCount == other.wordCount && bookName == other.bookName
+        && coverPath == other.coverPath && syncing == other.syncing && importing == other.importing
+        && total == other.total && progress == other.progress;
+}

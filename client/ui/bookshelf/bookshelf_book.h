@@ -21,6 +21,7 @@ struct BookShelf_Book
 
     static BookShelf_Book fromBook(const T_Book &book);
     bool isBusy() const { return syncing || importing; }
+    bool operator==(const BookShelf_Book &other) const;
 };
 
 Q_DECLARE_METATYPE(BookShelf_Book)

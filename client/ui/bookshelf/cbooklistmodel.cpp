@@ -11,6 +11,11 @@ CBookListModel::CBookListModel(int mode, QObject *parent)
     , m_mode(mode)
 {
     qRegisterMetaType<BookShelf_Book>("BookShelf_Book");
+    // Views and tools that read the display role as text get the name.
+    static const bool registered =
+        QMetaType::registerConverter<BookShelf_Book, QString>([](const BookShelf_Book &book) { return book.bookName; })
+        && QMetaType::registerEqualsComparator<BookShelf_Book>();
+    Q_UNUSED(registered)
 }
 
 CBookListModel::~CBookListModel() = default;
@@ -30,8 +35,10 @@ QVariant CBookListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || role != Qt::DisplayRole)
         return QVariant();
+    // The add tile stands at the announced row count even while the shelf
+    // list already holds a book there that is not announced yet.
     const int row = index.row();
-    if (row >= m_store->bookList.size())
+    if (row >= m_rowCount || row >= m_store->bookList.size())
         return QVariant();
     const T_Book *book = m_store->bookList.at(row);
     if (!book)

@@ -291,7 +291,9 @@ void Widget_Bookshelf::showTips(const QString &text, int kind, int milliseconds)
 
 void Widget_Bookshelf::recordGeometry()
 {
-    if (CPublicManager::instance()->authorInfo.windowSize != kNormalSize)
+    // The events of the first show place the window where the window
+    // manager put it; only the author's own moves count.
+    if (!isVisible() || CPublicManager::instance()->authorInfo.windowSize != kNormalSize)
         return;
     setProperty(kGeometryProperty, geometry());
     m_geometryChanged = true;

@@ -122,7 +122,8 @@ void Widget_Bookshelf_Top::stopSyncAnimation(bool ok)
         endSyncAnimation(ok);
         return;
     }
-    QTimer::singleShot(int(kMinimumAnimationMs - elapsed), this, [this, ok] { endSyncAnimation(ok); });
+    // A coarse timer may fire up to 5 % early, short of the promised time.
+    QTimer::singleShot(int(kMinimumAnimationMs - elapsed), Qt::PreciseTimer, this, [this, ok] { endSyncAnimation(ok); });
 }
 
 void Widget_Bookshelf_Top::endSyncAnimation(bool ok)
