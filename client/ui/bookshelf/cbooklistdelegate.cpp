@@ -1,5 +1,6 @@
 #include "ui/bookshelf/cbooklistdelegate.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -145,7 +146,14 @@ int CBookListDelegate::progressWidth(int progress, int total, int trackWidth)
 
 void CBookListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QStyledItemDelegate::paint(painter, option, index);
+    // The item's own background and state as the style draws them; the
+    // name is the tile's to draw, under the cover.
+    QStyleOptionViewItem base(option);
+    initStyleOption(&base, index);
+    base.text.clear();
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &base, painter, widget);
     if (!index.isValid())
         return;
     const BookShelf_Book book = index.data().value<BookShelf_Book>();

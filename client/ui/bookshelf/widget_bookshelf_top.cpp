@@ -69,6 +69,8 @@ QPushButton *Widget_Bookshelf_Top::windowButton(const QString &name, bool checka
 void Widget_Bookshelf_Top::buildForm()
 {
     setObjectName(QStringLiteral("Widget_Bookshelf_Top"));
+    // The theme sheets colour the bar itself.
+    setAttribute(Qt::WA_StyledBackground);
     resize(779, 59);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFixedHeight(59);
