@@ -111,9 +111,7 @@ void TestBookshelfService::initTestCase()
     QVERIFY(m_service->isListening());
     TestEnvironment::instance().setSetting(QStringLiteral("apiBaseUrl"), m_service->baseUrl());
     m_service->withState([&](ServiceState &state) { m_uid = state.createAccount(kPhone, kPassword, kPhone); });
-    LocalServiceClient client(m_service->baseUrl());
-    const QJsonObject login{{"phone", kPhone}, {"password", kPassword}};
-    m_token = client.post(QStringLiteral("/account/login"), login).object().value(QStringLiteral("token")).toString();
+    m_token = LocalServiceClient(m_service->baseUrl()).login(kPhone, kPassword);
     QVERIFY(!m_token.isEmpty());
     QVERIFY(COrvaneDb::instance()->init());
     CJobManager::instance();

@@ -74,13 +74,19 @@ void TestFeedbackPage::initTestCase()
     CPublicManager::instance()->updateVersionName = kVersion;
 }
 
-void TestFeedbackPage::siteReceivesTheTheme()
+// The page area shown with its feedback page.
+QWebEngineView *showFeedback(Widget_Bookshelf_Content &content)
 {
-    Widget_Bookshelf_Content content;
     content.resize(600, 400);
     content.show();
     content.showPage(4);
-    QWebEngineView *view = content.feedbackView();
+    return content.feedbackView();
+}
+
+void TestFeedbackPage::siteReceivesTheTheme()
+{
+    Widget_Bookshelf_Content content;
+    QWebEngineView *view = showFeedback(content);
     QVERIFY(view);
     QCOMPARE(content.pages()->currentWidget(), view);
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("[0,\"tok'en\\\"1\",1,\"2.0 'beta'\"]"), 20000);
@@ -90,10 +96,7 @@ void TestFeedbackPage::siteReceivesTheTheme()
 void TestFeedbackPage::otherOriginReceivesNothing()
 {
     Widget_Bookshelf_Content content;
-    content.resize(600, 400);
-    content.show();
-    content.showPage(4);
-    QWebEngineView *view = content.feedbackView();
+    QWebEngineView *view = showFeedback(content);
     QTRY_VERIFY_WITH_TIMEOUT(view->title().startsWith(QLatin1Char('[')), 20000);
     view->load(QUrl(m_other->baseUrl() + QStringLiteral("/elsewhere")));
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("other"), 20000);
