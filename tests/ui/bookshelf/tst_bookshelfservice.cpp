@@ -211,10 +211,23 @@ void TestBookshelfService::customCoverUploaded()
              qPrintable(dialog.coverUrl()));
     QCOMPARE(dialog.coverPath(), appDataPath() + QStringLiteral("/data/bookImg/mine.png"));
     QVERIFY(QFile::exists(dialog.coverPath()));
+    const QString uploaded = dialog.coverUrl();
+    emit COrvaneHttp::instance()->uploadFileResult(true, 0, QStringLiteral("http://elsewhere/head.png"));
+    QCOMPARE(dialog.coverUrl(), uploaded);
     dialog.findChild<QPushButton *>(QStringLiteral("btnSysCover"))->click();
     QCOMPARE(dialog.coverUrl(), QString());
     dialog.findChild<QPushButton *>(QStringLiteral("btnCustomCover"))->click();
-    QVERIFY(dialog.coverUrl().startsWith(m_service->baseUrl()));
+    QCOMPARE(dialog.coverUrl(), uploaded);
+
+    // A second crop takes the place of the first at once, its address when
+    // its own upload answers.
+    const QString second = m_dir.filePath(QStringLiteral("second.png"));
+    writeCover(second, Qt::cyan);
+    dialog.useCustomPicture(second);
+    QCOMPARE(dialog.coverPath(), appDataPath() + QStringLiteral("/data/bookImg/second.png"));
+    QVERIFY(!save->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.uploadState(), Dialog_CreateBook::Upload::Done, 10000);
+    QVERIFY(dialog.coverUrl() != uploaded);
 }
 
 void TestBookshelfService::customCoverRefused()

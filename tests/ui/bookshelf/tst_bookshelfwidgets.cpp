@@ -92,6 +92,7 @@ private slots:
     void createDialogSaveNeedsAName();
     void createDialogSystemCover();
     void refreshBookListRepaintsFromTheShelf();
+    void ballAndRecycleButtonStandAtTheRightEdge();
 
 private:
     QList<QPair<QString, int>> m_tips;
@@ -463,6 +464,22 @@ void TestBookshelfWidgets::refreshBookListRepaintsFromTheShelf()
     QCOMPARE(changed.first().at(0).toModelIndex().row(), 0);
     QVERIFY(changed.first().at(1).toModelIndex().row() >= 2);
     QCOMPARE(model->data(model->index(0)).value<BookShelf_Book>().localBookId, 1);
+}
+
+void TestBookshelfWidgets::ballAndRecycleButtonStandAtTheRightEdge()
+{
+    Widget_BookShelfList page;
+    page.resize(1000, 600);
+    page.show();
+    QPushButton *ball = page.outlineBall();
+    QCOMPARE(ball->x(), 982);
+    QCOMPARE(page.recycleButton()->geometry().right() + 1, 1000 - 20);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(ball, &enter);
+    QTRY_COMPARE(ball->x(), 964);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(ball, &leave);
+    QTRY_COMPARE(ball->x(), 982);
 }
 
 QUILLORY_TEST_MAIN(TestBookshelfWidgets)
