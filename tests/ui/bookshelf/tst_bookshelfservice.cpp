@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "../../manager/bookjobfixture.h"
+#include "../../manager/localauthor.h"
 #include "../../remote/localservice_client.h"
 #include "common/helpers.h"
 #include "manager/cjobmanager.h"
@@ -97,25 +98,17 @@ private slots:
 private:
     QString serviceText(const QString &path, const QString &query, const char *key);
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<StatefulWritingService> m_service;
-    QString m_token;
-    qint64 m_uid = 0;
+    LocalAuthor m_author;
+    QTemporaryDir &m_dir = m_author.dir;
+    std::unique_ptr<StatefulWritingService> &m_service = m_author.service;
+    QString &m_token = m_author.token;
+    qint64 &m_uid = m_author.uid;
     QString m_coverFolder;
 };
 
 void TestBookshelfService::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    m_service.reset(new StatefulWritingService(m_dir.filePath(QStringLiteral("state.db"))));
-    QVERIFY(m_service->isListening());
-    TestEnvironment::instance().setSetting(QStringLiteral("apiBaseUrl"), m_service->baseUrl());
-    m_service->withState([&](ServiceState &state) { m_uid = state.createAccount(kPhone, kPassword, kPhone); });
-    m_token = LocalServiceClient(m_service->baseUrl()).login(kPhone, kPassword);
-    QVERIFY(!m_token.isEmpty());
-    QVERIFY(COrvaneDb::instance()->init());
-    CJobManager::instance();
-    COrvaneHttp::instance()->setToken(m_token);
+    QVERIFY(m_author.signIn(kPhone, kPassword));
     CPublicManager::instance()->authorInfo.uid = int(m_uid);
     CPublicManager::instance()->authorInfo.authorName = QStringLiteral("New Author");
     CUiManager::instance()->setSignInState(CUiManager::kSignInRestored);
