@@ -283,7 +283,9 @@ void TestBookshelfWidgets::syncAnimationLastsTwoSeconds()
     QVERIFY(top.isSyncing());
     QCOMPARE(tips.count(), 0);
     QVERIFY(tips.wait(3000));
-    QVERIFY(clock.elapsed() >= Widget_Bookshelf_Top::kMinimumAnimationMs);
+    // Timers count whole milliseconds: the end may come a fraction of one
+    // early by this clock, never the tens that a coarse timer loses.
+    QVERIFY2(clock.elapsed() >= Widget_Bookshelf_Top::kMinimumAnimationMs - 2, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(tips.first().at(0).toString(), QStringLiteral("Synchronous success"));
     QCOMPARE(tips.first().at(1).toInt(), 1);
     QVERIFY(!top.isSyncing());
