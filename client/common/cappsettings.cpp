@@ -49,7 +49,15 @@ QString CAppSettings::warmUpUrl() const
     return value(QStringLiteral("warmUpUrl"), apiBaseUrl()).toString();
 }
 
-QString CAppSettings::feedbackPageUrl() const { return webSiteUrl() + QStringLiteral("/feedback"); }
+QString CAppSettings::feedbackSiteUrl() const { return value(QStringLiteral("feedbackSite")).toString(); }
+
+QString CAppSettings::feedbackPageUrl() const
+{
+    const QString site = feedbackSiteUrl();
+    return site.isEmpty() ? QString() : site + QStringLiteral("/feedback");
+}
+
+QString CAppSettings::hiddenWebPageUrl() const { return value(QStringLiteral("hiddenWebPage")).toString(); }
 
 QString CAppSettings::agreementPageUrl() const { return mobileWebHost() + QStringLiteral("/agreement"); }
 

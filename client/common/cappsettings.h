@@ -26,7 +26,12 @@ public:
     QString warmUpUrl() const;
     // Pages of the service: the web site's feedback page and the mobile web
     // host's agreement and privacy pages.
+    // The writing service's web site of the feedback page, and the page
+    // the bookshelf loads once into a hidden web view; both empty by
+    // default, which loads nothing.
+    QString feedbackSiteUrl() const;
     QString feedbackPageUrl() const;
+    QString hiddenWebPageUrl() const;
     QString agreementPageUrl() const;
     QString privacyPageUrl() const;
     // The host the network probe looks up; by default the API base URL's

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "common/bookrecords.h"
 #include "common/cappsettings.h"
 #include "common/dpiadapter.h"
 #include "common/helpers.h"
@@ -15,6 +16,8 @@
 #include "manager/cpublicmanager.h"
 #include "outline/coutlinecontroller.h"
 #include "ui/bookshelf/widget_bookshelf.h"
+#include "ui/bookshelf/widget_bookshelf_content.h"
+#include "ui/bookshelf/widget_bookshelflist.h"
 #include "ui/creation/widget_creation.h"
 #include "ui/creation/widget_creation_left.h"
 #include "ui/lock/dialog_unlock.h"
@@ -92,8 +95,11 @@ bool CUiManager::showBookshelf()
     if (m_store->userConf.system.pwdLockType != 0 && !askUnlockAtStart())
         return false;
     m_windowMode = kBookshelfMode;
-    if (!m_bookshelf)
+    if (!m_bookshelf) {
         m_bookshelf = new Widget_Bookshelf(nullptr);
+        connect(m_bookshelf->getShelfContent()->bookList(), &Widget_BookShelfList::sig_openBook, this,
+                &CUiManager::openCreation);
+    }
     m_bookshelf->reloadBookList();
     placeBookshelf();
     fitWindowToScreen();

@@ -7,6 +7,7 @@
 
 #include "../remote/localservice_client.h"
 #include "bookjobfixture.h"
+#include "localauthor.h"
 #include "manager/cjobmanager.h"
 #include "manager/cuimanager.h"
 #include "remote/apirecords_books.h"
@@ -31,30 +32,15 @@ private slots:
     void newBookThroughTheBinWhileOffline();
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<StatefulWritingService> m_service;
-    QString m_token;
-    qint64 m_uid = 0;
+    LocalAuthor m_author;
+    std::unique_ptr<StatefulWritingService> &m_service = m_author.service;
+    QString &m_token = m_author.token;
+    qint64 &m_uid = m_author.uid;
 };
 
 void TestBookBinSync::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    m_service.reset(new StatefulWritingService(m_dir.filePath(QStringLiteral("state.db"))));
-    QVERIFY(m_service->isListening());
-    TestEnvironment::instance().setSetting(QStringLiteral("apiBaseUrl"), m_service->baseUrl());
-    // Few digest rounds: the sign-in must answer in time under the sanitizers too.
-    m_service->withState([&](ServiceState &state) {
-        state.setSetting(QStringLiteral("password_rounds"), QStringLiteral("1000"));
-        m_uid = state.createAccount(kPhone, kPassword, kPhone);
-    });
-    LocalServiceClient client(m_service->baseUrl());
-    QJsonObject login{{"phone", kPhone}, {"password", kPassword}};
-    m_token = client.post(QStringLiteral("/account/login"), login).object().value(QStringLiteral("token")).toString();
-    QVERIFY(!m_token.isEmpty());
-    QVERIFY(COrvaneDb::instance()->init());
-    CJobManager::instance();
-    COrvaneHttp::instance()->setToken(m_token);
+    QVERIFY(m_author.signIn(kPhone, kPassword));
     QVERIFY(dbtest::clearBookTables());
     CPublicManager::instance()->authorInfo.uid = int(m_uid);
     CUiManager::instance()->setSignInState(CUiManager::kSignInRestored);

@@ -195,7 +195,7 @@ void TestUiManager::bookshelfGeometry()
 void TestUiManager::fitsByWindowSize()
 {
     Widget_Bookshelf *shelf = f.shelf();
-    const QRect normal(60, 50, 700, 500);
+    const QRect normal(60, 50, 900, 600);
     shelf->setProperty("CG", normal);
     f.ui->fitWindowToScreen();
     QCOMPARE(shelf->geometry(), normal);
@@ -285,7 +285,13 @@ void TestUiManager::writingLockRefusesLeaving()
     QVERIFY(shelf->isVisible());
     QCOMPARE(UiManagerFixture::toastOn(shelf), QStringLiteral("Currently locked"));
 
-    QMenu *tray = f.window<QMenu>();
+    // The tray's menu, among the other windows' menus.
+    QMenu *tray = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *menu = qobject_cast<QMenu *>(window);
+        if (menu && !menu->actions().isEmpty() && menu->actions().first()->text() == QStringLiteral("Main Client"))
+            tray = menu;
+    }
     QVERIFY(tray);
     QCOMPARE(tray->actions().size(), 2);
     tray->actions().at(1)->trigger();

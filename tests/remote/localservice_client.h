@@ -40,6 +40,13 @@ public:
 
     void setToken(const QString &token) { m_token = token; }
 
+    // The token of a password sign-in; empty when the service refused it.
+    QString login(const QString &phone, const QString &password)
+    {
+        const QJsonObject body{{"phone", phone}, {"password", password}};
+        return post(QStringLiteral("/account/login"), body).object().value(QStringLiteral("token")).toString();
+    }
+
     ServiceReply post(const QString &path, const QJsonObject &body, const T_Http_Custom &header = {})
     {
         QNetworkRequest request = requestFor(path, QString(), header);

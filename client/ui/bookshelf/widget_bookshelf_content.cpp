@@ -1,27 +1,147 @@
 #include "ui/bookshelf/widget_bookshelf_content.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWebEngineView>
+
+#include "common/cappsettings.h"
+#include "common/dpiadapter.h"
+#include "manager/cpublicmanager.h"
+#include "manager/cqssmanager.h"
+#include "ui/bookshelf/widget_bookshelflist.h"
+
+namespace {
+constexpr int kGridPage = 1;
+constexpr int kSettingsPage = 2;
+constexpr int kStatisticsPage = 3;
+constexpr int kFeedbackPage = 4;
+
+// A text as a JavaScript literal: the JSON form of a one-element array
+// without its brackets, so quotes and line breaks stay inside the string.
+QString scriptLiteral(const QString &text)
+{
+    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.isValid() && b.isValid() && a.scheme() == b.scheme() && a.host() == b.host()
+        && a.port(-1) == b.port(-1);
+}
+}
 
 Widget_Bookshelf_Content::Widget_Bookshelf_Content(QWidget *parent)
     : QWidget(parent)
-    , m_pages(new QStackedWidget(this))
+    , m_store(CPublicManager::instance())
 {
     setObjectName(QStringLiteral("Widget_Bookshelf_Content"));
-    auto *layout = new QVBoxLayout(this);
+    auto *area = new QWidget(this);
+    area->setObjectName(QStringLiteral("widget_bookshelf_content"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(area);
+    auto *layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_pages = new QStackedWidget(area);
+    m_pages->setObjectName(QStringLiteral("stackedWidget"));
     layout->addWidget(m_pages);
+    m_bookList = new Widget_BookShelfList(m_pages);
+    m_pages->addWidget(m_bookList);
+
+    const QString hiddenPage = CAppSettings().hiddenWebPageUrl();
+    if (!hiddenPage.isEmpty()) {
+        m_hiddenView = new QWebEngineView(this);
+        m_hiddenView->hide();
+        m_hiddenView->load(QUrl(hiddenPage));
+    }
 }
 
 Widget_Bookshelf_Content::~Widget_Bookshelf_Content() = default;
 
+int Widget_Bookshelf_Content::skinKind(int style)
+{
+    if (style & STYLE_DARK)
+        return 1;
+    return style == STYLE_GREEN ? 2 : 0;
+}
+
+QString Widget_Bookshelf_Content::feedbackScript(int skinKind, const QString &token, const QString &versionName)
+{
+    return QStringLiteral("getTheme(%1,%2,%3,%4)")
+        .arg(skinKind)
+        .arg(scriptLiteral(token))
+        .arg(1)
+        .arg(scriptLiteral(versionName));
+}
+
 void Widget_Bookshelf_Content::showPage(int page)
 {
-    if (page < 1 || page > 4)
+    switch (page) {
+    case kGridPage:
+        if (m_pages->currentWidget() != m_bookList)
+            m_pages->setCurrentWidget(m_bookList);
+        break;
+    case kStatisticsPage:
+        loadStatistics();
+        break;
+    case kFeedbackPage:
+        showFeedback();
+        break;
+    case kSettingsPage:
+    default:
         return;
+    }
     m_page = page;
+}
+
+void Widget_Bookshelf_Content::showFeedback()
+{
+    if (m_feedback) {
+        loadFeedBack();
+        m_pages->setCurrentWidget(m_feedback);
+        return;
+    }
+    m_feedback = new QWebEngineView(m_pages);
+    m_feedback->setObjectName(QStringLiteral("feedbackView"));
+    m_feedback->setZoomFactor(DPIAdapter::instance()->scale());
+    connect(m_feedback, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        if (ok)
+            loadFeedBack();
+    });
+    m_feedbackUrl = QUrl(CAppSettings().feedbackPageUrl());
+    if (!m_feedbackUrl.isEmpty())
+        m_feedback->load(m_feedbackUrl);
+    m_pages->addWidget(m_feedback);
+    m_pages->setCurrentWidget(m_feedback);
+}
+
+bool Widget_Bookshelf_Content::showsFeedbackSite() const
+{
+    return m_feedback && sameOrigin(m_feedback->url(), m_feedbackUrl);
+}
+
+void Widget_Bookshelf_Content::loadFeedBack()
+{
+    // The token is the author's key to the service: a page of any other
+    // origin, reached by a link or a redirect, must not receive it.
+    if (!showsFeedbackSite())
+        return;
+    const QString script = feedbackScript(skinKind(CQssManager::instance()->currentStyle()),
+                                          m_store->authorInfo.token, m_store->updateVersionName);
+    m_feedback->page()->runJavaScript(script);
+}
+
+void Widget_Bookshelf_Content::loadStatistics()
+{
 }
 
 void Widget_Bookshelf_Content::changeSkin()
 {
+    if (m_feedback && m_pages->currentWidget() == m_feedback)
+        loadFeedBack();
 }

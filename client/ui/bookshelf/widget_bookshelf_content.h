@@ -1,9 +1,12 @@
 #ifndef WIDGET_BOOKSHELF_CONTENT_H
 #define WIDGET_BOOKSHELF_CONTENT_H
 
+#include <QUrl>
 #include <QWidget>
 
+class CPublicManager;
 class QStackedWidget;
+class QWebEngineView;
 class Widget_BookShelfList;
 
 // The bookshelf's page area: the book grid, the statistics page and the
@@ -18,13 +21,31 @@ public:
     // 1 book grid, 2 settings, 3 statistics, 4 feedback; other numbers do nothing.
     void showPage(int page);
     void changeSkin();
-    // The book grid page; null until the grid is built.
+    // Hands the feedback page its theme, the author's token and the version,
+    // but only while the view shows a page of the configured web site.
+    void loadFeedBack();
+    void loadStatistics();
+    // The script that loadFeedBack runs; every text goes in as a JSON value.
+    static QString feedbackScript(int skinKind, const QString &token, const QString &versionName);
+    // The theme number the web pages take: 0 light, kraft and custom, 1 dark, 2 green.
+    static int skinKind(int style);
+
     Widget_BookShelfList *bookList() const { return m_bookList; }
+    QStackedWidget *pages() const { return m_pages; }
+    QWebEngineView *feedbackView() const { return m_feedback; }
+    QWebEngineView *hiddenView() const { return m_hiddenView; }
     int currentPage() const { return m_page; }
 
 private:
+    void showFeedback();
+    bool showsFeedbackSite() const;
+
+    CPublicManager *m_store = nullptr;
     QStackedWidget *m_pages = nullptr;
     Widget_BookShelfList *m_bookList = nullptr;
+    QWebEngineView *m_feedback = nullptr;
+    QWebEngineView *m_hiddenView = nullptr;
+    QUrl m_feedbackUrl;
     int m_page = 1;
 };
 

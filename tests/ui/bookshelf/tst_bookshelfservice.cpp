@@ -1,0 +1,331 @@
+#include "testmain.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "../../manager/bookjobfixture.h"
+#include "../../manager/localauthor.h"
+#include "../../remote/localservice_client.h"
+#include "common/helpers.h"
+#include "manager/cjobmanager.h"
+#include "manager/cqssmanager.h"
+#include "manager/cuimanager.h"
+#include "remote/apirecords_books.h"
+#include "statefulwritingservice.h"
+#include "ui/bookshelf/bookshelf_book.h"
+#include "ui/bookshelf/cbooklistmodel.h"
+#include "ui/bookshelf/dialog_createbook.h"
+#include "ui/bookshelf/widget_bookshelf.h"
+#include "ui/bookshelf/widget_bookshelf_content.h"
+#include "ui/bookshelf/widget_bookshelflist.h"
+#include "ui/common/rzmessagebox.h"
+
+// The bookshelf as a new author meets it, against the local writing service
+// and a real database: the shelf, a new book with a system or a custom
+// cover, deleting a book and starting an import.
+
+using namespace bookjob;
+
+namespace {
+const QString kPhone = QStringLiteral("13800000002");
+const QString kPassword = QStringLiteral("password-2");
+
+// Answers the next modal window of type T once it is up.
+template <typename T>
+void answerModal(const std::function<void(T *)> &answer)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+        auto *window = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        poll->deleteLater();
+        answer(window);
+    });
+    poll->start(20);
+}
+
+void writeCover(const QString &path, const QColor &colour)
+{
+    QImage image(60, 80, QImage::Format_RGB32);
+    image.fill(colour);
+    QVERIFY(image.save(path));
+}
+
+int insertOwnBook(qint64 uid)
+{
+    return insertRow(QStringLiteral("insert into tb_book(authorId,bookName,status,bookId,wordNum) "
+                                    "values(%1,'book',1,0,1200)")
+                         .arg(uid));
+}
+
+CBookListModel *gridModel(Widget_Bookshelf &window)
+{
+    return window.getShelfContent()->bookList()->model();
+}
+
+BookShelf_Book tile(Widget_Bookshelf &window, int row)
+{
+    return gridModel(window)->data(gridModel(window)->index(row)).value<BookShelf_Book>();
+}
+}
+
+class TestBookshelfService : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void shelfShowsTheBooksAndTheAddTile();
+    void createWithSystemCover();
+    void customCoverUploaded();
+    void customCoverRefused();
+    void deleteAsks_data();
+    void deleteAsks();
+    void createRefusedShowsAToast();
+    void secondImportRefused();
+
+private:
+    QString serviceText(const QString &path, const QString &query, const char *key);
+
+    LocalAuthor m_author;
+    QTemporaryDir &m_dir = m_author.dir;
+    std::unique_ptr<StatefulWritingService> &m_service = m_author.service;
+    QString &m_token = m_author.token;
+    qint64 &m_uid = m_author.uid;
+    QString m_coverFolder;
+};
+
+void TestBookshelfService::initTestCase()
+{
+    QVERIFY(m_author.signIn(kPhone, kPassword));
+    CPublicManager::instance()->authorInfo.uid = int(m_uid);
+    CPublicManager::instance()->authorInfo.authorName = QStringLiteral("New Author");
+    CUiManager::instance()->setSignInState(CUiManager::kSignInRestored);
+    CQssManager::instance()->setQssStyle(STYLE_LIGHT, QStringLiteral(":/res/qss/light.qss"));
+    CQssManager::instance()->applyStyle(STYLE_LIGHT);
+
+    m_coverFolder = appDirPath() + QStringLiteral("/data/cover");
+    QVERIFY(QDir().mkpath(m_coverFolder));
+    writeCover(m_coverFolder + QStringLiteral("/1.png"), Qt::red);
+    writeCover(m_coverFolder + QStringLiteral("/2.png"), Qt::blue);
+    writeCover(m_coverFolder + QStringLiteral("/notebook.png"), Qt::black);
+}
+
+void TestBookshelfService::init()
+{
+    m_service->clearFaults();
+    CUiManager::instance()->setImportFlag(false);
+    Dialog_CreateBook::setFileChooser(nullptr);
+    Dialog_CreateBook::setCropRunner(nullptr);
+}
+
+QString TestBookshelfService::serviceText(const QString &path, const QString &query, const char *key)
+{
+    LocalServiceClient client(m_service->baseUrl(), m_token);
+    return client.get(path, query).object().value(QLatin1String(key)).toString();
+}
+
+void TestBookshelfService::shelfShowsTheBooksAndTheAddTile()
+{
+    QVERIFY(dbtest::clearBookTables());
+    insertOwnBook(m_uid);
+    const int counted = insertOwnBook(m_uid);
+    insertChapter(counted, insertVolume(counted, 0, 1), 0, 1, 1, 1200);
+    QVERIFY(CBookJobManager::instance()->loadBooks());
+    Widget_Bookshelf window;
+    window.reloadBookList();
+    window.show();
+    QCOMPARE(window.nameLabel()->text(), QStringLiteral("New Author"));
+    QCOMPARE(gridModel(window)->rowCount(), 3);
+    QCOMPARE(tile(window, 0).bookName, QStringLiteral("book"));
+    QCOMPARE(tile(window, 0).wordCount + tile(window, 1).wordCount, 1200);
+    QVERIFY(!gridModel(window)->data(gridModel(window)->index(2)).isValid());
+    QCOMPARE(window.getShelfContent()->bookList()->coverModel()->rowCount(), 2);
+}
+
+void TestBookshelfService::createWithSystemCover()
+{
+    QVERIFY(dbtest::clearBookTables());
+    QVERIFY(CBookJobManager::instance()->loadBooks());
+    Widget_Bookshelf window;
+    window.reloadBookList();
+    window.show();
+    answerModal<Dialog_CreateBook>([](Dialog_CreateBook *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("新书"));
+        auto *covers = dialog->findChild<QListView *>(QStringLiteral("listView"));
+        covers->setCurrentIndex(covers->model()->index(1, 0));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnConfirm"))->click();
+    });
+    window.getShelfContent()->bookList()->createBook();
+
+    QCOMPARE(dbtest::scalar(QStringLiteral("select bookName from tb_book")).toString(), QStringLiteral("新书"));
+    QVERIFY(QTest::qWaitFor([] { return dbtest::scalar(QStringLiteral("select bookId from tb_book")).toInt() > 0; },
+                            10000));
+    const int bookId = dbtest::scalar(QStringLiteral("select bookId from tb_book")).toInt();
+    const QString query = QStringLiteral("book_id=%1").arg(bookId);
+    QCOMPARE(serviceText(QStringLiteral("/books/bookinfo"), query, "book_name"), QStringLiteral("新书"));
+    QCOMPARE(dbtest::scalar(QStringLiteral("select coverUrl from tb_book")).toString(), QStringLiteral("2"));
+
+    // After a restart the shelf reads the book back from the database.
+    QVERIFY(CBookJobManager::instance()->loadBooks());
+    Widget_Bookshelf again;
+    again.reloadBookList();
+    QCOMPARE(gridModel(again)->rowCount(), 2);
+    QCOMPARE(tile(again, 0).bookName, QStringLiteral("新书"));
+    QCOMPARE(tile(again, 0).coverPath, m_coverFolder + QStringLiteral("/2.png"));
+}
+
+void TestBookshelfService::customCoverUploaded()
+{
+    const QString picture = m_dir.filePath(QStringLiteral("mine.png"));
+    writeCover(picture, Qt::green);
+    Dialog_CreateBook::setCropRunner([](ImageClipDlg *, const QString &path) { return path; });
+    Dialog_CreateBook dialog;
+    dialog.findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("Mine"));
+    dialog.findChild<QPushButton *>(QStringLiteral("btnCustomCover"))->click();
+    auto *save = dialog.findChild<QPushButton *>(QStringLiteral("btnConfirm"));
+    dialog.useCustomPicture(picture);
+    QCOMPARE(dialog.uploadState(), Dialog_CreateBook::Upload::Running);
+    QVERIFY(!save->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.uploadState(), Dialog_CreateBook::Upload::Done, 10000);
+    QVERIFY(save->isEnabled());
+    QVERIFY2(dialog.coverUrl().startsWith(m_service->baseUrl() + QStringLiteral("/files/")),
+             qPrintable(dialog.coverUrl()));
+    QCOMPARE(dialog.coverPath(), appDataPath() + QStringLiteral("/data/bookImg/mine.png"));
+    QVERIFY(QFile::exists(dialog.coverPath()));
+    const QString uploaded = dialog.coverUrl();
+    emit COrvaneHttp::instance()->uploadFileResult(true, 0, QStringLiteral("http://elsewhere/head.png"));
+    QCOMPARE(dialog.coverUrl(), uploaded);
+    dialog.findChild<QPushButton *>(QStringLiteral("btnSysCover"))->click();
+    QCOMPARE(dialog.coverUrl(), QString());
+    dialog.findChild<QPushButton *>(QStringLiteral("btnCustomCover"))->click();
+    QCOMPARE(dialog.coverUrl(), uploaded);
+
+    // A second crop takes the place of the first at once, its address when
+    // its own upload answers.
+    const QString second = m_dir.filePath(QStringLiteral("second.png"));
+    writeCover(second, Qt::cyan);
+    dialog.useCustomPicture(second);
+    QCOMPARE(dialog.coverPath(), appDataPath() + QStringLiteral("/data/bookImg/second.png"));
+    QVERIFY(!save->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.uploadState(), Dialog_CreateBook::Upload::Done, 10000);
+    QVERIFY(dialog.coverUrl() != uploaded);
+}
+
+void TestBookshelfService::customCoverRefused()
+{
+    const QString picture = m_dir.filePath(QStringLiteral("refused.png"));
+    writeCover(picture, Qt::yellow);
+    ServiceFault refuse;
+    refuse.kind = ServiceFault::Kind::Code;
+    refuse.code = 500;
+    m_service->setFault(QStringLiteral("/file/upload"), refuse);
+    Dialog_CreateBook::setCropRunner([](ImageClipDlg *, const QString &path) { return path; });
+    Dialog_CreateBook dialog;
+    dialog.show();
+    dialog.findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("Refused"));
+    dialog.findChild<QPushButton *>(QStringLiteral("btnCustomCover"))->click();
+    auto *save = dialog.findChild<QPushButton *>(QStringLiteral("btnConfirm"));
+    auto *error = dialog.findChild<QLabel *>(QStringLiteral("labelUploadError"));
+    dialog.useCustomPicture(picture);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.uploadState(), Dialog_CreateBook::Upload::Failed, 10000);
+    QVERIFY(error->isVisible());
+    QVERIFY(!save->isEnabled());
+    QCOMPARE(dialog.coverUrl(), QString());
+
+    dialog.findChild<QPushButton *>(QStringLiteral("btnSysCover"))->click();
+    QVERIFY(save->isEnabled());
+    dialog.findChild<QPushButton *>(QStringLiteral("btnCustomCover"))->click();
+    QVERIFY(!save->isEnabled());
+    m_service->clearFaults();
+    dialog.useCustomPicture(picture);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.uploadState(), Dialog_CreateBook::Upload::Done, 10000);
+    QVERIFY(save->isEnabled());
+    QVERIFY(!error->isVisible());
+}
+
+void TestBookshelfService::deleteAsks_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("status");
+    QTest::newRow("Cancel") << "Cancel" << 1;
+    QTest::newRow("closed") << "close" << 1;
+    QTest::newRow("OK") << "OK" << 0;
+}
+
+void TestBookshelfService::deleteAsks()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, status);
+    QVERIFY(dbtest::clearBookTables());
+    const int localId = insertOwnBook(m_uid);
+    QVERIFY(CBookJobManager::instance()->loadBooks());
+    Widget_BookShelfList grid;
+    grid.initData();
+    QString asked;
+    answerModal<RzMessageBox>([&](RzMessageBox *box) {
+        asked = box->textLabel()->text();
+        if (answer == QLatin1String("close")) {
+            box->close();
+            return;
+        }
+        for (QPushButton *button : box->findChildren<QPushButton *>()) {
+            if (button->text() == answer)
+                button->click();
+        }
+    });
+    grid.deleteBook(localId, QStringLiteral("book"), 0);
+    QCOMPARE(asked, QStringLiteral("Are you sure to delete book?"));
+    QCOMPARE(dbtest::scalar(QStringLiteral("select status from tb_book")).toInt(), status);
+}
+
+void TestBookshelfService::createRefusedShowsAToast()
+{
+    CPublicManager::instance()->authorInfo.uid = 0;
+    Widget_BookShelfList grid;
+    grid.initData();
+    QSignalSpy tips(CUiManager::instance(), &CUiManager::sig_tipsShown);
+    answerModal<Dialog_CreateBook>([](Dialog_CreateBook *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("Nobody's"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnConfirm"))->click();
+    });
+    grid.createBook();
+    CPublicManager::instance()->authorInfo.uid = int(m_uid);
+    QCOMPARE(tips.count(), 1);
+    QCOMPARE(tips.first().at(0).toString(), QStringLiteral("Failed to add book"));
+    QCOMPARE(tips.first().at(1).toInt(), 0);
+}
+
+void TestBookshelfService::secondImportRefused()
+{
+    CUiManager::instance()->setImportFlag(true);
+    int asked = 0;
+    Widget_BookShelfList::setImportFileChooser([&] {
+        ++asked;
+        return QString();
+    });
+    Widget_BookShelfList grid;
+    QSignalSpy tips(CUiManager::instance(), &CUiManager::sig_tipsShown);
+    grid.importBook();
+    QCOMPARE(asked, 0);
+    QCOMPARE(tips.count(), 1);
+    QCOMPARE(tips.first().at(0).toString(), QStringLiteral("importing book"));
+    CUiManager::instance()->setImportFlag(false);
+    grid.importBook();
+    QCOMPARE(asked, 1);
+    Widget_BookShelfList::setImportFileChooser(nullptr);
+}
+
+QUILLORY_TEST_MAIN(TestBookshelfService)
+#include "tst_bookshelfservice.moc"
