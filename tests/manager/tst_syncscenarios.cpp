@@ -1,6 +1,8 @@
 #include "testmain.h"
 
+#include <QFile>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -59,6 +61,10 @@ private slots:
     void faults_data();
     void faults();
     void textRoundTripsBothWays();
+    void newBookWithCover();
+    void conflictKeepsTheAuthorsText();
+    void serviceChangesReplayed();
+    void importOf45Chapters();
     void anotherAuthorAfterSignOut();
 
 private:
@@ -78,6 +84,7 @@ private:
 void TestSyncScenarios::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    QVERIFY(TestEnvironment::loadTranslation());
     m_service.reset(new StatefulWritingService(m_dir.filePath(QStringLiteral("state.db"))));
     QVERIFY(m_service->isListening());
     useFastPasswords(*m_service);
@@ -250,6 +257,94 @@ void TestSyncScenarios::textRoundTripsBothWays()
     QVERIFY(QTest::qWaitFor([] { return !CSynDataManager::getInstance()->isReplaying(); }, 30000));
     const QString stored = QStringLiteral("select content from tb_chapter where localId = %1").arg(m_chapter->localId);
     QCOMPARE(dbtest::scalar(stored).toString(), down);
+}
+
+void TestSyncScenarios::newBookWithCover()
+{
+    TC_Books_AddBook add(QStringLiteral("有封面的书"), 1700000000, 1700000000, QStringLiteral("3"));
+    QVERIFY(CJobManager::instance()->books_add(add));
+    QVERIFY(drainQueue());
+    const int bookId = dbtest::scalar(QStringLiteral("select bookId from tb_book where localId = %1")
+                                          .arg(add.custom.localBookId)).toInt();
+    QVERIFY(bookId > 0);
+    LocalServiceClient client(m_service->baseUrl(), token());
+    const QJsonObject info =
+        client.get(QStringLiteral("/books/bookinfo"), QStringLiteral("book_id=%1").arg(bookId)).object();
+    QCOMPARE(info.value(QStringLiteral("book_name")).toString(), QStringLiteral("有封面的书"));
+    QCOMPARE(info.value(QStringLiteral("cover")).toString(), QStringLiteral("3"));
+}
+
+// The service holds a newer text: the author's edit is refused as a
+// conflict, the chapter keeps the author's text through the replay, and
+// the service's goes to the merge.
+void TestSyncScenarios::conflictKeepsTheAuthorsText()
+{
+    startAuthor();
+    const QString theirs = QStringLiteral("另一台电脑的新版本");
+    m_service->withState([&](ServiceState &state) {
+        QCOMPARE(state.edit(m_uid, QStringLiteral("chapter"), m_chapter->chapterId, {{"content", theirs}}).code, 200);
+    });
+    QSignalSpy merge(CUiManager::instance(), &CUiManager::sig_ChapterConflictContent);
+    const QString mine = QStringLiteral("我的旧时间版本");
+    QVERIFY(editText(m_chapter, mine, 1700000600, true));
+    QVERIFY(drainQueue());
+    QVERIFY(QTest::qWaitFor([] { return !CSynDataManager::getInstance()->isReplaying(); }, 30000));
+
+    QCOMPARE(m_chapter->conflict, 1);
+    const QString stored = QStringLiteral("select content from tb_chapter where localId = %1").arg(m_chapter->localId);
+    QCOMPARE(dbtest::scalar(stored).toString(), mine);
+    QCOMPARE(serviceText(*m_service, token(), m_book->bookId, m_chapter->chapterId), theirs);
+    QVERIFY(!merge.isEmpty());
+    QCOMPARE(merge.last().at(1).toString(), theirs);
+}
+
+// What another machine changed arrives with the change list, and the list
+// is acknowledged: the next one is empty.
+void TestSyncScenarios::serviceChangesReplayed()
+{
+    startAuthor();
+    const int volumeId = m_book->volumes.first()->volumeId;
+    m_service->withState([&](ServiceState &state) {
+        QCOMPARE(state.edit(m_uid, QStringLiteral("book"), m_book->bookId, {{"book_name", "新书名"}}).code, 200);
+        QCOMPARE(state.edit(m_uid, QStringLiteral("volume"), volumeId, {{"volume_name", "新卷名"}}).code, 200);
+        QCOMPARE(state.edit(m_uid, QStringLiteral("chapter"), m_chapter->chapterId, {{"content", "新正文"}}).code, 200);
+    });
+    QVERIFY(drainQueue());
+    QVERIFY(QTest::qWaitFor([] { return !CSynDataManager::getInstance()->isReplaying(); }, 30000));
+
+    QCOMPARE(m_book->bookName, QStringLiteral("新书名"));
+    QCOMPARE(m_book->volumes.first()->volumeName, QStringLiteral("新卷名"));
+    const QString stored = QStringLiteral("select content from tb_chapter where localId = %1").arg(m_chapter->localId);
+    QCOMPARE(dbtest::scalar(stored).toString(), QStringLiteral("新正文"));
+    LocalServiceClient client(m_service->baseUrl(), token());
+    QCOMPARE(client.get(QStringLiteral("/synchronization/synBookData")).content.toArray().size(), 0);
+}
+
+void TestSyncScenarios::importOf45Chapters()
+{
+    QString text;
+    for (int i = 1; i <= 45; ++i)
+        text += QStringLiteral("第%1章 标题\n正文%1，有几句话。\n").arg(i);
+    const QString path = m_dir.filePath(QStringLiteral("四十五章.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(text.toUtf8()) > 0);
+    file.close();
+
+    QSignalSpy finished(CBookJobManager::instance(), &CBookJobManager::sig_ImportBookFinished);
+    TC_Books_Import request;
+    request.filePath = path;
+    QVERIFY(CJobManager::instance()->books_import(request));
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.first().at(1).toInt(), int(CBookJobManager::kImportDone));
+    QVERIFY(drainQueue(120000));
+
+    const int bookId = dbtest::scalar(QStringLiteral("select bookId from tb_book")).toInt();
+    QVERIFY(bookId > 0);
+    const QJsonArray chapters = serviceChapters(*m_service, token(), bookId);
+    QCOMPARE(chapters.size(), 45);
+    const int last = chapters.last().toObject().value(QStringLiteral("chapter_id")).toInt();
+    QVERIFY(serviceText(*m_service, token(), bookId, last).contains(QStringLiteral("正文45，")));
 }
 
 // Rows left by one author are neither sent with the next one's token nor
