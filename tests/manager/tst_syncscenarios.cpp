@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "manager/csyndatamanager.h"
-#include "syncscenarios_author.h"
+#include "syncauthorfixture.h"
 
 using namespace scenario;
 
@@ -317,7 +317,7 @@ void TestSyncScenarios::serviceChangesReplayed()
     const QString stored = QStringLiteral("select content from tb_chapter where localId = %1").arg(m_chapter->localId);
     QCOMPARE(dbtest::scalar(stored).toString(), QStringLiteral("新正文"));
     LocalServiceClient client(m_service->baseUrl(), token());
-    QCOMPARE(client.get(QStringLiteral("/synchronization/synBookData")).content.toArray().size(), 0);
+    QCOMPARE(client.post(QStringLiteral("/synchronization/synBookData"), {}).content.toArray().size(), 0);
 }
 
 void TestSyncScenarios::importOf45Chapters()

@@ -1,5 +1,5 @@
-#ifndef SYNCSCENARIOS_AUTHOR_H
-#define SYNCSCENARIOS_AUTHOR_H
+#ifndef SYNCAUTHORFIXTURE_H
+#define SYNCAUTHORFIXTURE_H
 
 // An author of the stateful local service writing through the real job
 // queue: signed in through the job manager, a book with one volume made on
