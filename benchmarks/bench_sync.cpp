@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -38,14 +39,29 @@ const QString kEditPath = QStringLiteral("/chapter/editChapter");
 
 int g_replies = 0;
 
-bool waitForReplies(int count, int timeoutMs = 600000)
+int queuedRows()
+{
+    QSqlQuery query;
+    return query.exec(QStringLiteral("select count(*) from tb_job")) && query.next() ? query.value(0).toInt() : -1;
+}
+
+// Runs the events until at least that many replies have been routed and
+// the queue is empty.
+bool waitForQueue(int replies, int timeoutMs = 300000)
 {
     QElapsedTimer timer;
     timer.start();
     QEventLoop loop;
-    while (g_replies < count && timer.elapsed() < timeoutMs)
+    while (timer.elapsed() < timeoutMs) {
+        if (g_replies >= replies && queuedRows() == 0)
+            return true;
         loop.processEvents(QEventLoop::WaitForMoreEvents, 100);
-    return g_replies >= count;
+    }
+    QSqlQuery query;
+    query.exec(QStringLiteral("select jobType, count(*) from tb_job group by jobType"));
+    while (query.next())
+        std::printf("left in the queue: %d rows of job type %d\n", query.value(1).toInt(), query.value(0).toInt());
+    return false;
 }
 
 bool signIn()
@@ -65,7 +81,7 @@ T_Book *createBook()
 {
     TC_Books_AddBook add(QStringLiteral("基准之书"), 1700000000, 1700000000, QString());
     g_replies = 0;
-    if (!CJobManager::instance()->books_add(add) || !waitForReplies(1))
+    if (!CJobManager::instance()->books_add(add) || !waitForQueue(1))
         return nullptr;
     CBookJobManager::instance()->loadBooks();
     T_Book *book = CPublicManager::instance()->getBook(add.custom.localBookId);
@@ -74,7 +90,7 @@ T_Book *createBook()
     TC_Volume_Add volume(book->localId, book->bookId, 0, 1, 1700000001, QStringLiteral("第一卷"));
     volume.custom.jobType = WriteJob_VolumeAdd;
     g_replies = 0;
-    if (!CJobManager::instance()->volume_create(volume) || !waitForReplies(1))
+    if (!CJobManager::instance()->volume_create(volume) || !waitForQueue(1))
         return nullptr;
     g_replies = 0;
     for (int i = 1; i <= kEdits; ++i) {
@@ -88,7 +104,7 @@ T_Book *createBook()
         if (!CJobManager::instance()->chapter_create(chapter))
             return nullptr;
     }
-    return waitForReplies(kEdits) ? book : nullptr;
+    return waitForQueue(kEdits) ? book : nullptr;
 }
 
 QString textOf(int round, int chapter)
@@ -117,7 +133,7 @@ double runnerRound(T_Book *book, int round)
     g_replies = 0;
     return bench::medianMs(1, [] {
         CJobManager::instance()->execUserJob();
-        return waitForReplies(kEdits);
+        return waitForQueue(kEdits);
     });
 }
 
@@ -150,22 +166,11 @@ double plainRound(const StatefulWritingService &service, const QList<FakeRequest
                 if (header.key() != "content-length" && header.key() != "host" && header.key() != "connection")
                     request.setRawHeader(header.key(), header.value());
             }
-            QNetworkReply *reply = manager.post(request, bodies.at(i));
-            QEventLoop loop;
-            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-            loop.exec();
-            const bool ok = reply->error() == QNetworkReply::NoError && !reply->readAll().isEmpty();
-            reply->deleteLater();
-            if (!ok)
+            if (!bench::postAndWait(manager, request, bodies.at(i)))
                 return false;
         }
         return true;
     });
-}
-
-double perSecond(double ms)
-{
-    return ms > 0 ? kEdits * 1000.0 / ms : 0;
 }
 
 double median(std::vector<double> times)
@@ -215,7 +220,7 @@ int main(int argc, char *argv[])
         const QList<FakeRequest> edits = sentEdits(service);
         plain.push_back(edits.size() == kEdits ? plainRound(service, edits, round) : -1);
         if (runner.back() < 0 || plain.back() < 0) {
-            std::printf("round %d failed\n", round);
+            std::printf("round %d failed (runner %.0f, plain %.0f)\n", round, runner.back(), plain.back());
             return 1;
         }
     }
@@ -223,8 +228,8 @@ int main(int argc, char *argv[])
     const double plainMs = median(plain);
     std::printf("%d chapter edits of %d characters to the local writing service, median of %d rounds\n", kEdits,
                 kTextLength, kRounds);
-    std::printf("%-44s %10.0f requests/s (%.1f ms)\n", "job runner", perSecond(runnerMs), runnerMs);
-    std::printf("%-44s %10.0f requests/s (%.1f ms)\n", "plain QNetworkAccessManager loop", perSecond(plainMs), plainMs);
+    std::printf("%-44s %10.0f requests/s (%.1f ms)\n", "job runner", bench::perSecond(kEdits, runnerMs), runnerMs);
+    std::printf("%-44s %10.0f requests/s (%.1f ms)\n", "plain QNetworkAccessManager loop", bench::perSecond(kEdits, plainMs), plainMs);
     std::printf("%-44s %10.2f (goal: at least 0.80)\n", "ratio runner / plain", plainMs / runnerMs);
     return 0;
 }

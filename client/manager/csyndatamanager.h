@@ -91,6 +91,8 @@ private:
     static void setBookIds(T_Http_Custom &custom, const T_Book *book);
     // A header the replay waits on, or would, carries the replay flag.
     static void replayed(T_Http_Custom &custom, int jobType);
+    template <typename Request>
+    Step replayBookOperation(const T_Book *book, int jobType, bool (CBookJobManager::*operation)(Request &, bool));
     // The book of the item in the store's recycled books.
     T_Book *recycledBook(const Item &item) const;
 

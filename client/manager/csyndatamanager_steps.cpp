@@ -57,40 +57,35 @@ CSynDataManager::Step CSynDataManager::execBookAdd(const Item &item)
     return Step::Next;
 }
 
-CSynDataManager::Step CSynDataManager::execBookRecycle(const Item &item)
+// The book operations change the store and the database only, for a
+// request with the replay flag.
+template <typename Request>
+CSynDataManager::Step CSynDataManager::replayBookOperation(const T_Book *book, int jobType,
+                                                           bool (CBookJobManager::*operation)(Request &, bool))
 {
-    T_Book *book = m_store->getBookByBookId(item.bookId);
     if (!book)
         return Step::Next;
-    TC_Books_Recycle request;
+    Request request;
     request.custom.localBookId = book->localId;
     request.updateTime = int(serverNow());
-    replayed(request.custom, WriteJob_BookRecycle);
-    return m_bookJobs->books_recycle(request, true) ? Step::Next : Step::Fail;
+    replayed(request.custom, jobType);
+    return (m_bookJobs->*operation)(request, true) ? Step::Next : Step::Fail;
+}
+
+CSynDataManager::Step CSynDataManager::execBookRecycle(const Item &item)
+{
+    return replayBookOperation(m_store->getBookByBookId(item.bookId), WriteJob_BookRecycle,
+                               &CBookJobManager::books_recycle);
 }
 
 CSynDataManager::Step CSynDataManager::execBookRestore(const Item &item)
 {
-    const T_Book *book = recycledBook(item);
-    if (!book)
-        return Step::Next;
-    TC_Books_Recycle request;
-    request.custom.localBookId = book->localId;
-    request.updateTime = int(serverNow());
-    replayed(request.custom, WriteJob_BookRestore);
-    return m_bookJobs->books_restore(request, true) ? Step::Next : Step::Fail;
+    return replayBookOperation(recycledBook(item), WriteJob_BookRestore, &CBookJobManager::books_restore);
 }
 
 CSynDataManager::Step CSynDataManager::execBookDeleteHard(const Item &item)
 {
-    const T_Book *book = recycledBook(item);
-    if (!book)
-        return Step::Next;
-    TC_Books_Delete_Hard request;
-    request.custom.localBookId = book->localId;
-    request.updateTime = int(serverNow());
-    replayed(request.custom, WriteJob_BookDeleteHard);
-    return m_bookJobs->books_delete_hard(request, true) ? Step::Next : Step::Fail;
+    return replayBookOperation(recycledBook(item), WriteJob_BookDeleteHard, &CBookJobManager::books_delete_hard);
 }
 
 CSynDataManager::Step CSynDataManager::execBookInfo(const Item &item)
