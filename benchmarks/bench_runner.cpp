@@ -69,23 +69,13 @@ double plainRound(const FakeWritingService &service)
             QNetworkRequest request(url);
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
             request.setRawHeader("userdata", QByteArray("7,3007,0,0,0,0,0,1,0,1,1000,0,0"));
-            QNetworkReply *reply = manager.post(request, QStringLiteral("{\"memo_id\":%1,\"content\":\"edit %1\","
-                                                                        "\"update_time\":100}").arg(i).toUtf8());
-            QEventLoop loop;
-            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-            loop.exec();
-            const bool ok = reply->error() == QNetworkReply::NoError && !reply->readAll().isEmpty();
-            reply->deleteLater();
-            if (!ok)
+            const QByteArray body =
+                QStringLiteral("{\"memo_id\":%1,\"content\":\"edit %1\",\"update_time\":100}").arg(i).toUtf8();
+            if (!bench::postAndWait(manager, request, body))
                 return false;
         }
         return true;
     });
-}
-
-double perSecond(double ms)
-{
-    return ms > 0 ? kEdits * 1000.0 / ms : 0;
 }
 
 template <typename Round>
@@ -135,8 +125,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     std::printf("%d memo edits to the fake writing service, median of %d rounds\n", kEdits, kRounds);
-    std::printf("%-44s %10.0f requests/s (%.1f ms)\n", "job runner", perSecond(runner), runner);
-    std::printf("%-44s %10.0f requests/s (%.1f ms)\n", "plain QNetworkAccessManager loop", perSecond(plain), plain);
+    std::printf("%-44s %10.0f requests/s (%.1f ms)\n", "job runner", bench::perSecond(kEdits, runner), runner);
+    std::printf("%-44s %10.0f requests/s (%.1f ms)\n", "plain QNetworkAccessManager loop", bench::perSecond(kEdits, plain), plain);
     std::printf("%-44s %10.2f (goal: at least 0.80)\n", "ratio runner / plain", plain / runner);
     return 0;
 }

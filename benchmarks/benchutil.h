@@ -7,6 +7,10 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -52,6 +56,24 @@ inline void report(const char *what, double ms, int rounds, int width, int decim
         std::printf("%-*s failed\n", width, what);
     else
         std::printf("%-*s %10.*f ms (median of %d)\n", width, what, decimals, ms, rounds);
+}
+
+// How many of count requests a second that many milliseconds make.
+inline double perSecond(int count, double ms)
+{
+    return ms > 0 ? count * 1000.0 / ms : 0;
+}
+
+// Posts one request and waits for its end; true for a reply with a body.
+inline bool postAndWait(QNetworkAccessManager &manager, const QNetworkRequest &request, const QByteArray &body)
+{
+    QNetworkReply *reply = manager.post(request, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const bool ok = reply->error() == QNetworkReply::NoError && !reply->readAll().isEmpty();
+    reply->deleteLater();
+    return ok;
 }
 
 // The sqlite3 program on the search path; empty when it is not installed.

@@ -10,6 +10,7 @@
 #include "db/corvanedb.h"
 #include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
+#include "manager/csyndatamanager.h"
 #include "manager/cuimanager.h"
 #include "outline/coutlinecontroller.h"
 #include "remote/apirecords_books.h"
@@ -77,6 +78,8 @@ T_Book *CBookJobManager::books_add(TC_Books_AddBook &request, bool fromReplay)
             known->chaptersLoaded = true;
             custom.localBookId = known->localId;
             countBookWords(known);
+            if (!known->importing)
+                CSynDataManager::getInstance()->checkBookPending(known);
             return nullptr;
         }
     }
@@ -99,15 +102,17 @@ T_Book *CBookJobManager::books_add(TC_Books_AddBook &request, bool fromReplay)
         return nullptr;
     m_ui->addBookToShelf(request, 0, request.isImport);
     T_Book *book = m_store->getBook(custom.localBookId);
-    if (fromReplay)
-        return book;
-    custom.jobType = WriteJob_BookAdd;
-    if (!queueJob(custom, request.bookName, int(serverNow()), 0))
-        return nullptr;
-    if (book && book->chapters.isEmpty() && !request.isImport)
-        addFirstChapter(*book, request);
-    if (!request.isImport)
-        sendBookAdd(request);
+    if (!fromReplay) {
+        custom.jobType = WriteJob_BookAdd;
+        if (!queueJob(custom, request.bookName, int(serverNow()), 0))
+            return nullptr;
+        if (book && book->chapters.isEmpty() && !request.isImport)
+            addFirstChapter(*book, request);
+        if (!request.isImport)
+            sendBookAdd(request);
+    }
+    if (book && !book->importing)
+        CSynDataManager::getInstance()->checkBookPending(book);
     return book;
 }
 

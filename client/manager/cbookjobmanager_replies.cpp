@@ -6,6 +6,7 @@
 #include "common/helpers.h"
 #include "db/corvanedb.h"
 #include "manager/cpublicmanager.h"
+#include "manager/csyndatamanager.h"
 #include "manager/cuimanager.h"
 #include "remote/apirecords_books.h"
 #include "remote/corvanehttp.h"
@@ -307,6 +308,9 @@ void CBookJobManager::asynBackChapterMenu(const QByteArray &body)
     T_Book *book = m_store->getBookByBookId(reply.head.custom.bookId);
     if (!book)
         return;
+    CSynDataManager *replay = CSynDataManager::getInstance();
+    if (book->importing && reply.menuCount > 0)
+        replay->appendSynItem(WriteJob_ReplayBookChaptersDone, book->bookId, 0, 0, QString());
     qDebug() << "ChapterCount:" << reply.menuCount << book->bookId;
     for (int i = 0; i < reply.menuCount; ++i) {
         const T_Chapter_MenuItem &entry = reply.menu[size_t(i)];
@@ -332,6 +336,9 @@ void CBookJobManager::asynBackChapterMenu(const QByteArray &body)
         chapter->status = entry.status != 0 ? 1 : 0;
         (chapter->status == 1 ? book->chapters : book->recycledChapters).append(chapter);
         m_db->addChapterWithContent(chapter);
+        // The new chapter's text comes with a step of its own.
+        if (!replay->containsSynItem(CSynDataManager::SynChange_ChapterContent, book->bookId, chapter->chapterId))
+            replay->appendSynItem(CSynDataManager::SynChange_ChapterContent, book->bookId, chapter->chapterId, 0, QString());
     }
     CBookVolumeController::instance()->refreshBook(book);
 }

@@ -39,7 +39,11 @@ struct TC_Author_SetNewPwd;
 struct TC_Author_Update;
 struct TC_Author_WxBindPhone;
 struct TC_Author_WxCodeLogin;
+struct TC_Books_AddBook;
+struct TC_Books_Delete_Hard;
 struct TC_Books_Edit;
+struct TC_Books_Import;
+struct TC_Books_Recycle;
 struct TC_Chapter_Add;
 struct TC_Chapter_ContentBlade;
 struct TC_Chapter_Delete;
@@ -123,7 +127,14 @@ public:
 
     // Books, chapters and volumes (cjobmanager_books.cpp,
     // cjobmanager_chapters.cpp); false when a check fails.
+    bool books_add(TC_Books_AddBook &request);
+    bool books_recycle(TC_Books_Recycle &request);
+    bool books_restore(TC_Books_Recycle &request);
+    bool books_delete_hard(TC_Books_Delete_Hard &request);
     bool books_edit(TC_Books_Edit &request);
+    // The export's own dialog and the import's thread report their results.
+    bool books_export(T_Book *book);
+    bool books_import(TC_Books_Import &request);
     bool book_setLastEditChapter(int localBookId, int localChapterId);
     bool book_setMoney(int localBookId, double rate);
     bool book_setOrderType(int localBookId, int orderType);

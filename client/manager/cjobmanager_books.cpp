@@ -12,6 +12,47 @@
 #include "remote/apirecords_memo.h"
 #include "remote/apirecords_volumes.h"
 
+bool CJobManager::books_add(TC_Books_AddBook &request)
+{
+    if (request.bookName.isEmpty())
+        return false;
+    // Without a bookshelf window the book is stored all the same: the local
+    // id tells whether it was.
+    m_bookJobs->books_add(request, false);
+    return request.custom.localBookId > 0;
+}
+
+bool CJobManager::books_recycle(TC_Books_Recycle &request)
+{
+    return request.custom.localBookId > 0 && m_bookJobs->books_recycle(request, false);
+}
+
+bool CJobManager::books_restore(TC_Books_Recycle &request)
+{
+    return request.custom.localBookId > 0 && m_bookJobs->books_restore(request, false);
+}
+
+bool CJobManager::books_delete_hard(TC_Books_Delete_Hard &request)
+{
+    return request.custom.localBookId > 0 && m_bookJobs->books_delete_hard(request, false);
+}
+
+bool CJobManager::books_export(T_Book *book)
+{
+    if (!book)
+        return false;
+    m_bookJobs->books_export(book);
+    return true;
+}
+
+bool CJobManager::books_import(TC_Books_Import &request)
+{
+    if (request.filePath.isEmpty())
+        return false;
+    m_bookJobs->books_import_asyn(request.filePath);
+    return true;
+}
+
 bool CJobManager::books_edit(TC_Books_Edit &request)
 {
     if (request.custom.localBookId <= 0)

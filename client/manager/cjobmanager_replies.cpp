@@ -21,6 +21,8 @@
 namespace {
 constexpr int kSignInExpired = 300;
 constexpr int kReplyOk = 200;
+// From here on the service itself failed and applied nothing.
+constexpr int kFirstServiceFailure = 500;
 const QByteArray kUserDataHeader = QByteArrayLiteral("userdata");
 
 QString errorName(QNetworkReply::NetworkError error)
@@ -91,6 +93,12 @@ void CJobManager::onAnswered(const T_Http_Custom &sent, const T_Http_S &head, co
         m_replay->abandon();
         m_ui->setRefreshFlag(false);
         m_ui->showLoginWindow();
+        return;
+    }
+    // Deleting the row would lose the author's change for good; it waits
+    // for the next pass as after a lost connection.
+    if (head.code >= kFirstServiceFailure && sent.jobId > 0) {
+        onRequestFailed(sent, QStringLiteral("service failure %1: the row waits").arg(head.code));
         return;
     }
     const Settled settled = sent.jobId > 0 ? settleRow(sent.jobId) : Settled::Done;

@@ -11,6 +11,7 @@
 #include "manager/csystemmanager.h"
 #include "manager/cuimanager.h"
 #include "manager/cuserjobmanager.h"
+#include "remote/apirecords_chapters.h"
 
 // One call starts at most one request. Rows that wait for something (a
 // server id) are passed over for this call, rows that can never be sent are
@@ -117,6 +118,16 @@ void CJobManager::startChangeList()
     m_ui->beginBookshelfRefresh();
 }
 
+// A text sent at once is folded into its chapter's pending edit just before
+// the send; when that edit holds nothing but the text, the send carries all
+// of it and the runner need not send it again.
+static bool textSendCarriesRow(const T_Http_Custom &custom, const T_JobData &row)
+{
+    TC_Chapter_Edit pending;
+    return custom.jobType == WriteJob_ChapterText && row.jobType == WriteJob_ChapterEdit
+        && CBookJobManager::chapterEditOfRow(row, pending) && pending.contentPresent && !pending.namePresent;
+}
+
 // Every request with a job id marks its row as on the way, also one that an
 // operation sends at once, so the runner does not send the row a second time
 // while it travels.
@@ -140,7 +151,7 @@ void CJobManager::onJobRequestSent(const T_Http_Custom &custom)
         // A request of another type than its row (a colour edit folded into
         // a memo's all-fields row, a text edit into a chapter's pending
         // edit) carries only part of it.
-        sent.wholeRow = row.jobType == custom.jobType;
+        sent.wholeRow = row.jobType == custom.jobType || textSendCarriesRow(custom, row);
     }
     m_sentRows.insert(custom.jobId, sent);
 }

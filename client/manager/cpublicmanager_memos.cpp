@@ -42,18 +42,6 @@ void freeMemo(T_Memo *memo)
     memo->isHold = false;
 }
 
-// Chapters not yet known to the service share the server id 0.
-T_Chapter *chapterByServerId(const QList<T_Chapter *> &chapters, int chapterId)
-{
-    if (chapterId <= 0)
-        return nullptr;
-    for (T_Chapter *chapter : chapters) {
-        if (chapter->chapterId == chapterId)
-            return chapter;
-    }
-    return nullptr;
-}
-
 }
 
 T_Memo *CPublicManager::getMemo(int localMemoId) const
@@ -160,9 +148,7 @@ T_Memo *CPublicManager::updateMemoFromServer(const TS_Memo_Detail &reply)
     const T_Book *book = getBookByBookId(reply.bookId);
     if (!book)
         return memo;
-    const T_Chapter *chapter = chapterByServerId(book->chapters, reply.chapterId);
-    if (!chapter)
-        chapter = chapterByServerId(book->recycledChapters, reply.chapterId);
+    const T_Chapter *chapter = book->getChapterByServerId(reply.chapterId);
     if (!chapter)
         return memo;
     memo->bookId = book->bookId;

@@ -27,7 +27,7 @@ const CSynDataManager::ChangeType *CSynDataManager::findChangeType(int type)
     static const ChangeType table[] = {
         {1, "新建书籍", &CSynDataManager::execBookAdd},
         {2, "书籍信息更新", &CSynDataManager::execBookInfo},
-        {3, "删除书籍", &CSynDataManager::bookOperationMissing},
+        {3, "删除书籍", &CSynDataManager::execBookRecycle},
         {4, "新建章节", &CSynDataManager::execChapterAdd},
         {5, "章节移动", &CSynDataManager::execChapterMenu},
         {6, "章节软删除", &CSynDataManager::execChapterSoftDelete},
@@ -53,8 +53,8 @@ const CSynDataManager::ChangeType *CSynDataManager::findChangeType(int type)
         {27, "移动卷", &CSynDataManager::execVolumeMove},
         {28, "删除卷", &CSynDataManager::execVolumeDelete},
         {29, "恢复卷", &CSynDataManager::execVolumeRestore},
-        {30, "书籍硬删除", &CSynDataManager::bookOperationMissing},
-        {31, "书籍还原", &CSynDataManager::bookOperationMissing},
+        {30, "书籍硬删除", &CSynDataManager::execBookDeleteHard},
+        {31, "书籍还原", &CSynDataManager::execBookRestore},
         {WriteJob_ReplayBookChapters, nullptr, &CSynDataManager::execBookChapters},
         {WriteJob_ReplayBookChaptersDone, nullptr, nullptr},
     };

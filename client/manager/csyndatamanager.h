@@ -29,6 +29,8 @@ class CSynDataManager : public QObject
     Q_OBJECT
 public:
     using Item = T_SynchronizaTion_SynBookDataItem;
+    // The change types the replay appends itself, besides its internal steps.
+    enum SynChangeType { SynChange_BookAdd = 1, SynChange_BookInfo = 2, SynChange_ChapterContent = 9 };
 
     static CSynDataManager *getInstance();
 
@@ -89,14 +91,19 @@ private:
     static void setBookIds(T_Http_Custom &custom, const T_Book *book);
     // A header the replay waits on, or would, carries the replay flag.
     static void replayed(T_Http_Custom &custom, int jobType);
-    T_Chapter *chapterByServerId(T_Book *book, int chapterId) const;
-    Step bookOperationMissing(const Item &item);
+    template <typename Request>
+    Step replayBookOperation(const T_Book *book, int jobType, bool (CBookJobManager::*operation)(Request &, bool));
+    // The book of the item in the store's recycled books.
+    T_Book *recycledBook(const Item &item) const;
 
     // Executors, one per change type (csyndatamanager_steps.cpp and
     // csyndatamanager_objects.cpp).
     Step execBookAdd(const Item &item);
     Step execBookInfo(const Item &item);
     Step execBookImport(const Item &item);
+    Step execBookRecycle(const Item &item);
+    Step execBookRestore(const Item &item);
+    Step execBookDeleteHard(const Item &item);
     Step execChapterAdd(const Item &item);
     Step execChapterMenu(const Item &item);
     Step execChapterSoftDelete(const Item &item);

@@ -29,36 +29,63 @@ constexpr int kOwnSensitiveWords = 2;
 
 }
 
-T_Chapter *CSynDataManager::chapterByServerId(T_Book *book, int chapterId) const
+T_Book *CSynDataManager::recycledBook(const Item &item) const
 {
-    if (!book || chapterId <= 0)
-        return nullptr;
-    for (const QList<T_Chapter *> *list : {&book->chapters, &book->recycledChapters}) {
-        for (T_Chapter *chapter : *list) {
-            if (chapter->chapterId == chapterId)
-                return chapter;
-        }
-    }
-    return nullptr;
+    return item.bookId > 0 ? m_store->getRecycledBook(item.bookId) : nullptr;
 }
 
-// The book operations of these changes are not part of this build yet: the
-// change stays unacknowledged and comes again with the next change list.
-CSynDataManager::Step CSynDataManager::bookOperationMissing(const Item &item)
-{
-    qDebug().noquote() << "no book operation for the change" << item.toString();
-    return Step::Fail;
-}
-
+// A change failing to create the book (no author, a refused write) ends the
+// replay: what follows it needs the book.
 CSynDataManager::Step CSynDataManager::execBookAdd(const Item &item)
 {
-    T_Book *book = m_store->getBookByBookId(item.bookId);
-    if (!book)
-        return bookOperationMissing(item);
-    book->chaptersLoaded = true;
+    const QJsonObject extra = extraObject(item);
+    const int createTime = extra.contains(QStringLiteral("create_time"))
+        ? extra.value(QStringLiteral("create_time")).toVariant().toInt()
+        : int(serverNow());
+    TC_Books_AddBook request(extra.value(QStringLiteral("book_name")).toString(), createTime, createTime,
+                             extra.value(QStringLiteral("cover")).toString());
+    request.custom.bookId = item.bookId;
+    request.custom.jobType = WriteJob_BookAdd;
+    request.custom.continueFlag = 1;
+    m_bookJobs->books_add(request, true);
+    if (request.custom.localBookId <= 0)
+        return Step::Fail;
+    if (T_Book *book = m_store->getBookByBookId(item.bookId))
+        book->chaptersLoaded = true;
     if (item.synId < 1)
-        appendSynItem(2, item.bookId, 0, 0, QString());
+        appendSynItem(SynChange_BookInfo, item.bookId, 0, 0, QString());
     return Step::Next;
+}
+
+// The book operations change the store and the database only, for a
+// request with the replay flag.
+template <typename Request>
+CSynDataManager::Step CSynDataManager::replayBookOperation(const T_Book *book, int jobType,
+                                                           bool (CBookJobManager::*operation)(Request &, bool))
+{
+    if (!book)
+        return Step::Next;
+    Request request;
+    request.custom.localBookId = book->localId;
+    request.updateTime = int(serverNow());
+    replayed(request.custom, jobType);
+    return (m_bookJobs->*operation)(request, true) ? Step::Next : Step::Fail;
+}
+
+CSynDataManager::Step CSynDataManager::execBookRecycle(const Item &item)
+{
+    return replayBookOperation(m_store->getBookByBookId(item.bookId), WriteJob_BookRecycle,
+                               &CBookJobManager::books_recycle);
+}
+
+CSynDataManager::Step CSynDataManager::execBookRestore(const Item &item)
+{
+    return replayBookOperation(recycledBook(item), WriteJob_BookRestore, &CBookJobManager::books_restore);
+}
+
+CSynDataManager::Step CSynDataManager::execBookDeleteHard(const Item &item)
+{
+    return replayBookOperation(recycledBook(item), WriteJob_BookDeleteHard, &CBookJobManager::books_delete_hard);
 }
 
 CSynDataManager::Step CSynDataManager::execBookInfo(const Item &item)
@@ -70,9 +97,11 @@ CSynDataManager::Step CSynDataManager::execBookInfo(const Item &item)
     query.bookId = book->bookId;
     setBookIds(query.custom, book);
     replayed(query.custom, WriteJob_BookInfo);
-    m_http->books_bookInfo_asyn(query);
+    const bool sent = m_bookJobs->books_info(query);
     if (item.synId > 0)
-        return waitFor(true);
+        return waitFor(sent);
+    if (!sent)
+        return Step::Fail;
     if (item.bookId > 0)
         appendSynItem(WriteJob_ReplayBookChapters, item.bookId, 0, 0, QString());
     return Step::Next;
@@ -80,7 +109,7 @@ CSynDataManager::Step CSynDataManager::execBookInfo(const Item &item)
 
 CSynDataManager::Step CSynDataManager::execBookImport(const Item &item)
 {
-    appendSynItem(1, item.bookId, 0, 0, QString());
+    appendSynItem(SynChange_BookAdd, item.bookId, 0, 0, QString());
     return Step::Next;
 }
 
@@ -150,7 +179,7 @@ CSynDataManager::Step CSynDataManager::execChapterRestore(const Item &item)
 CSynDataManager::Step CSynDataManager::execChapterRecycle(const Item &item, int status)
 {
     T_Book *book = m_store->getBookByBookId(item.bookId);
-    const T_Chapter *chapter = chapterByServerId(book, item.chapterId);
+    const T_Chapter *chapter = book ? book->getChapterByServerId(item.chapterId) : nullptr;
     if (!chapter)
         return Step::Next;
     TC_Chapter_Recycle request;
@@ -166,7 +195,7 @@ CSynDataManager::Step CSynDataManager::execChapterRecycle(const Item &item, int 
 CSynDataManager::Step CSynDataManager::execChapterDelete(const Item &item)
 {
     T_Book *book = m_store->getBookByBookId(item.bookId);
-    const T_Chapter *chapter = chapterByServerId(book, item.chapterId);
+    const T_Chapter *chapter = book ? book->getChapterByServerId(item.chapterId) : nullptr;
     if (!chapter)
         return Step::Next;
     TC_Chapter_Delete request;
@@ -191,7 +220,7 @@ CSynDataManager::Step CSynDataManager::execChapterContent(const Item &item)
 CSynDataManager::Step CSynDataManager::execChapterHistory(const Item &item)
 {
     T_Book *book = m_store->getBookByBookId(item.bookId);
-    const T_Chapter *chapter = chapterByServerId(book, item.chapterId);
+    const T_Chapter *chapter = book ? book->getChapterByServerId(item.chapterId) : nullptr;
     if (!chapter)
         return Step::Next;
     TC_Chapter_Query query;

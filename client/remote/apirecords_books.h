@@ -61,6 +61,14 @@ struct TC_Books_Edit
     int updateTime = 0;
 };
 
+// A text file to become a book; the import reads it on a thread of its own.
+struct TC_Books_Import
+{
+    T_Http_Custom custom;
+    QString filePath;
+    int time = 0;  // seconds
+};
+
 struct TC_Books_Query
 {
     T_Http_Custom custom;

@@ -6,6 +6,7 @@
 #include "common/helpers.h"
 #include "jobqueuefixture.h"
 #include "remote/apirecords_account.h"
+#include "remote/apirecords_books.h"
 #include "remote/apirecords_chapters.h"
 #include "remote/apirecords_volumes.h"
 
@@ -18,6 +19,7 @@ const QString kDelete = QStringLiteral("/chapter/delChapter");
 const QString kStatistics = QStringLiteral("/authorcount/saveData");
 
 using AccountCall = std::function<T_Http_S(CJobManager *)>;
+using BookCall = std::function<bool(CJobManager *, T_Book *)>;
 
 template <typename Request, typename Reply, typename Call>
 AccountCall account(std::function<void(Request &)> fill, Call call)
@@ -43,6 +45,7 @@ bool refuseChapterWrites(bool refuse)
 }
 
 Q_DECLARE_METATYPE(AccountCall)
+Q_DECLARE_METATYPE(BookCall)
 
 class TestJobFacade : public QObject
 {
@@ -52,6 +55,8 @@ private slots:
     void init();
     void accountArgumentsMissing_data();
     void accountArgumentsMissing();
+    void bookOperations_data();
+    void bookOperations();
     void chapterRename_data();
     void chapterRename();
     void chapterDeleteHard_data();
@@ -134,6 +139,64 @@ void TestJobFacade::accountArgumentsMissing()
     QVERIFY(CPublicManager::instance()->authorInfo.autoLogin);
     QVERIFY(f.settle());
     QVERIFY(f.paths().isEmpty());
+}
+
+void TestJobFacade::bookOperations_data()
+{
+    QTest::addColumn<BookCall>("call");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QList<int>>("rows");
+
+    auto recycle = [](int localBookId) {
+        return BookCall([localBookId](CJobManager *j, T_Book *book) {
+            TC_Books_Recycle request;
+            request.custom.localBookId = localBookId < 0 ? book->localId : localBookId;
+            return j->books_recycle(request);
+        });
+    };
+    QTest::newRow("add without a name") << BookCall([](CJobManager *j, T_Book *) {
+        TC_Books_AddBook request;
+        return j->books_add(request);
+    }) << false << QList<int>{};
+    QTest::newRow("add") << BookCall([](CJobManager *j, T_Book *) {
+        TC_Books_AddBook request(QStringLiteral("新书"), 100, 100, QStringLiteral("1"));
+        return j->books_add(request) && request.custom.localBookId > 0;
+    }) << true << QList<int>{WriteJob_BookAdd};
+    QTest::newRow("recycle without a book") << recycle(0) << false << QList<int>{};
+    QTest::newRow("recycle") << recycle(-1) << true << QList<int>{WriteJob_BookRecycle};
+    QTest::newRow("restore without a book") << BookCall([](CJobManager *j, T_Book *) {
+        TC_Books_Recycle request;
+        return j->books_restore(request);
+    }) << false << QList<int>{};
+    QTest::newRow("hard delete of a book still on the shelf") << BookCall([](CJobManager *j, T_Book *book) {
+        TC_Books_Delete_Hard request;
+        request.custom.localBookId = book->localId;
+        return j->books_delete_hard(request);
+    }) << false << QList<int>{};
+    QTest::newRow("export without a book") << BookCall([](CJobManager *j, T_Book *) {
+        return j->books_export(nullptr);
+    }) << false << QList<int>{};
+    QTest::newRow("import without a path") << BookCall([](CJobManager *j, T_Book *) {
+        TC_Books_Import request;
+        return j->books_import(request);
+    }) << false << QList<int>{};
+}
+
+// A refused check changes nothing and sends nothing.
+void TestJobFacade::bookOperations()
+{
+    QFETCH(BookCall, call);
+    QFETCH(bool, result);
+    QFETCH(QList<int>, rows);
+    // Lost, so that no answered job id is remembered: the next test's
+    // rows start again at id 1.
+    for (const char *path : {"/books/addBook", "/books/recycle"})
+        f.service.setReply(QLatin1String(path), FakeReply::drop());
+    QCOMPARE(call(CJobManager::instance(), m_book), result);
+    QCOMPARE(JobQueueFixture::rowTypes(), rows);
+    QVERIFY(f.settle());
+    if (rows.isEmpty())
+        QVERIFY(f.paths().isEmpty());
 }
 
 void TestJobFacade::chapterRename_data()

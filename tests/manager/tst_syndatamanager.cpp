@@ -8,6 +8,7 @@
 #include "bookjobfixture.h"
 #include "db/corvanedb.h"
 #include "jobqueuefixture.h"
+#include "manager/cbookjobmanager.h"
 #include "manager/csyndatamanager.h"
 #include "manager/cuimanager.h"
 
@@ -58,6 +59,9 @@ private slots:
     void batchAsksForTheChapterListOncePerBook();
     void failedAppendedStepKeepsItsChangeUnacknowledged();
     void hardDeleteReplayedLocallyOnly();
+    void bookChanges_data();
+    void bookChanges();
+    void chapterListFetchesTheTextsOfNewChapters();
 
 private:
     void startReplay(const QJsonArray &changes);
@@ -277,6 +281,85 @@ void TestSynDataManager::failedAppendedStepKeepsItsChangeUnacknowledged()
     QVERIFY(requestPaths().contains(QStringLiteral("/chapter/chapterList")));
     QCOMPARE(acknowledgedId(), 4);
     QCOMPARE(CSynDataManager::getInstance()->pendingCount(), 0);
+}
+
+void TestSynDataManager::bookChanges_data()
+{
+    QTest::addColumn<QJsonArray>("changes");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QStringList>("paths");
+
+    const QString info = QStringLiteral("/books/bookinfo");
+    const QString status = QStringLiteral("select group_concat(bookId || ':' || status) from "
+                                          "(select bookId, status from tb_book order by bookId)");
+    const QStringList quiet{kChangeList, kUpdate};
+    QTest::newRow("to the bin") << QJsonArray{change(3, 9)} << status << QVariant("100:0,200:0") << quiet;
+    QTest::newRow("out of the bin") << QJsonArray{change(31, 9, 0, {}, 200)} << status << QVariant("100:1,200:1")
+                                    << quiet;
+    QTest::newRow("deleted from the bin") << QJsonArray{change(30, 9, 0, {}, 200)} << status << QVariant("100:1")
+                                          << quiet;
+    QTest::newRow("hard delete leaves a shelf book") << QJsonArray{change(30, 9)} << status
+                                                     << QVariant("100:1,200:0") << quiet;
+    QTest::newRow("new book from the service")
+        << QJsonArray{change(1, 9, 0, {{"book_name", "新书"}, {"create_time", 1700000000}, {"cover", "2"}}, 900)}
+        << QStringLiteral("select bookName || '|' || coverUrl || '|' || substr(localCover, -17) from tb_book "
+                          "where bookId = 900")
+        << QVariant("新书|2|/data/cover/2.png") << quiet;
+    QTest::newRow("a known book is not made twice")
+        << QJsonArray{change(1, 9)} << QStringLiteral("select count(*) from tb_book where bookId = 100")
+        << QVariant(1) << quiet;
+    QTest::newRow("book information waits for its reply")
+        << QJsonArray{change(2, 9), change(14, 10)}
+        << QStringLiteral("select bookName from tb_book where bookId = 100") << QVariant("改名")
+        << QStringList{kChangeList, info, kUpdate};
+}
+
+// Book 100 on the shelf, book 200 in the bin; nothing is queued or sent
+// for what the service itself reported.
+void TestSynDataManager::bookChanges()
+{
+    QFETCH(QJsonArray, changes);
+    QFETCH(QString, query);
+    QFETCH(QVariant, value);
+    QFETCH(QStringList, paths);
+    QVERIFY(dbtest::exec(QStringLiteral("insert into tb_book(authorId,bookName,status,bookId) values(%1,'binned',0,200)")
+                             .arg(bookjob::kAuthor)));
+    QVERIFY(CBookJobManager::instance()->loadBooks());
+    QVERIFY(CPublicManager::instance()->getRecycledBook(200));
+    f.service.setReply(QStringLiteral("/books/bookinfo"),
+                       FakeReply::envelope(200, QJsonObject{{"book_id", kBookId}, {"book_name", "改名"}}));
+
+    startReplay(changes);
+    QCOMPARE(dbtest::scalar(query).toString(), value.toString());
+    QCOMPARE(requestPaths(), paths);
+    QCOMPARE(acknowledgedId(), changes.last().toObject().value("id").toInt());
+    QVERIFY(bookjob::jobRows().isEmpty());
+}
+
+// The list places the known chapter and adds the new one, whose text the
+// replay then fetches with a step of its own.
+void TestSynDataManager::chapterListFetchesTheTextsOfNewChapters()
+{
+    const QJsonArray menu{QJsonObject{{"book_id", kBookId}, {"chapter_id", kChapterId}, {"order_num", 2},
+                                      {"chapter_name", "chapter 1"}, {"status", 1}, {"volume_id", kVolumeId}},
+                          QJsonObject{{"book_id", kBookId}, {"chapter_id", 501}, {"order_num", 1},
+                                      {"chapter_name", "新章"}, {"status", 1}, {"volume_id", kVolumeId}}};
+    f.service.setReply(QStringLiteral("/chapter/chapterList"),
+                       FakeReply::envelope(200, QJsonObject{{"order", "asc"}, {"menu", menu}}));
+    f.service.setReply(kContent, FakeReply::envelope(200, QJsonObject{{"book_id", kBookId}, {"chapter_id", 501},
+                                                                      {"content", "新章的正文"}}));
+    m_book->importing = true;
+    startReplay({change(WriteJob_ReplayBookChapters, 4)});
+
+    const QList<FakeRequest> texts = f.service.requestsTo(kContent);
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.first().queryValue(QStringLiteral("chapter_id")), QStringLiteral("501"));
+    QCOMPARE(m_book->getChapterByServerId(kChapterId)->orderNum, 2);
+    QVERIFY(m_book->getChapterByServerId(501));
+    QCOMPARE(dbtest::scalar(QStringLiteral("select content from tb_chapter where chapterId = 501")).toString(),
+             QStringLiteral("新章的正文"));
+    QCOMPARE(acknowledgedId(), 4);
 }
 
 QUILLORY_TEST_MAIN(TestSynDataManager)
