@@ -511,7 +511,7 @@ void TestUserDb::lockPasswordStoredAsDigest()
     T_UserConf conf;
     QVERIFY(db->addUser(&author, &conf));
     conf.system.pwdLockType = 1;
-    conf.system.pwdLockPwd = hashLockPassword(QStringLiteral("12'45%1"));
+    conf.system.pwdLockPwd = hashLockPassword(QStringLiteral("12'45%1"), kLockPasswordMinIterations);
     QVERIFY(db->updateSystemConf(&conf.system, 1801));
 
     QSqlQuery query;

@@ -51,7 +51,7 @@ int runChild(int argc, char *argv[])
     ui->setSignInState(CUiManager::kSignInRestored);
     if (mode == kCloseUnlock) {
         store->userConf.system.pwdLockType = 1;
-        store->userConf.system.pwdLockPwd = hashLockPassword(QStringLiteral("4321"));
+        store->userConf.system.pwdLockPwd = hashLockPassword(QStringLiteral("4321"), kLockPasswordMinIterations);
         QTimer::singleShot(0, [] { closeUnlockDialogWhenShown(); });
         if (ui->showBookshelf())
             return 4;

@@ -61,7 +61,8 @@ public:
         store->userConf.uid = kAuthor;
         if (!COrvaneDb::instance()->addUser(&store->authorInfo, &store->userConf))
             return false;
-        store->userConf.system.pwdLockPwd = hashLockPassword(kPassword);
+        // Few rounds: the dialogs are under test here, not the digest.
+        store->userConf.system.pwdLockPwd = hashLockPassword(kPassword, kLockPasswordMinIterations);
         ui->setSignInState(CUiManager::kSignInRestored);
         ui->setIdleSeconds(0);
         backups = QDir(TestEnvironment::instance().userDataRoot() + QStringLiteral("/backups"));

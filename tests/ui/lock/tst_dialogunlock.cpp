@@ -55,7 +55,7 @@ private:
 
 void TestDialogUnlock::init()
 {
-    storedPassword() = hashLockPassword(kPassword);
+    storedPassword() = hashLockPassword(kPassword, kLockPasswordMinIterations);
     m_dialog.reset(new Dialog_Unlock);
     m_dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_dialog.data()));
