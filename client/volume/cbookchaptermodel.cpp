@@ -1,13 +1,11 @@
 #include "volume/cbookchaptermodel.h"
 
-#include <QDebug>
-
 #include <algorithm>
 
 #include "volume/orderrotation.h"
 
 CBookChapterModel::CBookChapterModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : COrderedListModel(parent)
 {
 }
 
@@ -107,15 +105,7 @@ void CBookChapterModel::insertRow(const T_ChapterRow &row, int position, bool bo
 
 void CBookChapterModel::moveItem(int from, int to, int)
 {
-    if (!isRow(from) || !isRow(to) || from == to) {
-        emit layoutAboutToBeChanged();
-        emit layoutChanged();
-        clearMoveLines();
-        return;
-    }
-    const int destination = from < to ? to + 1 : to;
-    if (!beginMoveRows(QModelIndex(), from, from, QModelIndex(), destination)) {
-        qDebug() << "beginMoveRows error:" << from << destination;
+    if (!beginOrderMove(from, to)) {
         clearMoveLines();
         return;
     }
@@ -146,12 +136,7 @@ void CBookChapterModel::setEditing(int row, bool edit)
 
 void CBookChapterModel::selectRow(int row)
 {
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (m_rows.at(i)->selected == (i == row))
-            continue;
-        m_rows.at(i)->selected = i == row;
-        notifyRow(i);
-    }
+    markOnly(m_rows, row, &T_ChapterRow::selected, true, false);
 }
 
 void CBookChapterModel::selectById(int localChapterId)
@@ -171,14 +156,7 @@ bool CBookChapterModel::hasSelection() const
 
 void CBookChapterModel::setMoveLine(int row, bool bottom)
 {
-    const int line = bottom ? 1 : 0;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const int wanted = i == row ? line : -1;
-        if (m_rows.at(i)->moveLine == wanted)
-            continue;
-        m_rows.at(i)->moveLine = wanted;
-        notifyRow(i);
-    }
+    markOnly(m_rows, row, &T_ChapterRow::moveLine, bottom ? 1 : 0, -1);
 }
 
 void CBookChapterModel::clearMoveLines()
@@ -238,16 +216,4 @@ void CBookChapterModel::setConflict(const T_Chapter &chapter)
         return;
     m_rows.at(row)->chapter.conflict = chapter.conflict;
     notifyRow(row);
-}
-
-void CBookChapterModel::notifyRow(int row)
-{
-    const QModelIndex at = index(row);
-    emit dataChanged(at, at);
-}
-
-void CBookChapterModel::notifyAll()
-{
-    if (!m_rows.isEmpty())
-        emit dataChanged(index(0), index(m_rows.size() - 1));
 }

@@ -1,16 +1,16 @@
 #ifndef CBOOKCHAPTERMODEL_H
 #define CBOOKCHAPTERMODEL_H
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QMap>
 
+#include "volume/corderedlistmodel.h"
 #include "volume/t_chapterrow.h"
 
 // The chapters of one volume in the order they were added; the order the
 // author sees comes from the sort proxy over it. Rows are positions in this
 // list, never in a proxy.
-class CBookChapterModel : public QAbstractListModel
+class CBookChapterModel : public COrderedListModel
 {
     Q_OBJECT
 public:
@@ -58,8 +58,6 @@ public:
 private:
     bool isRow(int row) const { return row >= 0 && row < m_rows.size(); }
     QList<int> orderNumbers() const;
-    void notifyRow(int row);
-    void notifyAll();
 
     QList<T_ChapterRow *> m_rows;
 };

@@ -52,8 +52,7 @@ CBookVolumeController *CBookVolumeController::instance()
 }
 
 CBookVolumeController::CBookVolumeController()
-    : m_jobs(CJobManager::instance())
-    , m_ui(CUiManager::instance())
+    : m_ui(CUiManager::instance())
 {
     connect(m_ui, &CUiManager::sig_changeSkin, this, &CBookVolumeController::sigTheme);
     connect(m_ui, &CUiManager::sig_ChapterConflict, this, &CBookVolumeController::onChapterConflict);
@@ -69,6 +68,11 @@ CBookVolumeModel *CBookVolumeController::volumeModel() const
 CBookVolumeSortModel *CBookVolumeController::volumeSortModel() const
 {
     return m_volumeSortModel;
+}
+
+CJobManager *CBookVolumeController::jobs()
+{
+    return CJobManager::instance();
 }
 
 bool CBookVolumeController::hasModels() const
@@ -162,8 +166,8 @@ void CBookVolumeController::showChapter(T_Chapter *chapter)
     if (!m_book || !chapter)
         return;
     m_book->lastEditChapterId = chapter->localId;
-    m_jobs->book_setLastEditChapter(m_book->localId, chapter->localId);
-    m_jobs->book_moveToTop(m_book, true);
+    jobs()->book_setLastEditChapter(m_book->localId, chapter->localId);
+    jobs()->book_moveToTop(m_book, true);
 }
 
 void CBookVolumeController::onChapterConflict(T_Chapter *chapter)
@@ -218,7 +222,7 @@ void CBookVolumeController::sortChapters()
         return;
     applySort(m_book->orderType);
     emit sigSort(m_book->orderType);
-    m_jobs->book_setOrderType(m_book->localId, m_book->orderType);
+    jobs()->book_setOrderType(m_book->localId, m_book->orderType);
 }
 
 void CBookVolumeController::expand(int localId, bool expand)

@@ -92,6 +92,8 @@ private:
     CBookVolumeController();
 
     bool hasModels() const;
+    // The facade at first use: constructing it starts the reply router.
+    static CJobManager *jobs();
     bool isShown(const T_Book *book) const;
     void applySort(int orderType);
     void openChapter(T_Chapter *chapter);
@@ -108,7 +110,6 @@ private:
     void queueChapterMove(int localFromVolumeId, int localToVolumeId, int localFromChapterId, int localToChapterId,
                           bool bottom);
 
-    CJobManager *m_jobs = nullptr;
     CUiManager *m_ui = nullptr;
     T_Book *m_book = nullptr;
     T_Chapter *m_currentChapter = nullptr;

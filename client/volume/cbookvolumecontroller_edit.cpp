@@ -6,6 +6,7 @@
 #include "common/bookrecords.h"
 #include "common/helpers.h"
 #include "common/jobtypes.h"
+#include "manager/cbookjobmanager.h"
 #include "manager/cjobmanager.h"
 #include "manager/cuimanager.h"
 #include "remote/apirecords_chapters.h"
@@ -53,6 +54,32 @@ int nextChapterOrder(const T_Book &book, int localVolumeId)
     return qMax(live ? live->orderNum : 0, recycled ? recycled->orderNum : 0) + 1;
 }
 
+TC_Chapter_Recycle recycleRequest(const T_Chapter &chapter, int status)
+{
+    TC_Chapter_Recycle request;
+    request.custom.localBookId = chapter.localBookId;
+    request.custom.localChapterId = chapter.localId;
+    request.custom.localVolumeId = chapter.localVolumeId;
+    request.custom.jobType = WriteJob_ChapterRecycle;
+    request.updateTime = int(serverNow());
+    request.status = status;
+    return request;
+}
+
+// type 0 into the bin, 1 back.
+TC_Volume_Delete volumeBinRequest(const T_Book &book, const T_Volume &volume, int type)
+{
+    TC_Volume_Delete request;
+    request.custom.localBookId = book.localId;
+    request.custom.bookId = book.bookId;
+    request.custom.localVolumeId = volume.localId;
+    request.custom.volumeId = volume.volumeId;
+    request.custom.jobType = WriteJob_VolumeDelete;
+    request.type = type;
+    request.updateTime = int(serverNow());
+    return request;
+}
+
 bool confirmed(const QString &title, const QString &text)
 {
     return RzMessageBox::question(nullptr, title, text, CBookVolumeController::tr("OK"),
@@ -72,7 +99,9 @@ T_Volume *CBookVolumeController::createVolume(T_Book *book, bool fromReplay)
     TC_Volume_Add request(book->localId, book->bookId, -1, orderNum, int(serverNow()), nextVolumeName(previous));
     request.custom.jobType = WriteJob_VolumeAdd;
     request.custom.synFlag = fromReplay ? 1 : 0;
-    if (!m_jobs->volume_create(request)) {
+    // The book job manager's own path: a new book's first volume is made
+    // before the facade may exist.
+    if (!CBookJobManager::instance()->volume_add(request)) {
         m_ui->showErrorTips(tr("create volume failure"), kToastMs);
         return nullptr;
     }
@@ -104,7 +133,7 @@ void CBookVolumeController::createChapter(T_Book *book, int localVolumeId, bool 
     // Chapters made within one second still get distinct times.
     request.updateTime = int(serverNow()) + orderNum;
     request.orderNum = orderNum;
-    m_jobs->chapter_create(request);
+    jobs()->chapter_create(request);
 
     CBookChapterModel *chapters = m_volumeModel->chapterModel(volumeId);
     T_Chapter *chapter = request.custom.localChapterId > 0 ? book->getChapter(request.custom.localChapterId) : nullptr;
@@ -116,7 +145,7 @@ void CBookVolumeController::createChapter(T_Book *book, int localVolumeId, bool 
         return;
     m_currentChapter = chapter;
     if (show)
-        m_jobs->book_setLastEditChapter(book->localId, chapter->localId);
+        jobs()->book_setLastEditChapter(book->localId, chapter->localId);
     editChapterLater(volumeId, chapter->localId);
     m_volumeModel->setExpand(volumeId, true);
 }
@@ -183,7 +212,7 @@ void CBookVolumeController::changeChapterName(int localVolumeId, int localChapte
     request.custom.jobType = WriteJob_ChapterRename;
     request.chapterName = name;
     request.updateTime = int(serverNow());
-    m_jobs->chapter_rename(request);
+    jobs()->chapter_rename(request);
 }
 
 void CBookVolumeController::deleteChapter(int localVolumeId, int localChapterId)
@@ -206,14 +235,8 @@ void CBookVolumeController::recycleChapter(int localVolumeId, int localChapterId
     if (!chapter)
         return;
     const T_Chapter deleted = *chapter;
-    TC_Chapter_Recycle request;
-    request.custom.localBookId = deleted.localBookId;
-    request.custom.localChapterId = deleted.localId;
-    request.custom.localVolumeId = deleted.localVolumeId;
-    request.custom.jobType = WriteJob_ChapterRecycle;
-    request.updateTime = int(serverNow());
-    request.status = 0;
-    m_jobs->chapter_recycle(request);
+    TC_Chapter_Recycle request = recycleRequest(deleted, 0);
+    jobs()->chapter_recycle(request);
     if (m_currentChapter && m_currentChapter->localId == deleted.localId)
         reopenAfterRecycle(deleted);
     if (hasModels()) {
@@ -247,15 +270,8 @@ void CBookVolumeController::recycleVolume(int localVolumeId)
     T_Volume *volume = m_book ? m_book->getVolume(localVolumeId) : nullptr;
     if (!volume)
         return;
-    TC_Volume_Delete request;
-    request.custom.localBookId = volume->localBookId;
-    request.custom.bookId = volume->bookId;
-    request.custom.localVolumeId = volume->localId;
-    request.custom.volumeId = volume->volumeId;
-    request.custom.jobType = WriteJob_VolumeDelete;
-    request.type = 0;
-    request.updateTime = int(serverNow());
-    m_jobs->volume_del_restore(request);
+    TC_Volume_Delete request = volumeBinRequest(*m_book, *volume, 0);
+    jobs()->volume_del_restore(request);
     if (!hasModels())
         return;
     m_volumeModel->removeVolume(*volume);
@@ -269,27 +285,14 @@ void CBookVolumeController::restoreChapter(T_Book *book, T_Chapter *chapter)
 {
     if (!chapter || !isShown(book))
         return;
-    TC_Chapter_Recycle request;
-    request.custom.localBookId = chapter->localBookId;
-    request.custom.localChapterId = chapter->localId;
-    request.custom.localVolumeId = chapter->localVolumeId;
-    request.custom.jobType = WriteJob_ChapterRecycle;
-    request.updateTime = int(serverNow());
-    request.status = 1;
-    m_jobs->chapter_recycle(request);
+    TC_Chapter_Recycle request = recycleRequest(*chapter, 1);
+    jobs()->chapter_recycle(request);
     T_Volume *volume = book->getVolume(chapter->localVolumeId);
     if (!volume)
         return;
     if (volume->status == 0) {
-        TC_Volume_Delete restore;
-        restore.custom.localBookId = book->localId;
-        restore.custom.bookId = book->bookId;
-        restore.custom.localVolumeId = volume->localId;
-        restore.custom.volumeId = volume->volumeId;
-        restore.custom.jobType = WriteJob_VolumeDelete;
-        restore.type = 1;
-        restore.updateTime = int(serverNow());
-        m_jobs->volume_del_restore(restore);
+        TC_Volume_Delete restore = volumeBinRequest(*book, *volume, 1);
+        jobs()->volume_del_restore(restore);
         m_volumeModel->appendVolume(*volume);
     }
     if (CBookChapterModel *chapters = m_volumeModel->chapterModel(volume->localId))

@@ -102,5 +102,5 @@ void CBookVolumeController::queueChapterMove(int localFromVolumeId, int localToV
     request.localToChapterId = localToChapterId;
     request.updateTime = int(serverNow());
     request.direction = bottom ? 1 : 0;
-    m_jobs->chapter_move(request);
+    jobs()->chapter_move(request);
 }

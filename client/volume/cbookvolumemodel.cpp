@@ -1,7 +1,5 @@
 #include "volume/cbookvolumemodel.h"
 
-#include <QDebug>
-
 #include "common/helpers.h"
 #include "common/jobtypes.h"
 #include "manager/cjobmanager.h"
@@ -12,7 +10,7 @@
 #include "volume/orderrotation.h"
 
 CBookVolumeModel::CBookVolumeModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : COrderedListModel(parent)
     , m_jobs(CJobManager::instance())
 {
 }
@@ -105,15 +103,7 @@ void CBookVolumeModel::removeVolume(const T_Volume &volume)
 
 void CBookVolumeModel::moveItem(int from, int to, int)
 {
-    if (!isRow(from) || !isRow(to) || from == to) {
-        emit layoutAboutToBeChanged();
-        emit layoutChanged();
-        clearMoveLines();
-        return;
-    }
-    const int destination = from < to ? to + 1 : to;
-    if (!beginMoveRows(QModelIndex(), from, from, QModelIndex(), destination)) {
-        qDebug() << "beginMoveRows error:" << from << destination;
+    if (!beginOrderMove(from, to)) {
         clearMoveLines();
         return;
     }
@@ -134,7 +124,7 @@ void CBookVolumeModel::moveItem(int from, int to, int)
     }
     m_items.move(from, to);
     endMoveRows();
-    emit dataChanged(index(0), index(m_items.size() - 1));
+    notifyAll();
     if (m_book)
         queueMove(moved, target, changed);
     clearMoveLines();
@@ -201,12 +191,7 @@ void CBookVolumeModel::expandAll(bool expand)
 
 void CBookVolumeModel::selectRow(int row)
 {
-    for (int i = 0; i < m_items.size(); ++i) {
-        if (m_items.at(i)->volumeSelected == (i == row))
-            continue;
-        m_items.at(i)->volumeSelected = i == row;
-        notifyRow(i);
-    }
+    markOnly(m_items, row, &CBookVolumeItem::volumeSelected, true, false);
 }
 
 void CBookVolumeModel::selectVolume(int localVolumeId)
@@ -276,14 +261,7 @@ void CBookVolumeModel::setChapterSort(int flag)
 
 void CBookVolumeModel::setMoveLine(int row, bool bottom)
 {
-    const int line = bottom ? 1 : 0;
-    for (int i = 0; i < m_items.size(); ++i) {
-        const int wanted = i == row ? line : -1;
-        if (m_items.at(i)->volumeMoveLine == wanted)
-            continue;
-        m_items.at(i)->volumeMoveLine = wanted;
-        notifyRow(i);
-    }
+    markOnly(m_items, row, &CBookVolumeItem::volumeMoveLine, bottom ? 1 : 0, -1);
 }
 
 void CBookVolumeModel::clearMoveLines()
@@ -310,10 +288,4 @@ CBookVolumeItem *CBookVolumeModel::itemOf(int localVolumeId) const
 {
     const int row = rowOf(localVolumeId);
     return row < 0 ? nullptr : m_items.at(row);
-}
-
-void CBookVolumeModel::notifyRow(int row)
-{
-    const QModelIndex at = index(row);
-    emit dataChanged(at, at);
 }

@@ -1,11 +1,11 @@
 #ifndef CBOOKVOLUMEMODEL_H
 #define CBOOKVOLUMEMODEL_H
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QString>
 
 #include "common/bookrecords.h"
+#include "volume/corderedlistmodel.h"
 
 class CBookChapterModel;
 class CBookChapterSortModel;
@@ -15,7 +15,7 @@ class CJobManager;
 // The live volumes of the shown book, one item each, in the book's list
 // order; the order the author sees comes from the volume sort proxy. Rows are
 // positions in this list.
-class CBookVolumeModel : public QAbstractListModel
+class CBookVolumeModel : public COrderedListModel
 {
     Q_OBJECT
 public:
@@ -68,7 +68,6 @@ public:
 private:
     bool isRow(int row) const { return row >= 0 && row < m_items.size(); }
     CBookVolumeItem *itemOf(int localVolumeId) const;
-    void notifyRow(int row);
     void queueMove(const T_Volume &moved, const T_Volume &target, const QMap<int, int> &orders);
 
     CJobManager *m_jobs = nullptr;

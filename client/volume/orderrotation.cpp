@@ -20,7 +20,8 @@ QList<int> rotateOrders(const QList<int> &orders, int from, int to)
     for (int &order : rotated) {
         if (order < low || order > high)
             continue;
-        const int k = int(range.indexOf(order));
+        // The first occurrence: equal numbers all take the same place.
+        const int k = int(std::lower_bound(range.cbegin(), range.cend(), order) - range.cbegin());
         if (downward)
             order = k == 0 ? range.last() : range.at(k - 1);
         else

@@ -110,6 +110,16 @@ inline int selectedVolumeCount()
     return count;
 }
 
+inline QList<T_JobData> rowsOfType(int jobType)
+{
+    QList<T_JobData> rows;
+    for (const T_JobData &row : bookjob::jobRows()) {
+        if (row.jobType == jobType)
+            rows << row;
+    }
+    return rows;
+}
+
 inline int storedChapterOrder(int localChapterId)
 {
     return dbtest::scalar(QStringLiteral("select orderNum from tb_chapter where localId = %1").arg(localChapterId))

@@ -25,16 +25,6 @@ QList<int> orderedIds(const QList<int> &ids, const QList<int> &orders, bool desc
     return shown;
 }
 
-QList<T_JobData> rowsOfType(int jobType)
-{
-    QList<T_JobData> rows;
-    for (const T_JobData &row : bookjob::jobRows()) {
-        if (row.jobType == jobType)
-            rows << row;
-    }
-    return rows;
-}
-
 }
 
 class TestDirectoryMoves : public QObject

@@ -10,16 +10,6 @@ using namespace directory;
 
 namespace {
 
-QList<T_JobData> rowsOfType(int jobType)
-{
-    QList<T_JobData> rows;
-    for (const T_JobData &row : bookjob::jobRows()) {
-        if (row.jobType == jobType)
-            rows << row;
-    }
-    return rows;
-}
-
 bool nameChapter(int localChapterId, const QString &name)
 {
     return dbtest::exec(QStringLiteral("update tb_chapter set name = '%1' where localId = %2").arg(name).arg(localChapterId));
