@@ -1,7 +1,6 @@
 #include "db/corvanedb.h"
 
 #include <QJsonArray>
-#include <QJsonObject>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -125,10 +124,9 @@ bool COrvaneDb::updateChapterPlace(T_Chapter *chapter)
 // library lacks JSON or UPDATE FROM, one statement per row in one commit.
 bool COrvaneDb::updateChapterOrders(const QList<T_Chapter *> &chapters)
 {
-    QJsonObject places;
+    QJsonArray places;
     for (const T_Chapter *chapter : chapters)
-        places.insert(QString::number(chapter->localId),
-                      QJsonArray{chapter->orderNum, chapter->volumeId, chapter->localVolumeId});
+        places.append(QJsonArray{chapter->localId, chapter->orderNum, chapter->volumeId, chapter->localVolumeId});
     QSqlQuery bulk(m_db);
     if (bulk.exec(sqlFill(kUpdateChapterOrders, compactJson(places))))
         return true;
