@@ -80,11 +80,9 @@ TC_Volume_Delete volumeBinRequest(const T_Book &book, const T_Volume &volume, in
     return request;
 }
 
-bool confirmed(const QString &title, const QString &text)
+bool confirmed(const QString &title, const QString &text, const QString &confirm)
 {
-    return RzMessageBox::question(nullptr, title, text, CBookVolumeController::tr("OK"),
-                                  CBookVolumeController::tr("Cancel"), 0)
-        == 0;
+    return RzMessageBox::question(nullptr, title, text, confirm, CBookVolumeController::tr("Cancel"), 0) == 0;
 }
 }
 
@@ -217,14 +215,14 @@ void CBookVolumeController::changeChapterName(int localVolumeId, int localChapte
 
 void CBookVolumeController::deleteChapter(int localVolumeId, int localChapterId)
 {
-    if (!confirmed(tr("Delete Chapter"), tr("delete chapter?")))
+    if (!confirmed(tr("Delete Chapter"), tr("delete chapter?"), tr("OK")))
         return;
     recycleChapter(localVolumeId, localChapterId);
 }
 
 void CBookVolumeController::deleteVolume(int localVolumeId)
 {
-    if (!confirmed(tr("Delete Volume"), tr("delete volume?")))
+    if (!confirmed(tr("Delete Volume"), tr("delete volume?"), tr("OK", "volume")))
         return;
     recycleVolume(localVolumeId);
 }
