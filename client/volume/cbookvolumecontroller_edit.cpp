@@ -278,21 +278,26 @@ void CBookVolumeController::recycleVolume(int localVolumeId)
         showChapter(nullptr);
 }
 
-// A chapter whose volume is in the bin brings the volume back with it.
+// A chapter whose volume is in the bin brings the volume back with it. The
+// records change also when the directory shows another book or none: the
+// recycle bin counts the chapter as restored.
 void CBookVolumeController::restoreChapter(T_Book *book, T_Chapter *chapter)
 {
-    if (!chapter || !isShown(book))
+    if (!book || !chapter)
         return;
     TC_Chapter_Recycle request = recycleRequest(*chapter, 1);
     jobs()->chapter_recycle(request);
     T_Volume *volume = book->getVolume(chapter->localVolumeId);
     if (!volume)
         return;
+    const bool shown = isShown(book);
     if (volume->status == 0) {
         TC_Volume_Delete restore = volumeBinRequest(*book, *volume, 1);
         jobs()->volume_del_restore(restore);
-        m_volumeModel->appendVolume(*volume);
+        if (shown)
+            m_volumeModel->appendVolume(*volume);
     }
-    if (CBookChapterModel *chapters = m_volumeModel->chapterModel(volume->localId))
+    CBookChapterModel *chapters = shown ? m_volumeModel->chapterModel(volume->localId) : nullptr;
+    if (chapters)
         chapters->appendRow(T_ChapterRow(*chapter, volume->localId));
 }

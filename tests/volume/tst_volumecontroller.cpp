@@ -56,6 +56,7 @@ private slots:
     void deleteVolumeOfTheOpenChapter_data();
     void deleteVolumeOfTheOpenChapter();
     void restoreChapterFromBinnedVolume();
+    void restoreChapterOfABookNotShown();
     void sortChapters_data();
     void sortChapters();
     void openingAChapter();
@@ -298,6 +299,27 @@ void TestVolumeController::restoreChapterFromBinnedVolume()
     QCOMPARE(volumeJobs.size(), 2);
     QCOMPARE(volumeJobs.last().content, QStringLiteral("1"));
     QCOMPARE(volumeJobs.last().localVolumeId, volume);
+}
+
+void TestVolumeController::restoreChapterOfABookNotShown()
+{
+    const Layout hidden = layDown({{1, 2}});
+    const int chapter = hidden.chapters.first().at(1);
+    QVERIFY(recycleStored(chapter));
+    QVERIFY(dbtest::exec(QStringLiteral("update tb_volume set status = 0 where localId = %1").arg(hidden.volumes.first())));
+    const Layout shownBook = layDown({{1}});
+    QVERIFY(show(shownBook.book));
+    T_Book *book = CPublicManager::instance()->getBook(hidden.book);
+    QVERIFY(book && CJobManager::instance()->chapterList(book));
+
+    controller()->restoreChapter(book, book->getChapter(chapter));
+
+    QCOMPARE(book->getChapter(chapter)->status, 1);
+    QCOMPARE(dbtest::scalar(QStringLiteral("select status from tb_chapter where localId = %1").arg(chapter)).toInt(), 1);
+    QCOMPARE(book->getVolume(hidden.volumes.first())->status, 1);
+    QCOMPARE(rowsOfType(WriteJob_VolumeDelete).size(), 1);
+    QCOMPARE(volumes()->rowCount(), 1);
+    QCOMPARE(volumes()->chapterModelAt(0)->rowCount(), 1);
 }
 
 void TestVolumeController::sortChapters_data()
