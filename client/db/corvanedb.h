@@ -221,6 +221,9 @@ public:
     // The chapter row and every queued job row of the chapter.
     bool deleteChapter(int localChapterId);
     bool updateChapterPlace(T_Chapter *chapter);
+    // The order numbers and volumes of the chapters a move renumbered, in
+    // one transaction: all or none.
+    bool updateChapterOrders(const QList<T_Chapter *> &chapters);
     bool updateChapterFromServer(T_Chapter *chapter);
     bool updateChapterContent(T_Chapter *chapter);
     bool renameChapter(T_Chapter *chapter);

@@ -55,6 +55,15 @@ inline const QString kDeleteChapterJobs = QStringLiteral("delete from tb_job whe
 inline const QString kUpdateChapterPlace = QStringLiteral(
     "update tb_chapter set orderNum = %1,status = %2,recycleTime=%3,volumeId=%4,localVolumeId=%5 "
     "where localId = %6;");
+// A move changes only a chapter's number and, between volumes, its volume.
+inline const QString kUpdateChapterOrder = QStringLiteral(
+    "update tb_chapter set orderNum = %1,volumeId = %2,localVolumeId = %3 where localId = %4;");
+// The same for many chapters in one statement; %1 is a JSON array of
+// [local chapter id, order number, server volume id, local volume id].
+inline const QString kUpdateChapterOrders = QStringLiteral(
+    "update tb_chapter set orderNum = json_extract(m.value,'$[1]'),volumeId = json_extract(m.value,'$[2]'),"
+    "localVolumeId = json_extract(m.value,'$[3]') from json_each('%1') as m "
+    "where tb_chapter.localId = json_extract(m.value,'$[0]');");
 inline const QString kUpdateChapterFromServer = QStringLiteral(
     "update tb_chapter set chapterId = %1,localBookId = %2,bookId = %3,orderNum = %4,name = '%5',content = '%6',"
     "wordCount = %7,status = %8,createTime = %9 where localId = %10");

@@ -1,10 +1,12 @@
 #include "db/corvanedb.h"
 
+#include <QJsonArray>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include "common/bookrecords.h"
 #include "common/helpers.h"
+#include "common/jsontext.h"
 #include "common/sqltext.h"
 #include "db/corvanedb_booksql.h"
 #include "remote/apirecords_chapters.h"
@@ -116,6 +118,28 @@ bool COrvaneDb::updateChapterPlace(T_Chapter *chapter)
     const qint64 recycleTime = chapter->status == 0 ? serverNow() : 0;
     return sqlExec(sqlFill(kUpdateChapterPlace, chapter->orderNum, chapter->status, recycleTime, chapter->volumeId,
                            chapter->localVolumeId, chapter->localId));
+}
+
+// A move renumbers a whole volume: one statement, or where the SQLite
+// library lacks JSON or UPDATE FROM, one statement per row in one commit.
+bool COrvaneDb::updateChapterOrders(const QList<T_Chapter *> &chapters)
+{
+    QJsonArray places;
+    for (const T_Chapter *chapter : chapters)
+        places.append(QJsonArray{chapter->localId, chapter->orderNum, chapter->volumeId, chapter->localVolumeId});
+    QSqlQuery bulk(m_db);
+    if (bulk.exec(sqlFill(kUpdateChapterOrders, compactJson(places))))
+        return true;
+    if (!m_db.transaction())
+        return false;
+    for (const T_Chapter *chapter : chapters) {
+        if (!sqlExec(sqlFill(kUpdateChapterOrder, chapter->orderNum, chapter->volumeId, chapter->localVolumeId,
+                             chapter->localId))) {
+            m_db.rollback();
+            return false;
+        }
+    }
+    return m_db.commit();
 }
 
 bool COrvaneDb::updateChapterFromServer(T_Chapter *chapter)

@@ -185,6 +185,7 @@ bool CBookJobManager::chapter_move(TC_Chapter_Move &request)
 
     const QMap<int, int> shown = CBookVolumeController::instance()->volumeChapterMap(request.localToVolumeId);
     const bool otherVolume = request.localFromVolumeId != request.localToVolumeId;
+    QList<T_Chapter *> moved;
     for (T_Chapter *chapter : book->chapters) {
         if (!shown.contains(chapter->localId))
             continue;
@@ -193,8 +194,11 @@ bool CBookJobManager::chapter_move(TC_Chapter_Move &request)
             chapter->volumeId = toVolume->volumeId;
         }
         chapter->orderNum = shown.value(chapter->localId);
-        m_db->updateChapterPlace(chapter);
+        moved.append(chapter);
     }
+    // A move the rows could not follow is not sent either.
+    if (!m_db->updateChapterOrders(moved))
+        return false;
     if (isReplayed(custom))
         return true;
     return queueAndSend(request, moveContent(request), request.updateTime, 0,

@@ -3,33 +3,119 @@
 
 #include <QMap>
 #include <QObject>
+#include <QPoint>
+#include <QPointer>
 
+class CBookChapterModel;
+class CBookChapterSortModel;
+class CBookVolumeModel;
+class CBookVolumeSortModel;
+class CJobManager;
+class CUiManager;
+class QQuickWidget;
 struct T_Book;
+struct T_Chapter;
 struct T_Volume;
 
-// The controller behind the volume and chapter directory of the writing
-// window. The book job manager reads the directory's chapter order through
-// it when it stores a chapter move.
+// The one object behind the directory page of the writing window: it builds
+// the page, loads a book into the directory models and carries out every
+// directory action through the job facade. The book and the open chapter are
+// pointers into the store, let go of when the store frees its books.
 class CBookVolumeController : public QObject
 {
     Q_OBJECT
 public:
     static CBookVolumeController *instance();
 
-    // Local chapter id to order number of the volume's chapters as the
-    // directory's model holds them after a drag; empty while the directory
-    // does not hold the volume.
-    QMap<int, int> volumeChapterMap(int localVolumeId) const;
+    QWidget *widget();
+    void loadBook(T_Book *book, T_Chapter *chapter);
+    // The directory shows the book's volumes and chapters again when it
+    // shows that book.
+    void refreshBook(T_Book *book);
+    void setCurrentChapter(T_Chapter *chapter);
     // A new volume after the book's last one, named after the highest live
     // one, through the job manager's volume creation; null, with a toast,
     // when it could not be made.
     T_Volume *createVolume(T_Book *book, bool fromReplay);
-    // The directory shows the book's volumes and chapters again when it
-    // shows that book.
-    void refreshBook(T_Book *book);
+    // localVolumeId -1: the selected volume.
+    void createChapter(T_Book *book, int localVolumeId, bool show);
+    void restoreChapter(T_Book *book, T_Chapter *chapter);
+    // Local chapter id to order number of the volume's chapters as the
+    // directory's model holds them after a drag; empty while the directory
+    // does not hold the volume.
+    QMap<int, int> volumeChapterMap(int localVolumeId) const;
+
+    // The menus' deletions: each asks the author first.
+    void deleteChapter(int localVolumeId, int localChapterId);
+    void deleteVolume(int localVolumeId);
+    // The deletions once the author has agreed.
+    void recycleChapter(int localVolumeId, int localChapterId);
+    void recycleVolume(int localVolumeId);
+
+    T_Book *book() const { return m_book; }
+    T_Chapter *currentChapter() const { return m_currentChapter; }
+    CBookVolumeModel *volumeModel() const;
+    CBookVolumeSortModel *volumeSortModel() const;
+
+    Q_INVOKABLE CBookChapterModel *getChapterModel(int index);
+    Q_INVOKABLE CBookChapterSortModel *getChapterSortModel(int index);
+    Q_INVOKABLE void createNewVolume();
+    Q_INVOKABLE void createNewChapter();
+    Q_INVOKABLE void openRecycleBin();
+    Q_INVOKABLE void sortChapters();
+    Q_INVOKABLE void expand(int localId, bool expand);
+    Q_INVOKABLE void expandAll(bool expand);
+    Q_INVOKABLE void moveVolume(int from, int to, int count);
+    Q_INVOKABLE void moveVolumePos(int index, bool bottom = true);
+    Q_INVOKABLE void moveChapter(int from, int localFromVolumeId, int to, int localToVolumeId, bool bottom = true);
+    Q_INVOKABLE void moveChapterPos(int index, int fromVolumeId, int toVolumeId, bool bottom = true);
+    Q_INVOKABLE void clearVolumeLines();
+    Q_INVOKABLE void clearChapterLines();
+    Q_INVOKABLE void selectedVolume(int index);
+    Q_INVOKABLE void selectedChapter(int localVolumeId, int index, int localChapterId);
+    Q_INVOKABLE void editVolume(int index, bool edit);
+    Q_INVOKABLE void editChapter(int localVolumeId, int index, bool edit);
+    Q_INVOKABLE void changeVolumeName(int index, const QString &name);
+    Q_INVOKABLE void changeChapterName(int localVolumeId, int localChapterId, int index, const QString &name);
+    Q_INVOKABLE double scale();
+    Q_INVOKABLE void clearFocus();
+    Q_INVOKABLE int getTheme();
+    Q_INVOKABLE int getSort();
+
+signals:
+    void sigTheme();
+    void sigSort(int type);
+    void sigVolumeAdd(int sort);
+    void sigRecycle();
 
 private:
-    CBookVolumeController() = default;
+    CBookVolumeController();
+
+    bool hasModels() const;
+    // The facade at first use: constructing it starts the reply router.
+    static CJobManager *jobs();
+    bool isShown(const T_Book *book) const;
+    void applySort(int orderType);
+    void openChapter(T_Chapter *chapter);
+    void showChapter(T_Chapter *chapter);
+    void onChapterConflict(T_Chapter *chapter);
+    void onBooksAboutToBeFreed();
+    void editVolumeLater(int localVolumeId);
+    void editChapterLater(int localVolumeId, int localChapterId);
+    void reopenAfterRecycle(const T_Chapter &deleted);
+    int volumeModelRow(int index) const;
+    int chapterModelRow(int localVolumeId, int index) const;
+    void moveWithinVolume(int from, int to, int localVolumeId, bool bottom);
+    void moveBetweenVolumes(int from, int localFromVolumeId, int to, int localToVolumeId, bool bottom);
+    void queueChapterMove(int localFromVolumeId, int localToVolumeId, int localFromChapterId, int localToChapterId,
+                          bool bottom);
+
+    CUiManager *m_ui = nullptr;
+    T_Book *m_book = nullptr;
+    T_Chapter *m_currentChapter = nullptr;
+    QPointer<QQuickWidget> m_page;
+    QPointer<CBookVolumeModel> m_volumeModel;
+    QPointer<CBookVolumeSortModel> m_volumeSortModel;
 };
 
 #endif

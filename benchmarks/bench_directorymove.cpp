@@ -1,0 +1,113 @@
+// Times moving the first chapter of a 3,000-chapter volume below the last
+// through the directory (the rotation of the order numbers in the model,
+// the records and the database rows renumbered, the move job stored) beside
+// one SQLite transaction updating the same 3,000 order numbers, in the same
+// run.
+
+#include <QApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <cstdio>
+
+#include "benchutil.h"
+#include "common/bookrecords.h"
+#include "db/corvanedb.h"
+#include "manager/cbookjobmanager.h"
+#include "manager/cjobmanager.h"
+#include "manager/cpublicmanager.h"
+#include "volume/cbookvolumecontroller.h"
+
+namespace {
+constexpr int kAuthor = 7;
+constexpr int kChapters = 3000;
+constexpr int kRounds = 7;
+
+void report(const char *what, double ms)
+{
+    bench::report(what, ms, kRounds, 44, 2);
+}
+
+// One book not yet on the service, so that the move is stored and not sent.
+bool layBook()
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    QSqlQuery query;
+    if (!query.exec(QStringLiteral("insert into tb_book(authorId,bookName,status) values(%1,'book',1)").arg(kAuthor))
+        || !query.exec(QStringLiteral("insert into tb_volume(localBookId,bookId,orderNum,volumeName) values(1,0,1,'v')")))
+        return false;
+    db.transaction();
+    query.prepare(QStringLiteral("insert into tb_chapter(localBookId,bookId,localVolumeId,orderNum,status,name,content) "
+                                 "values(1,0,1,?,1,'chapter','')"));
+    for (int order = 1; order <= kChapters; ++order) {
+        query.addBindValue(order);
+        if (!query.exec())
+            return false;
+    }
+    return db.commit();
+}
+
+bool moveFirstBelowLast(CBookVolumeController *directory, int localVolumeId)
+{
+    QSqlQuery before(QStringLiteral("select count(*) from tb_job"));
+    const int jobs = before.next() ? before.value(0).toInt() : -1;
+    directory->moveChapter(0, localVolumeId, kChapters - 1, localVolumeId, true);
+    QSqlQuery after(QStringLiteral("select count(*) from tb_job"));
+    return after.next() && after.value(0).toInt() == jobs + 1;
+}
+
+bool renumberRaw(int round)
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    if (!db.transaction())
+        return false;
+    QSqlQuery query;
+    query.prepare(QStringLiteral("update tb_chapter set orderNum = ? where localId = ?"));
+    for (int id = 1; id <= kChapters; ++id) {
+        query.addBindValue((id + round) % kChapters + 1);
+        query.addBindValue(id);
+        if (!query.exec()) {
+            db.rollback();
+            return false;
+        }
+    }
+    return db.commit();
+}
+}
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir root;
+    bench::usePrivateFolders(root);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    QApplication app(argc, argv);
+
+    CPublicManager *store = CPublicManager::instance();
+    store->authorInfo.uid = kAuthor;
+    if (!COrvaneDb::instance()->init() || !layBook() || !CBookJobManager::instance()->loadBooks()) {
+        std::printf("building the book failed\n");
+        return 1;
+    }
+    T_Book *book = store->getBook(1);
+    CBookVolumeController *directory = CBookVolumeController::instance();
+    if (!book || !CJobManager::instance()->chapterList(book) || !directory->widget()) {
+        std::printf("showing the book failed\n");
+        return 1;
+    }
+    directory->loadBook(book, nullptr);
+
+    const double ours = bench::medianMs(kRounds, [&] { return moveFirstBelowLast(directory, 1); });
+    report("directory move, first below the last", ours);
+    const double rows = bench::medianMs(kRounds, [&] { return COrvaneDb::instance()->updateChapterOrders(book->chapters); });
+    report("of which the 3,000 chapter rows", rows);
+    int round = 0;
+    const double raw = bench::medianMs(kRounds, [&] { return renumberRaw(round++); });
+    report("one transaction of 3,000 order numbers", raw);
+    if (ours > 0 && raw > 0)
+        std::printf("%-44s %10.2f (goals: under 1000 ms, at most 3)\n", "ratio move / raw", ours / raw);
+    return 0;
+}
