@@ -211,9 +211,14 @@ void TestRzMessageBox::defaultButtonHasFocus()
     QFETCH(int, result);
     QString focused;
     whenBoxIsModal([&focused](RzMessageBox *box) {
+        // The box can be the modal widget a moment before it has the focus.
+        if (!QTest::qWaitFor([box] { return box->focusWidget() != nullptr; })) {
+            box->close();
+            return;
+        }
         QWidget *focus = box->focusWidget();
-        focused = focus ? focus->objectName() : QString();
-        QTest::keyClick(focus ? focus : box, Qt::Key_Space);
+        focused = focus->objectName();
+        QTest::keyClick(focus, Qt::Key_Space);
     });
     const int answer = information
         ? RzMessageBox::information(nullptr, QStringLiteral("Export"), QStringLiteral("Done"), QMessageBox::Ok, 0)
