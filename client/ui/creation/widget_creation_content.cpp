@@ -268,6 +268,7 @@ void Widget_Creation_Content::setChapterText(const QString &text, bool updateCha
     if (settings().autoChapterEnd != 1)
         return;
     m_textEdit->moveCursor(QTextCursor::End);
+    onCurrentLine();
     if (!isFlagSet(settings().isFocusing))
         m_textEdit->verticalScrollBar()->setValue(m_textEdit->verticalScrollBar()->maximum());
 }
