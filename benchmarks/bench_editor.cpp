@@ -32,26 +32,6 @@ constexpr int kAuthor = 7;
 constexpr int kRounds = 11;
 constexpr int kKeyRounds = 101;
 
-QString chapterText(int length, int round)
-{
-    static const QString pattern = QStringLiteral("夜色渐深，城中灯火一盏盏亮起。他推开窗，风里带着雨后的潮气。"
-                                                  "The road ran on past the mill, and nobody spoke.\n");
-    QString text = QString::number(round);
-    while (text.size() < length)
-        text.append(pattern);
-    text.truncate(length);
-    return text;
-}
-
-bool layBook()
-{
-    QSqlQuery query;
-    return query.exec(QStringLiteral("insert into tb_book(authorId,bookName,status) values(%1,'book',1)").arg(kAuthor))
-        && query.exec(QStringLiteral("insert into tb_volume(localBookId,bookId,orderNum,volumeName) values(1,0,1,'v')"))
-        && query.exec(QStringLiteral("insert into tb_chapter(localBookId,bookId,localVolumeId,orderNum,name,content) "
-                                     "values(1,0,1,1,'chapter','')"));
-}
-
 void paintNow(QWidget *widget)
 {
     widget->repaint();
@@ -89,7 +69,8 @@ int main(int argc, char *argv[])
 
     CPublicManager *store = CPublicManager::instance();
     store->authorInfo.uid = kAuthor;
-    if (!COrvaneDb::instance()->init() || !layBook() || !CBookJobManager::instance()->loadBooks()) {
+    if (!COrvaneDb::instance()->init() || !bench::layOneChapterBook(kAuthor)
+        || !CBookJobManager::instance()->loadBooks()) {
         std::printf("building the book failed\n");
         return 1;
     }
@@ -108,7 +89,7 @@ int main(int argc, char *argv[])
     editor.show();
     QApplication::processEvents();
 
-    const QString large = chapterText(200000, 0);
+    const QString large = bench::chapterText(200000, 0);
     const double open = bench::medianMs(kRounds, [&] {
         chapter->content = large;
         chapter->contentLoaded = true;
@@ -139,7 +120,7 @@ int main(int argc, char *argv[])
     chapter->content = QString();
     editor.showChapter(book, chapter, true);
     int round = 1;
-    auto type = [&] { editor.getTextEdit()->setPlainText(chapterText(100000, round++)); };
+    auto type = [&] { editor.getTextEdit()->setPlainText(bench::chapterText(100000, round++)); };
     type();
     editor.saveChapter(true);
     QSqlQuery pending(QStringLiteral("select max(jobId) from tb_job"));
@@ -156,7 +137,7 @@ int main(int argc, char *argv[])
     const double ours = saves[saves.size() / 2];
     bench::report("editor save of 100,000 characters", ours, kRounds, 44, 3);
     const double raw = bench::medianMs(kRounds, [&] {
-        const QString text = chapterText(100000, round++);
+        const QString text = bench::chapterText(100000, round++);
         QSqlQuery row;
         row.prepare(QStringLiteral("update tb_chapter set content = ?,wordCount = ? where localId = ?"));
         row.addBindValue(text);
