@@ -30,32 +30,10 @@ void report(const char *what, double ms)
     bench::report(what, ms, kRounds, 44, 3);
 }
 
-// Each round saves a text that differs from the last one, as typing does.
-QString chapterText(int round)
-{
-    static const QString pattern = QStringLiteral("夜色渐深，城中灯火一盏盏亮起。他推开窗，风里带着雨后的潮气。"
-                                                  "The road ran on past the mill, and nobody spoke.\n");
-    QString text = QString::number(round);
-    text.reserve(kChapterLength);
-    while (text.size() < kChapterLength)
-        text.append(pattern);
-    text.truncate(kChapterLength);
-    return text;
-}
-
-// One book not yet on the service, so that the save queues and sends nothing.
-bool layBook()
-{
-    QSqlQuery query;
-    return query.exec(QStringLiteral("insert into tb_book(authorId,bookName,status) values(%1,'book',1)").arg(kAuthor))
-        && query.exec(QStringLiteral("insert into tb_volume(localBookId,bookId,orderNum,volumeName) values(1,0,1,'v')"))
-        && query.exec(QStringLiteral("insert into tb_chapter(localBookId,bookId,localVolumeId,orderNum,name,content) "
-                                     "values(1,0,1,1,'chapter','')"));
-}
 
 bool saveThroughManager(T_Chapter *chapter, int round)
 {
-    chapter->content = chapterText(round);
+    chapter->content = bench::chapterText(kChapterLength, round);
     chapter->countWords();
     TC_Chapter_Edit_Content request;
     request.custom.localBookId = 1;
@@ -70,7 +48,7 @@ bool saveThroughManager(T_Chapter *chapter, int round)
 // The same two rows written with bound values and no JSON work.
 bool saveRaw(int localChapterId, int jobId, int round)
 {
-    const QString text = chapterText(round);
+    const QString text = bench::chapterText(kChapterLength, round);
     QSqlQuery chapter;
     chapter.prepare(QStringLiteral("update tb_chapter set content = ?,wordCount = ?,updateTime = ? where localId = ?"));
     chapter.addBindValue(text);
@@ -96,7 +74,8 @@ int main(int argc, char *argv[])
 
     CPublicManager *store = CPublicManager::instance();
     store->authorInfo.uid = kAuthor;
-    if (!COrvaneDb::instance()->init() || !layBook() || !CBookJobManager::instance()->loadBooks()) {
+    if (!COrvaneDb::instance()->init() || !bench::layOneChapterBook(kAuthor)
+        || !CBookJobManager::instance()->loadBooks()) {
         std::printf("building the book failed\n");
         return 1;
     }

@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,31 @@
 #include <vector>
 
 namespace bench {
+
+// A chapter text of the given length that differs from round to round, as
+// typing does.
+inline QString chapterText(int length, int round)
+{
+    static const QString pattern = QStringLiteral("夜色渐深，城中灯火一盏盏亮起。他推开窗，风里带着雨后的潮气。"
+                                                  "The road ran on past the mill, and nobody spoke.\n");
+    QString text = QString::number(round);
+    text.reserve(length);
+    while (text.size() < length)
+        text.append(pattern);
+    text.truncate(length);
+    return text;
+}
+
+// One book of one empty chapter, not yet on the service, so that saves queue
+// and send nothing.
+inline bool layOneChapterBook(int author)
+{
+    QSqlQuery query;
+    return query.exec(QStringLiteral("insert into tb_book(authorId,bookName,status) values(%1,'book',1)").arg(author))
+        && query.exec(QStringLiteral("insert into tb_volume(localBookId,bookId,orderNum,volumeName) values(1,0,1,'v')"))
+        && query.exec(QStringLiteral("insert into tb_chapter(localBookId,bookId,localVolumeId,orderNum,name,content) "
+                                     "values(1,0,1,1,'chapter','')"));
+}
 
 // Points the program folder and the per-user data folder below root, and
 // keeps debug lines out of the printed results; before the application

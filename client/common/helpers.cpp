@@ -166,7 +166,17 @@ QString sizeToString(qint64 bytes)
     return QString::asprintf("%.1fG", double(float(bytes) / 1073741824.0f));
 }
 
-qint64 serverNow() { return QDateTime::currentSecsSinceEpoch() - serverOffset.load(); }
+namespace {
+std::atomic<ServerClock> serverClock{nullptr};
+}
+
+qint64 serverNow()
+{
+    const ServerClock clock = serverClock.load();
+    return (clock ? clock() : QDateTime::currentSecsSinceEpoch()) - serverOffset.load();
+}
+
+void setServerClock(ServerClock clock) { serverClock.store(clock); }
 
 void setServerTimeOffset(qint64 serviceTime)
 {

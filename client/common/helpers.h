@@ -67,6 +67,9 @@ QString sizeToString(qint64 bytes);
 
 // The writing service's clock.
 qint64 serverNow();
+// The local clock serverNow reads, in seconds; null is the system clock.
+using ServerClock = qint64 (*)();
+void setServerClock(ServerClock clock);
 void setServerTimeOffset(qint64 serviceTime);
 qint64 serverTimeOffset();
 

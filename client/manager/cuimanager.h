@@ -126,6 +126,8 @@ public:
     // The chapter open in the writing window; a database failure reaches
     // only the log.
     void saveChapter();
+    // The editor saves its chapter and lets go of it, before the record is freed.
+    void releaseEditorChapter();
     void showDbError(const QString &text);
 
     // Forwarding operations: each does nothing where its window is missing.

@@ -10,6 +10,7 @@
 #include "ui/bookshelf/widget_bookshelf_content.h"
 #include "ui/bookshelf/widget_bookshelf_top.h"
 #include "ui/creation/widget_creation.h"
+#include "ui/creation/creation_textedit.h"
 #include "ui/creation/widget_creation_content.h"
 #include "ui/login/dialog_loginmain.h"
 
@@ -19,6 +20,12 @@ void CUiManager::saveChapter()
         return;
     qDebug() << "CUiManager::saveChapter";
     m_creation->getContentWidget()->saveChapter(true);
+}
+
+void CUiManager::releaseEditorChapter()
+{
+    if (m_creation)
+        m_creation->getContentWidget()->releaseChapter();
 }
 
 void CUiManager::showDbError(const QString &text)

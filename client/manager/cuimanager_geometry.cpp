@@ -11,6 +11,7 @@
 #include "manager/cpublicmanager.h"
 #include "ui/bookshelf/widget_bookshelf.h"
 #include "ui/creation/widget_creation.h"
+#include "ui/creation/creation_textedit.h"
 #include "ui/creation/widget_creation_content.h"
 
 namespace {

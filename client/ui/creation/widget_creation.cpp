@@ -6,6 +6,7 @@
 
 #include "common/dpiadapter.h"
 #include "ui/common/widget_clienttips.h"
+#include "ui/creation/creation_textedit.h"
 #include "ui/creation/widget_creation_content.h"
 #include "ui/creation/widget_creation_left.h"
 #include "ui/creation/widget_creation_top.h"

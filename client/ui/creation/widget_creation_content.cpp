@@ -1,52 +1,501 @@
 #include "ui/creation/widget_creation_content.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDebug>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTextBlock>
 #include <QTextCursor>
-#include <QTextEdit>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/bookrecords.h"
+#include "common/dpiadapter.h"
+#include "common/helpers.h"
+#include "common/jobtypes.h"
+#include "manager/cbookjobmanager.h"
+#include "manager/cjobmanager.h"
+#include "manager/cpublicmanager.h"
+#include "manager/cqssmanager.h"
+#include "manager/cuimanager.h"
+#include "remote/apirecords_chapters.h"
+#include "ui/creation/creation_textedit.h"
+#include "ui/creation/createtion_textedit_vscroll.h"
+#include "volume/cbookvolumecontroller.h"
+
+namespace {
+const int kStatusBarHeight = 39;
+const int kMinimumFontSize = 10;
+const int kRecentreDelayMs = 20;
+const double kColumnWidth = 820.0;
+const double kCentredSide = 108.0;
+const double kPlainSide = 36.0;
+const double kDimmedAlpha = 0.6;
+const QString kCuttingLine = QStringLiteral("\n--------------------------------------\n");
+
+struct StyleColours
+{
+    int style;
+    const char *normal;
+    const char *dimmed;
+};
+
+const StyleColours kStyleColours[] = {
+    {STYLE_LIGHT, "#424242", "#C3C4C7"},
+    {STYLE_CUSTOM, "#424242", "#C3C4C7"},
+    {STYLE_GREEN, "#255D3C", "#6E9A80"},
+    {STYLE_KRAFT, "#000000", "#666666"},
+};
+
+QColor styleColour(int style, bool dimmed)
+{
+    if (style & STYLE_DARK)
+        return QColor(dimmed ? "#5A5A5A" : "#BCBBBB");
+    for (const StyleColours &entry : kStyleColours) {
+        if (entry.style == style)
+            return QColor(dimmed ? entry.dimmed : entry.normal);
+    }
+    return QColor();
+}
+}
 
 Widget_Creation_Content::Widget_Creation_Content(QWidget *parent)
     : QWidget(parent)
-    , m_textEdit(new QTextEdit(this))
+    , m_textEdit(new Creation_TextEdit(this))
+    , m_scale(DPIAdapter::instance()->scale())
+    , m_topMargin(12.0 * m_scale)
+    , m_bottomMargin(12.0 * m_scale)
 {
     setObjectName(QStringLiteral("Widget_Creation_Content"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_textEdit);
-    m_textEdit->setAcceptRichText(false);
+    resize(669, 468);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto *outer = new QHBoxLayout(this);
+    outer->setObjectName(QStringLiteral("horizontalLayout_2"));
+    outer->setSpacing(0);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *content = new QWidget(this);
+    content->setObjectName(QStringLiteral("widget_creation_content"));
+    outer->addWidget(content);
+    auto *column = new QVBoxLayout(content);
+    column->setObjectName(QStringLiteral("verticalLayout_2"));
+    column->setSpacing(0);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *textArea = new QWidget(content);
+    textArea->setObjectName(QStringLiteral("widget_creation_textedit"));
+    auto *row = new QHBoxLayout(textArea);
+    row->setObjectName(QStringLiteral("horizontalLayout"));
+    row->setSpacing(0);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_textEdit->setObjectName(QStringLiteral("tedit_creation"));
+    m_textEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_textEdit->setContextMenuPolicy(Qt::NoContextMenu);
+    m_textEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textEdit->setCursorWidth(2);
+    row->addWidget(m_textEdit);
+    auto *side = new QStackedWidget(textArea);
+    side->setObjectName(QStringLiteral("stackedWidget"));
+    side->hide();
+    row->addWidget(side);
+    column->addWidget(textArea);
+    auto *line = new QWidget(content);
+    line->setObjectName(QStringLiteral("CommonLine"));
+    line->setFixedHeight(1);
+    column->addWidget(line);
+    auto *bottom = new QWidget(content);
+    bottom->setObjectName(QStringLiteral("widget_creation_bottom_origin"));
+    bottom->setFixedHeight(kStatusBarHeight);
+    column->addWidget(bottom);
+
+    m_textEdit->installEventFilter(this);
+    m_textEdit->setEnabled(false);
+    connect(m_textEdit, &QTextEdit::textChanged, this, &Widget_Creation_Content::onTextChanged);
+    connect(m_textEdit->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &Widget_Creation_Content::onTextScrollBarRangeChanged);
+    connect(m_textEdit, &QTextEdit::cursorPositionChanged, this, &Widget_Creation_Content::onCursorMoved);
+    connect(m_textEdit, &Creation_TextEdit::sig_returnKey, this, &Widget_Creation_Content::onReturnKey);
+    connect(m_textEdit, &Creation_TextEdit::sig_mousePress, this, [this] {
+        m_browsing = false;
+        m_mouseDown = true;
+    });
+    connect(m_textEdit, &Creation_TextEdit::sig_mouseRelease, this, [this] {
+        m_mouseDown = false;
+        if (!m_recentrePending || !isFlagSet(settings().isFocusing))
+            return;
+        m_recentrePending = false;
+        centreCursorLine();
+        onCurrentLine();
+    });
 }
 
 Widget_Creation_Content::~Widget_Creation_Content() = default;
 
+T_CreationConf &Widget_Creation_Content::settings() const
+{
+    return CPublicManager::instance()->userConf.creation;
+}
+
 void Widget_Creation_Content::showChapter(T_Book *book, T_Chapter *chapter, bool replaced)
 {
-    Q_UNUSED(replaced)
-    m_book = chapter ? book : nullptr;
-    m_chapter = book ? chapter : nullptr;
-    m_textEdit->setEnabled(m_chapter != nullptr);
-    m_textEdit->setPlainText(m_chapter ? m_chapter->content : QString());
+    m_ready = false;
+    if (!book || !chapter) {
+        onClose();
+        return;
+    }
+    qDebug().noquote() << "showChapter" << book->bookName << chapter->name;
+    m_textEdit->setEnabled(true);
+    if (!replaced) {
+        if (!chapter->contentLoaded && !CJobManager::instance()->chapterContent(chapter)) {
+            qDebug() << "getChapterContent db error!";
+            // What was typed into the chapter on screen must not vanish with
+            // the emptied editor.
+            saveChapter(true);
+            onClose();
+            CUiManager::instance()->showErrorTips(tr("The chapter could not be loaded"), 2000);
+            return;
+        }
+        if (m_chapter && m_chapter != chapter)
+            saveChapter(true);
+    }
+    CPublicManager *store = CPublicManager::instance();
+    T_WritingCounters &counters = store->writingCounters;
+    counters.active = false;
+    counters.started = false;
+    counters.idleRun = 0;
+    counters.typed = 0;
+    counters.changeSum = 0;
+    counters.selectionWords = 0;
+    counters.wordCount = chapter->wordCount;
+    m_book = book;
+    m_chapter = chapter;
+    store->userConf.currentChapterId = chapter->localId;
+    counters.payRate = book->money;
+    setChapterText(chapter->content, true);
+    m_ready = true;
+    QTimer::singleShot(kRecentreDelayMs, this, [this] {
+        if (isFlagSet(settings().isFocusing))
+            centreCursorLine();
+        onCurrentLine();
+    });
 }
 
 void Widget_Creation_Content::saveChapter(bool statistics)
 {
-    Q_UNUSED(statistics)
+    if (!m_chapter)
+        return;
+    const QString text = m_textEdit->toPlainText();
+    if (text == m_chapter->content)
+        return;
+    qDebug() << "saveChapter" << m_chapter->content.size() << text.size();
+    if (!storeChapter(text, statistics)) {
+        CUiManager::instance()->showErrorTips(tr("The chapter could not be saved"), 2000);
+        return;
+    }
+    CBookJobManager::instance()->countBookWords(m_book);
+    CJobManager::instance()->book_moveToTop(m_book, true);
+}
+
+// The text in the record is put back when the write fails, so the
+// unchanged-text test keeps finding the chapter changed.
+bool Widget_Creation_Content::storeChapter(const QString &text, bool statistics)
+{
+    CPublicManager *store = CPublicManager::instance();
+    CJobManager *jobs = CJobManager::instance();
+    const QString previous = m_chapter->content;
+    const int previousWords = m_chapter->wordCount;
+    m_chapter->content = text;
+    if (store->userConf.lock.lockType != 0)
+        jobs->setLock(store->authorInfo.uid, &store->userConf.lock);
+    if (statistics)
+        jobs->updateStatictics(store->authorInfo.uid, store->todayStatistics, STATISTICS_WRITING);
+    m_chapter->countWords();
+    TC_Chapter_Edit_Content request;
+    request.custom.localBookId = m_chapter->localBookId;
+    request.custom.localChapterId = m_chapter->localId;
+    request.custom.jobType = WriteJob_ChapterText;
+    request.content = text;
+    request.updateTime = int(serverNow());
+    request.isSendToSrv = statistics;
+    if (!jobs->chapter_edit_content(request, m_chapter->conflict != 0)) {
+        m_chapter->content = previous;
+        m_chapter->wordCount = previousWords;
+        return false;
+    }
+    m_book->lastEditChapterId = m_chapter->localId;
+    return true;
+}
+
+void Widget_Creation_Content::releaseChapter()
+{
+    saveChapter(true);
+    m_book = nullptr;
+    m_chapter = nullptr;
+    m_ready = false;
+    m_textEdit->clear();
+    m_textEdit->setEnabled(false);
 }
 
 void Widget_Creation_Content::onClose()
 {
+    if (m_book) {
+        CBookJobManager::instance()->countBookWords(m_book);
+        CJobManager::instance()->book_moveToTop(m_book, true);
+    }
     m_book = nullptr;
     m_chapter = nullptr;
+    m_textEdit->clear();
+    m_textEdit->setEnabled(false);
+}
+
+void Widget_Creation_Content::setChapterText(const QString &text, bool updateChapter)
+{
+    m_textEdit->setPlainText(text);
+    if (updateChapter && m_chapter)
+        m_chapter->content = m_textEdit->toPlainText();
+    if (m_marked) {
+        m_textEdit->setExtraSelections({});
+        m_marked = false;
+    }
+    applyWritingSettings();
+    m_textEdit->setFocus(Qt::OtherFocusReason);
+    if (settings().autoChapterEnd != 1)
+        return;
+    m_textEdit->moveCursor(QTextCursor::End);
+    onCurrentLine();
+    if (!isFlagSet(settings().isFocusing))
+        m_textEdit->verticalScrollBar()->setValue(m_textEdit->verticalScrollBar()->maximum());
+}
+
+void Widget_Creation_Content::layoutPage()
+{
+    const T_CreationConf &conf = settings();
+    double top = 12.0 * m_scale;
+    double bottom = top;
+    double side = kCentredSide;
+    if (isFlagSet(conf.isFocusing)) {
+        QFont font = QApplication::font();
+        font.setFamily(conf.fontFamily);
+        font.setPointSize(conf.fontSize);
+        const QFontMetricsF metrics(font);
+        const double line = metrics.height() * conf.lineSpacing + metrics.lineSpacing();
+        top = bottom = (m_textEdit->height() - line) * 0.5;
+    } else {
+        side = kPlainSide;
+        bottom = conf.bottomMargin;
+    }
+    if (isFlagSet(conf.isCenter))
+        side = qMax(kCentredSide, (m_textEdit->width() - kColumnWidth * m_scale) * 0.5);
+    m_topMargin = top;
+    m_bottomMargin = bottom;
+    QTextFrame *root = m_textEdit->document()->rootFrame();
+    QTextFrameFormat format = root->frameFormat();
+    format.setTopMargin(top);
+    format.setBottomMargin(bottom);
+    format.setLeftMargin(side);
+    format.setRightMargin(side);
+    m_textEdit->document()->setUndoRedoEnabled(false);
+    root->setFrameFormat(format);
+    m_textEdit->document()->setUndoRedoEnabled(true);
+}
+
+void Widget_Creation_Content::applyWritingSettings()
+{
+    layoutPage();
+    applyFont();
+    applyStyleSheet();
+    onCurrentLine();
+}
+
+void Widget_Creation_Content::applyFont()
+{
+    T_CreationConf &conf = settings();
+    const QTextCursor kept = m_textEdit->textCursor();
+    QScrollBar *bar = m_textEdit->verticalScrollBar();
+    const int scrolled = bar->value();
+    conf.fontSize = qMax(conf.fontSize, kMinimumFontSize);
+    m_font.setWeight(isFlagSet(conf.isBlod) ? QFont::Bold : QFont::Normal);
+    m_font.setItalic(isFlagSet(conf.isItalics));
+    m_font.setUnderline(isFlagSet(conf.isUnderLine));
+    m_font.setPointSize(conf.fontSize);
+    m_font.setFamily(conf.fontFamily);
+    QTextCharFormat format;
+    format.setFontWeight(m_font.weight());
+    format.setFontItalic(m_font.italic());
+    format.setFontUnderline(m_font.underline());
+    format.setFontPointSize(conf.fontSize);
+    format.setFontFamily(conf.fontFamily);
+    QTextCursor all(m_textEdit->document());
+    all.select(QTextCursor::Document);
+    all.mergeCharFormat(format);
+    m_textEdit->mergeCurrentCharFormat(format);
+    m_textEdit->setFont(m_font);
+    CUiManager::instance()->setLineSpacing(conf.fontSize, m_textEdit, conf.lineSpacing);
+    m_textEdit->setTextCursor(kept);
+    bar->setValue(scrolled);
+}
+
+QColor Widget_Creation_Content::textColor() const
+{
+    const T_CreationConf &conf = settings();
+    const bool dimmed = isFlagSet(conf.isFocusing) && !m_browsing;
+    if (conf.fontColor.isEmpty())
+        return styleColour(CQssManager::instance()->currentStyle(), dimmed);
+    QColor colour(conf.fontColor);
+    if (dimmed)
+        colour.setAlphaF(kDimmedAlpha);
+    return colour;
+}
+
+void Widget_Creation_Content::applyStyleSheet()
+{
+    m_textEdit->setStyleSheet(QStringLiteral("#tedit_creation{color:%1;font-size:%2pt;font-family:%3;}")
+                                  .arg(textColor().name(QColor::HexArgb))
+                                  .arg(m_font.pointSize())
+                                  .arg(m_font.family()));
+}
+
+void Widget_Creation_Content::onCurrentLine()
+{
+    const T_CreationConf &conf = settings();
+    if (m_textEdit->document()->isEmpty() || !isFlagSet(conf.isFocusing) || m_browsing) {
+        m_textEdit->setExtraSelections({});
+        return;
+    }
+    const QColor full = conf.fontColor.isEmpty() ? styleColour(CQssManager::instance()->currentStyle(), false)
+                                                 : QColor(conf.fontColor);
+    QTextEdit::ExtraSelection selection;
+    selection.format.setProperty(QTextFormat::FullWidthSelection, true);
+    if (full.isValid())
+        selection.format.setForeground(full);
+    selection.cursor = m_textEdit->textCursor();
+    selection.cursor.clearSelection();
+    if (isFlagSet(conf.isFocusLine)) {
+        selection.cursor.movePosition(QTextCursor::StartOfLine);
+        selection.cursor.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+    } else {
+        selection.cursor.movePosition(QTextCursor::StartOfBlock);
+        selection.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    }
+    m_textEdit->setExtraSelections({selection});
+}
+
+void Widget_Creation_Content::centreCursorLine()
+{
+    QScrollBar *bar = m_textEdit->verticalScrollBar();
+    const int maximum = bar->maximum();
+    const int view = m_textEdit->viewport()->height();
+    const int documentHeight = int(m_textEdit->document()->size().height());
+    if (maximum == 0)
+        return;
+    const int unit = (documentHeight < 2 * view ? view : documentHeight) / maximum;
+    if (unit == 0)
+        return;
+    const int top = m_textEdit->cursorRect().top();
+    const int middle = view / 2;
+    const int target = top > middle ? qMin(maximum, bar->value() + (top - middle) / unit)
+                                    : qMax(0, bar->value() - (middle - top) / unit);
+    m_textEdit->scrollBar()->scrollToValue(target);
+}
+
+void Widget_Creation_Content::onCursorMoved()
+{
+    if (!m_ready || !isFlagSet(settings().isFocusing))
+        return;
+    static int lastBlock = -1;
+    static int lastLine = -1;
+    const QTextCursor cursor = m_textEdit->textCursor();
+    const int block = cursor.blockNumber() + 1;
+    const QTextLayout *layout = cursor.block().layout();
+    const int lineInBlock = layout ? layout->lineForTextPosition(cursor.positionInBlock()).lineNumber() : 0;
+    const int line = cursor.block().firstLineNumber() + lineInBlock;
+    if (block == lastBlock && line == lastLine && !m_browsing) {
+        m_recentrePending = false;
+        return;
+    }
+    lastBlock = block;
+    lastLine = line;
+    if (m_mouseDown) {
+        m_recentrePending = true;
+        return;
+    }
+    m_browsing = false;
+    centreCursorLine();
+    onCurrentLine();
+}
+
+void Widget_Creation_Content::onTextChanged()
+{
+    if (!m_chapter || isFlagSet(settings().isFocusing))
+        return;
+    if (m_textEdit->textCursor().atEnd())
+        m_textEdit->verticalScrollBar()->setValue(m_scrollMaximum);
+}
+
+void Widget_Creation_Content::onTextScrollBarRangeChanged(int min, int max)
+{
+    Q_UNUSED(min)
+    m_scrollMaximum = max;
+}
+
+void Widget_Creation_Content::onReturnKey()
+{
+    const T_CreationConf &conf = settings();
+    if (!m_book || conf.autoChapter == 0)
+        return;
+    if (CUiManager::getWordCount(m_textEdit->toPlainText()) < conf.autoChapterNum)
+        return;
+    CUiManager::instance()->showSuccessTips(tr("Reach the number of writing words, automatic chapter"), 1000);
+    CBookVolumeController::instance()->createChapter(m_book, -1, true);
+}
+
+void Widget_Creation_Content::setTextCenter()
+{
+    toggleFlag(settings().isCenter);
+    layoutPage();
 }
 
 void Widget_Creation_Content::copyPlain()
 {
-    m_textEdit->copy();
+    const QTextCursor cursor = m_textEdit->textCursor();
+    if (!cursor.hasSelection())
+        return;
+    const QString text = m_textEdit->toPlainText();
+    const int from = qMax(0, qMin(cursor.anchor(), cursor.position()));
+    const int to = qMin(text.size(), qMax(cursor.anchor(), cursor.position()));
+    QApplication::clipboard()->setText(text.mid(from, to - from));
+}
+
+void Widget_Creation_Content::cutPlain()
+{
+    if (!m_book)
+        return;
+    copyPlain();
+    m_textEdit->textCursor().removeSelectedText();
 }
 
 void Widget_Creation_Content::pastePlain()
 {
-    m_textEdit->paste();
+    if (!m_book)
+        return;
+    const QString text = QApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    CPublicManager::instance()->todayStatistics.wordCountAll += CUiManager::getWordCount(text);
+    m_textEdit->textCursor().insertText(text);
+    saveChapter(true);
+}
+
+void Widget_Creation_Content::insertCuttingLine()
+{
+    if (m_book)
+        m_textEdit->textCursor().insertText(kCuttingLine);
 }
 
 void Widget_Creation_Content::moveCursorTo(int where)
@@ -57,4 +506,33 @@ void Widget_Creation_Content::moveCursorTo(int where)
 void Widget_Creation_Content::sensitiveAction(int mode)
 {
     Q_UNUSED(mode)
+}
+
+bool Widget_Creation_Content::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_textEdit) {
+        const QEvent::Type type = event->type();
+        const bool typing = type == QEvent::KeyPress || type == QEvent::InputMethod;
+        if (typing && m_marked) {
+            m_textEdit->setExtraSelections({});
+            m_marked = false;
+        }
+        const bool leftPress = type == QEvent::MouseButtonPress
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+        if ((typing || leftPress) && CUiManager::instance()->isFullScreen())
+            emit sig_full_editing();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Widget_Creation_Content::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutPage();
+}
+
+void Widget_Creation_Content::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_textEdit->setFocus(Qt::OtherFocusReason);
 }

@@ -1,0 +1,20 @@
+#include "common/itemdata.h"
+
+namespace {
+const int kSeparatorKind = 101;
+}
+
+T_ItemData::T_ItemData(int id, int kind, int panel, const QString &icon, const QString &text, const QString &shortcut,
+                       const QString &icon2, const QString &text2)
+    : kind(kind)
+    , id(id)
+    , panel(panel)
+{
+    if (kind == kSeparatorKind)
+        return;
+    this->text = text;
+    this->text2 = text2;
+    this->shortcut = shortcut;
+    this->icon = icon;
+    this->icon2 = icon2;
+}
