@@ -1,12 +1,15 @@
 #include "testmain.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QSignalSpy>
 
 #include "directoryfixture.h"
+#include "manager/cqssmanager.h"
+#include "manager/cuimanager.h"
 
 using namespace directory;
 
@@ -67,6 +70,8 @@ private slots:
     void renameWithoutChangeMakesNoRequest_data();
     void renameWithoutChangeMakesNoRequest();
     void namesRenderAsPlainText();
+    void selectedRowFill_data();
+    void selectedRowFill();
     void menuEnabling_data();
     void menuEnabling();
     void menuEntriesReachTheController();
@@ -178,6 +183,34 @@ void TestDirectoryPage::namesRenderAsPlainText()
     QVERIFY(name);
     QCOMPARE(name->property("textFormat").toInt(), 0);
     QCOMPARE(name->property("text").toString(), QStringLiteral("<b>bold</b>"));
+}
+
+void TestDirectoryPage::selectedRowFill_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QColor>("fill");
+    QTest::newRow("light") << int(STYLE_LIGHT) << "light" << QColor("#51A8FF");
+    QTest::newRow("dark") << int(STYLE_DARK) << "dark" << QColor("#737680");
+}
+
+void TestDirectoryPage::selectedRowFill()
+{
+    QFETCH(int, style);
+    QFETCH(QString, sheet);
+    QFETCH(QColor, fill);
+    CQssManager::instance()->setQssStyle(style, QStringLiteral(":/res/qss/%1.qss").arg(sheet));
+    CQssManager::instance()->applyStyle(style);
+    emit CUiManager::instance()->sig_changeSkin();
+    const Layout layout = layDown({{1, 2}});
+    QVERIFY(show(layout.book, layout.chapters.at(0).at(0)));
+    controller()->expand(layout.volumes.at(0), true);
+    QQuickItem *row = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (row = chapterRow(layout.chapters.at(0).at(0))) && row->isVisible(); }));
+    QTRY_COMPARE(row->property("color").value<QColor>(), fill);
+    const QImage shot = page()->grabFramebuffer();
+    shot.save(QDir::temp().filePath(QStringLiteral("directorypage_%1.png").arg(sheet)));
+    QCOMPARE(shot.pixelColor(centreOf(row, -row->width() / 2 + 10)).rgb(), fill.rgb());
 }
 
 void TestDirectoryPage::menuEnabling_data()
