@@ -58,6 +58,7 @@ CBookVolumeController::CBookVolumeController()
     connect(m_ui, &CUiManager::sig_ChapterConflict, this, &CBookVolumeController::onChapterConflict);
     connect(CPublicManager::instance(), &CPublicManager::sig_booksAboutToBeFreed, this,
             &CBookVolumeController::onBooksAboutToBeFreed);
+    initMenu();
 }
 
 CBookVolumeModel *CBookVolumeController::volumeModel() const

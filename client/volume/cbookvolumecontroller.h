@@ -7,6 +7,8 @@
 #include <QPointer>
 
 class CBookChapterModel;
+class QAction;
+class QMenu;
 class CBookChapterSortModel;
 class CBookVolumeModel;
 class CBookVolumeSortModel;
@@ -81,6 +83,14 @@ public:
     Q_INVOKABLE void clearFocus();
     Q_INVOKABLE int getTheme();
     Q_INVOKABLE int getSort();
+    // The context menu of a volume (type 0) or a chapter row, run modally at
+    // the global position; rows are the page's proxy rows.
+    Q_INVOKABLE void showMenu(int type, QPoint pos, int localVolumeId, int localChapterId, int volumeIndex,
+                              int chapterIndex);
+    QMenu *chapterMenu() const { return m_chapterMenu; }
+    QMenu *volumeMenu() const { return m_volumeMenu; }
+    // Sets the context the menu entries act on and their enabling.
+    void setMenuContext(int localVolumeId, int localChapterId, int volumeIndex, int chapterIndex);
 
 signals:
     void sigTheme();
@@ -92,6 +102,8 @@ private:
     CBookVolumeController();
 
     bool hasModels() const;
+    void initMenu();
+    void openMenuChapterTab();
     // The facade at first use: constructing it starts the reply router.
     static CJobManager *jobs();
     bool isShown(const T_Book *book) const;
@@ -116,6 +128,16 @@ private:
     QPointer<QQuickWidget> m_page;
     QPointer<CBookVolumeModel> m_volumeModel;
     QPointer<CBookVolumeSortModel> m_volumeSortModel;
+    QMenu *m_chapterMenu = nullptr;
+    QMenu *m_volumeMenu = nullptr;
+    QAction *m_upChapter = nullptr;
+    QAction *m_downChapter = nullptr;
+    QAction *m_upVolume = nullptr;
+    QAction *m_downVolume = nullptr;
+    int m_menuVolumeId = -1;
+    int m_menuChapterId = -1;
+    int m_menuVolumeRow = -1;
+    int m_menuChapterRow = -1;
 };
 
 #endif

@@ -1,6 +1,575 @@
-import QtQuick 2.15
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+import QtQuick.Window 2.12
+import "volume.js" as V
 
-// The directory page; its lists bind to volumeModel and call volumeCtr.
-Item {
+// The directory page: a toolbar over the list of volumes, each with its
+// chapters. It keeps no data beyond the drag in progress and the theme.
+Rectangle {
     id: root
+    readonly property real s: volumeCtr.scale()
+    readonly property real itemHeight: 40 * s
+    property int theme: volumeCtr.getTheme()
+    property bool sortDescending: volumeCtr.getSort() !== 0
+
+    // -1 none, 0 volume, 1 chapter
+    property int dragKind: -1
+    property int volumeFrom: -1
+    property int volumeTo: -1
+    property int chapterFrom: -1
+    property int chapterFromVolume: -1
+    property int chapterTo: -1
+    property int chapterToVolume: -1
+    property int chapterBottom: 0
+    property bool chapterDropPending: false
+    property int chapterDropVolumeIndex: -1
+    property bool chapterOntoVolume: false
+
+    color: V.colour("background", theme)
+
+    Connections {
+        target: volumeCtr
+        function onSigTheme() { root.theme = volumeCtr.getTheme() }
+        function onSigSort(type) { root.sortDescending = type !== 0 }
+        function onSigVolumeAdd(sort) {
+            if (sort === 0)
+                volumeList.positionViewAtEnd()
+            else
+                volumeList.positionViewAtBeginning()
+        }
+    }
+
+    function autoScroll(y) {
+        if (y <= 18)
+            volumeScroll.decrease()
+        else if (y >= volumeList.height - 18)
+            volumeScroll.increase()
+    }
+
+    function resetChapterTarget() {
+        chapterDropPending = false
+        chapterOntoVolume = false
+        chapterTo = -1
+        chapterToVolume = -1
+    }
+
+    // Drops are carried out when the drag finishes, from the remembered target.
+    function finishVolumeDrag(row) {
+        var to = volumeTo >= 0 ? volumeTo : row
+        var keep = volumeList.contentY
+        volumeCtr.moveVolume(volumeFrom, to, 1)
+        volumeList.contentY = keep
+        dragKind = -1
+        volumeFrom = volumeTo = -1
+    }
+
+    function finishChapterDrag(row, localVolumeId) {
+        if (chapterOntoVolume) {
+            volumeCtr.moveChapter(chapterFrom, chapterFromVolume, 0, chapterToVolume, false)
+            volumeCtr.selectedVolume(chapterDropVolumeIndex)
+            volumeCtr.expand(chapterToVolume, true)
+        } else if (chapterDropPending) {
+            var same = chapterFromVolume === chapterToVolume
+            if (V.staysInPlace(same, chapterFrom, chapterTo, chapterBottom) && chapterTo !== chapterFrom) {
+                volumeCtr.clearChapterLines()
+            } else {
+                volumeCtr.moveChapter(chapterFrom, chapterFromVolume, chapterTo, chapterToVolume, chapterBottom === 1)
+                volumeCtr.selectedVolume(chapterDropVolumeIndex)
+            }
+        } else {
+            volumeCtr.moveChapter(row, localVolumeId, row, localVolumeId, true)
+        }
+        dragKind = -1
+        resetChapterTarget()
+    }
+
+    Image {
+        id: dragPicture
+        z: 1000
+        visible: root.dragKind >= 0
+        opacity: 0.8
+        source: root.dragKind === 0 ? "qrc:/img/drag_volume_1.svg" : "qrc:/img/drag_chapter_1.svg"
+        Drag.active: root.dragKind >= 0
+        Drag.hotSpot.x: 0
+        Drag.hotSpot.y: 0
+    }
+
+    ListView {
+        id: volumeList
+        objectName: "volumeList"
+        anchors.fill: parent
+        anchors.topMargin: 104 * root.s
+        clip: true
+        cacheBuffer: 10000
+        boundsBehavior: Flickable.StopAtBounds
+        model: volumeModel
+        ScrollBar.vertical: ScrollBar {
+            id: volumeScroll
+            width: 8 * root.s
+            stepSize: 0.1
+        }
+        move: Transition { NumberAnimation { property: "y"; duration: 2000 } }
+        moveDisplaced: Transition { NumberAnimation { property: "y"; duration: 2000 } }
+
+        MouseArea {
+            anchors.fill: parent
+            z: -1
+            propagateComposedEvents: true
+            onPressed: { toolbar.forceActiveFocus(); mouse.accepted = false }
+        }
+
+        delegate: Item {
+            id: volumeItem
+            objectName: "volume_" + model.localId
+            readonly property bool readOnly: model.bookId === -1024
+            readonly property int volumeIndex: index
+            readonly property int volumeLocalId: model.localId
+            readonly property bool expanded: model.isExpand
+            width: volumeList.width
+            height: root.itemHeight + (expanded ? chapterList.count * root.itemHeight : 0)
+
+            Rectangle {
+                width: parent.width; height: 2 * root.s
+                color: model.volumeMoveLine === 0 ? "#3470FF" : "transparent"
+            }
+            Rectangle {
+                y: root.itemHeight - height
+                width: parent.width; height: 2 * root.s
+                color: model.volumeMoveLine === 1 ? "#3470FF" : "transparent"
+            }
+
+            Rectangle {
+                id: header
+                y: 2 * root.s
+                width: parent.width
+                height: 36 * root.s
+                color: headerMouse.containsMouse || headerDrop.containsDrag ? V.colour("hovered", root.theme) : "transparent"
+
+                Image {
+                    id: arrowIcon
+                    x: 2 * root.s
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 20 * root.s; height: width
+                    sourceSize.width: width; sourceSize.height: height
+                    source: V.volumeIcon("arrow", model.isExpand, model.volumeSelected, root.theme)
+                }
+                Image {
+                    id: volumeIcon
+                    anchors.left: arrowIcon.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 20 * root.s; height: width
+                    sourceSize.width: width; sourceSize.height: height
+                    source: V.volumeIcon("volume", model.isExpand, model.volumeSelected, root.theme)
+                }
+                Text {
+                    id: volumeName
+                    objectName: "volumeName"
+                    anchors.left: volumeIcon.right
+                    anchors.leftMargin: 6 * root.s
+                    anchors.right: parent.right
+                    anchors.rightMargin: 18 * root.s
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: !model.volumeEditing
+                    text: model.volumeName
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.pixelSize: 14 * root.s
+                    font.family: "Microsoft Yahei"
+                    color: model.volumeSelected ? V.colour("volumeNameOn", root.theme) : V.colour("nameOff", root.theme)
+                }
+                TextField {
+                    id: volumeEditor
+                    objectName: "volumeEditor"
+                    visible: model.volumeEditing
+                    anchors.left: volumeName.left
+                    anchors.right: volumeName.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    height: 22 * root.s
+                    font.pixelSize: 14 * root.s
+                    leftPadding: 4
+                    topPadding: 0; bottomPadding: 0
+                    selectByMouse: true
+                    color: V.editorColours(root.theme).text
+                    background: Rectangle {
+                        color: V.editorColours(root.theme).fill
+                        border.width: 1
+                        border.color: V.editorColours(root.theme).border
+                    }
+                    property bool started: false
+                    onVisibleChanged: {
+                        started = false
+                        if (visible)
+                            forceActiveFocus()
+                    }
+                    // The page itself giving up the focus (clearFocus) is no end of editing.
+                    onActiveFocusChanged: {
+                        if (activeFocus && !started) {
+                            started = true
+                            text = model.volumeName
+                            volumeCtr.clearFocus()
+                            return
+                        }
+                        finish()
+                    }
+                    function finish() {
+                        if (!started || activeFocus || !Window.activeFocusItem || !model.volumeEditing)
+                            return
+                        started = false
+                        if (text !== model.volumeName && text !== "")
+                            volumeCtr.changeVolumeName(volumeItem.volumeIndex, text)
+                        volumeCtr.editVolume(volumeItem.volumeIndex, false)
+                    }
+                    Keys.onReturnPressed: toolbar.forceActiveFocus()
+                    Keys.onEnterPressed: toolbar.forceActiveFocus()
+                }
+
+                MouseArea {
+                    id: headerMouse
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    enabled: !model.volumeEditing
+                    acceptedButtons: Qt.LeftButton | Qt.RightButton
+                    drag.target: volumeItem.readOnly ? null : dragPicture
+                    drag.axis: Drag.YAxis
+                    drag.threshold: 6
+                    onPressed: {
+                        if (mouse.button !== Qt.LeftButton)
+                            return
+                        volumeCtr.selectedVolume(volumeItem.volumeIndex)
+                        var p = mapToItem(root, mouse.x, mouse.y)
+                        dragPicture.x = p.x
+                        dragPicture.y = p.y
+                    }
+                    onClicked: {
+                        if (mouse.button === Qt.RightButton) {
+                            if (volumeItem.readOnly)
+                                return
+                            var g = mapToGlobal(mouse.x, mouse.y)
+                            volumeCtr.showMenu(0, Qt.point(Math.round(g.x), Math.round(g.y)), model.localId, -1, volumeItem.volumeIndex, -1)
+                            return
+                        }
+                        volumeCtr.expand(model.localId, !model.isExpand)
+                        toolbar.forceActiveFocus()
+                    }
+                    onDoubleClicked: {
+                        if (mouse.button !== Qt.LeftButton || volumeItem.readOnly)
+                            return
+                        if (mouse.x >= volumeName.x && mouse.x <= volumeName.x + volumeName.width)
+                            volumeCtr.editVolume(volumeItem.volumeIndex, true)
+                    }
+                    drag.onActiveChanged: {
+                        if (drag.active) {
+                            root.dragKind = 0
+                            root.volumeFrom = volumeItem.volumeIndex
+                            root.volumeTo = -1
+                            volumeCtr.expand(model.localId, false)
+                        } else if (root.dragKind === 0) {
+                            root.finishVolumeDrag(volumeItem.volumeIndex)
+                        }
+                    }
+                }
+
+                // Chapters dropped on the volume's name move to its top.
+                DropArea {
+                    id: headerDrop
+                    anchors.fill: parent
+                    enabled: root.dragKind === 1
+                    onEntered: {
+                        if (root.chapterFromVolume === model.localId)
+                            return
+                        volumeCtr.clearChapterLines()
+                        root.resetChapterTarget()
+                        root.chapterOntoVolume = true
+                        root.chapterToVolume = model.localId
+                        root.chapterDropVolumeIndex = volumeItem.volumeIndex
+                    }
+                    onExited: if (root.chapterOntoVolume && root.chapterToVolume === model.localId) root.resetChapterTarget()
+                }
+            }
+
+            ListView {
+                id: chapterList
+                objectName: "chapters_" + volumeItem.volumeLocalId
+                y: root.itemHeight
+                width: parent.width
+                height: count * root.itemHeight
+                visible: volumeItem.expanded
+                interactive: false
+                model: volumeCtr.getChapterSortModel(volumeItem.volumeIndex)
+
+                // Keeps a selected chapter row within the visible part of the list.
+                function reveal(row) {
+                    var top = volumeItem.y + chapterList.y + row * root.itemHeight
+                    var bottom = top + root.itemHeight
+                    if (bottom > volumeList.contentY + volumeList.height)
+                        volumeList.contentY += bottom - (volumeList.contentY + volumeList.height) + root.itemHeight
+                    else if (top < volumeList.contentY)
+                        volumeList.contentY = Math.max(0, top)
+                }
+
+                DropArea {
+                    anchors.fill: parent
+                    enabled: root.dragKind === 1
+                    onPositionChanged: {
+                        var row = chapterList.indexAt(0, drag.y)
+                        if (row < 0)
+                            return
+                        root.autoScroll(mapToItem(volumeList, 0, drag.y).y)
+                        var bottom = V.side(drag.y - row * root.itemHeight, root.s)
+                        var same = root.chapterFromVolume === volumeItem.volumeLocalId
+                        root.chapterOntoVolume = false
+                        root.chapterDropPending = true
+                        root.chapterTo = row
+                        root.chapterToVolume = volumeItem.volumeLocalId
+                        root.chapterBottom = bottom
+                        root.chapterDropVolumeIndex = volumeItem.volumeIndex
+                        if (V.staysInPlace(same, root.chapterFrom, row, bottom))
+                            volumeCtr.clearChapterLines()
+                        else
+                            volumeCtr.moveChapterPos(row, root.chapterFromVolume, volumeItem.volumeLocalId, bottom === 1)
+                    }
+                    onExited: {
+                        volumeCtr.clearChapterLines()
+                        if (root.chapterToVolume === volumeItem.volumeLocalId && !root.chapterOntoVolume)
+                            root.resetChapterTarget()
+                    }
+                }
+
+                delegate: Item {
+                    id: chapterItem
+                    objectName: "chapter_" + model.localId
+                    readonly property bool selected: model.chapterSelected
+                    readonly property bool dragging: chapterMouse.drag.active
+                    width: chapterList.width
+                    height: root.itemHeight
+                    z: dragging ? 100 : 0
+                    opacity: dragging ? 0.8 : 1
+
+                    Connections {
+                        target: chapterList
+                        function onCountChanged() {
+                            if (chapterItem.selected)
+                                chapterList.reveal(index)
+                        }
+                    }
+
+                    Rectangle {
+                        width: parent.width; height: 2 * root.s
+                        color: model.moveLine === 0 ? "#3470FF" : root.color
+                    }
+                    Rectangle {
+                        y: parent.height - height
+                        width: parent.width; height: 2 * root.s
+                        color: model.moveLine === 1 ? "#3470FF" : root.color
+                    }
+                    Rectangle {
+                        id: chapterRow
+                        objectName: "chapterRow"
+                        y: 2 * root.s
+                        width: parent.width
+                        height: 36 * root.s
+                        color: model.chapterSelected ? V.colour("chapterSelected", root.theme)
+                             : chapterMouse.containsMouse ? V.colour("hovered", root.theme) : "transparent"
+
+                        Image {
+                            id: chapterIcon
+                            x: 30 * root.s
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 20 * root.s; height: width
+                            sourceSize.width: width; sourceSize.height: height
+                            source: V.chapterIcon(model.chapterSelected, root.theme)
+                        }
+                        Text {
+                            id: chapterName
+                            anchors.left: chapterIcon.right
+                            anchors.leftMargin: 6 * root.s
+                            anchors.right: model.conflict !== 0 ? conflictMark.left : parent.right
+                            anchors.rightMargin: (model.conflict !== 0 ? 6 : 15) * root.s
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: !model.chapterEditing
+                            text: model.chapterName
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.pixelSize: 14 * root.s
+                            font.family: "Microsoft Yahei"
+                            color: model.chapterSelected ? V.colour("chapterNameOn", root.theme) : V.colour("nameOff", root.theme)
+                        }
+                        Text {
+                            id: conflictMark
+                            anchors.right: parent.right
+                            anchors.rightMargin: 6 * root.s
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: model.conflict !== 0
+                            text: "同步冲突"
+                            textFormat: Text.PlainText
+                            font.pixelSize: 12 * root.s
+                            font.family: "Microsoft Yahei"
+                            color: "#FF8C00"
+                        }
+                        TextField {
+                            id: chapterEditor
+                            objectName: "chapterEditor"
+                            visible: model.chapterEditing
+                            anchors.left: chapterName.left
+                            anchors.right: chapterName.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            height: 24 * root.s
+                            font.pixelSize: 14 * root.s
+                            leftPadding: 4
+                            topPadding: 0; bottomPadding: 0
+                            selectByMouse: true
+                            color: V.editorColours(root.theme).text
+                            background: Rectangle {
+                                color: V.editorColours(root.theme).fill
+                                border.width: 1
+                                border.color: V.editorColours(root.theme).border
+                            }
+                            property bool started: false
+                            onVisibleChanged: {
+                                started = false
+                                if (visible)
+                                    forceActiveFocus()
+                            }
+                            onActiveFocusChanged: {
+                                if (activeFocus && !started) {
+                                    started = true
+                                    text = model.chapterName
+                                    volumeCtr.clearFocus()
+                                    return
+                                }
+                                finish()
+                            }
+                            function finish() {
+                                if (!started || activeFocus || !Window.activeFocusItem || !model.chapterEditing)
+                                    return
+                                started = false
+                                if (!volumeItem.readOnly && text !== model.chapterName && text !== "")
+                                    volumeCtr.changeChapterName(model.localVolumeId, model.localId, index, text)
+                                volumeCtr.editChapter(model.localVolumeId, index, false)
+                            }
+                            Keys.onReturnPressed: toolbar.forceActiveFocus()
+                            Keys.onEnterPressed: toolbar.forceActiveFocus()
+                        }
+
+                        MouseArea {
+                            id: chapterMouse
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            enabled: !model.chapterEditing
+                            acceptedButtons: Qt.LeftButton | Qt.RightButton
+                            drag.target: volumeItem.readOnly ? null : dragPicture
+                            drag.axis: Drag.YAxis
+                            drag.threshold: 6
+                            onPressed: {
+                                if (mouse.button !== Qt.LeftButton)
+                                    return
+                                var p = mapToItem(root, mouse.x, mouse.y)
+                                dragPicture.x = p.x
+                                dragPicture.y = p.y
+                            }
+                            onClicked: {
+                                if (mouse.button === Qt.RightButton) {
+                                    if (volumeItem.readOnly)
+                                        return
+                                    var g = mapToGlobal(mouse.x, mouse.y)
+                                    volumeCtr.showMenu(1, Qt.point(Math.round(g.x), Math.round(g.y)), model.localVolumeId, model.localId, -1, index)
+                                    return
+                                }
+                                volumeCtr.selectedChapter(model.localVolumeId, index, model.localId)
+                                toolbar.forceActiveFocus()
+                            }
+                            onDoubleClicked: {
+                                if (mouse.button !== Qt.LeftButton || volumeItem.readOnly)
+                                    return
+                                if (mouse.x >= chapterName.x && mouse.x <= chapterName.x + chapterName.width)
+                                    volumeCtr.editChapter(model.localVolumeId, index, true)
+                            }
+                            drag.onActiveChanged: {
+                                if (drag.active) {
+                                    root.resetChapterTarget()
+                                    root.dragKind = 1
+                                    root.chapterFrom = index
+                                    root.chapterFromVolume = model.localVolumeId
+                                } else if (root.dragKind === 1) {
+                                    root.finishChapterDrag(index, model.localVolumeId)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // Volumes dragged over the list mark where they would land.
+    DropArea {
+        anchors.fill: volumeList
+        enabled: root.dragKind === 0
+        onPositionChanged: {
+            root.autoScroll(drag.y)
+            var target = volumeList.indexAt(0, drag.y + volumeList.contentY)
+            if (target < 0)
+                return
+            root.volumeTo = target
+            if (target === root.volumeFrom)
+                volumeCtr.clearVolumeLines()
+            else
+                volumeCtr.moveVolumePos(target, root.volumeFrom > target ? false : true)
+        }
+    }
+
+    Rectangle {
+        id: toolbar
+        objectName: "toolbar"
+        width: parent.width
+        height: 104 * root.s
+        color: root.color
+        activeFocusOnTab: false
+        MouseArea {
+            anchors.fill: parent
+            onPressed: toolbar.forceActiveFocus()
+        }
+        Row {
+            y: 48 * root.s
+            x: 12 * root.s
+            height: 40 * root.s
+            spacing: 5 * root.s
+            IconButton1 {
+                id: createVolumeButton
+                objectName: "createVolumeButton"
+                width: 40 * root.s; height: width
+                iconDefault: V.toolbarIcon("create_volume", false, root.theme)
+                iconHover: V.toolbarIcon("create_volume", true, root.theme)
+                onClicked: { enabled = false; volumeCtr.createNewVolume(); volumeReenable.start() }
+                Timer { id: volumeReenable; interval: 500; onTriggered: createVolumeButton.enabled = true }
+            }
+            IconButton1 {
+                id: createChapterButton
+                objectName: "createChapterButton"
+                width: 40 * root.s; height: width
+                iconDefault: V.toolbarIcon("create_chapter", false, root.theme)
+                iconHover: V.toolbarIcon("create_chapter", true, root.theme)
+                onClicked: { enabled = false; volumeCtr.createNewChapter(); chapterReenable.start() }
+                Timer { id: chapterReenable; interval: 500; onTriggered: createChapterButton.enabled = true }
+            }
+            IconButton1 {
+                objectName: "recycleButton"
+                width: 40 * root.s; height: width
+                iconDefault: V.toolbarIcon("recyclebin", false, root.theme)
+                iconHover: V.toolbarIcon("recyclebin", true, root.theme)
+                onClicked: volumeCtr.openRecycleBin()
+            }
+            IconButton1 {
+                objectName: "sortButton"
+                width: 40 * root.s; height: width
+                checkable: true
+                checked: root.sortDescending
+                iconDefault: V.sortIcon(false, false, root.theme)
+                iconHover: V.sortIcon(false, true, root.theme)
+                iconChecked: V.sortIcon(true, false, root.theme)
+                iconCheckedHover: V.sortIcon(true, true, root.theme)
+                onClicked: { volumeCtr.sortChapters(); checked = Qt.binding(function() { return root.sortDescending }) }
+            }
+        }
+    }
 }
