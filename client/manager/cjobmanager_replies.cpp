@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMetaEnum>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -16,6 +15,7 @@
 #include "manager/csystemmanager.h"
 #include "manager/cuimanager.h"
 #include "manager/cuserjobmanager.h"
+#include "remote/chttpbase.h"
 #include "remote/corvaneurl.h"
 
 namespace {
@@ -24,11 +24,6 @@ constexpr int kReplyOk = 200;
 // From here on the service itself failed and applied nothing.
 constexpr int kFirstServiceFailure = 500;
 const QByteArray kUserDataHeader = QByteArrayLiteral("userdata");
-
-QString errorName(QNetworkReply::NetworkError error)
-{
-    return QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error));
-}
 }
 
 // The reply is led back to its job by the header its own request carried;
@@ -42,9 +37,7 @@ void CJobManager::onGetAsynData(QNetworkReply *reply)
     T_Http_Custom sent;
     sent.fromString(QString::fromLatin1(reply->request().rawHeader(kUserDataHeader)));
     if (reply->error() != QNetworkReply::NoError) {
-        onRequestFailed(sent, QStringLiteral("NetWorkError : %1 %2 %3")
-                                  .arg(errorName(reply->error()), reply->errorString(),
-                                       COrvaneUrl::urlForLog(reply->url().toString())));
+        onRequestFailed(sent, CHttpBase::networkErrorLine(reply));
         return;
     }
     const QByteArray body = reply->readAll();

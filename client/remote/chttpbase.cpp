@@ -95,11 +95,16 @@ QString CHttpBase::networkErrorName(int error)
     return QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error));
 }
 
+QString CHttpBase::networkErrorLine(const QNetworkReply *reply)
+{
+    return QStringLiteral("NetWorkError : %1 %2 %3")
+        .arg(networkErrorName(reply->error()), withoutQueries(reply->errorString()),
+             COrvaneUrl::urlForLog(reply->url().toString()));
+}
+
 void CHttpBase::logNetworkError(const QNetworkReply *reply)
 {
-    qDebug().noquote() << "NetWorkError : " + networkErrorName(reply->error())
-                       << withoutQueries(reply->errorString())
-                       << COrvaneUrl::urlForLog(reply->url().toString());
+    qDebug().noquote() << networkErrorLine(reply);
 }
 
 void CHttpBase::onFinished(QNetworkReply *reply)

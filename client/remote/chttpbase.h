@@ -49,8 +49,10 @@ public:
     static int requestDeadlineMs();
     // The name of a network error code, as in "ContentNotFoundError".
     static QString networkErrorName(int error);
-    // Writes the debug line of a failed reply: the error's name, its text and
-    // the address, both without the address's query, where tokens travel.
+    // The line of a failed reply: the error's name, its text and the address,
+    // both without the address's query, where tokens travel.
+    static QString networkErrorLine(const QNetworkReply *reply);
+    // Writes that line to the debug log.
     static void logNetworkError(const QNetworkReply *reply);
 
 signals:
