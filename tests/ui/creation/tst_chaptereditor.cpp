@@ -4,7 +4,9 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QTranslator>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -106,6 +108,7 @@ private slots:
     void contextMenuFollowsSettings_data();
     void contextMenuFollowsSettings();
     void contextMenuEditEntries();
+    void sizeChoiceIssuesCommand();
 
     void openThenSaveQueuesNothing();
     void typedTextIsSavedOnce();
@@ -247,6 +250,13 @@ void TestChapterEditor::punctuationIsCompleted_data()
     QTest::newRow("paren key") << QString() << 1 << QStringLiteral("x()") << QStringLiteral("x(z)");
     QTest::newRow("paren key, off") << QString() << 0 << QStringLiteral("x(") << QStringLiteral("x(z");
     QTest::newRow("brace commit") << QStringLiteral("{") << 1 << QStringLiteral("x{}") << QStringLiteral("x{z}");
+    // The input method's marks are the shipped translation's.
+    QTest::newRow("left quote commit") << QStringLiteral("doubleLeft") << 1 << QStringLiteral("x\u201C\u201D")
+                                       << QStringLiteral("x\u201Cz\u201D");
+    QTest::newRow("right quote commit") << QStringLiteral("doubleRight") << 1 << QStringLiteral("x\u201C\u201D")
+                                        << QStringLiteral("x\u201Cz\u201D");
+    QTest::newRow("book title commit") << QStringLiteral("<") << 1 << QStringLiteral("x\u300A\u300B")
+                                       << QStringLiteral("x\u300Az\u300B");
 }
 
 void TestChapterEditor::punctuationIsCompleted()
@@ -255,6 +265,11 @@ void TestChapterEditor::punctuationIsCompleted()
     QFETCH(int, automatic);
     QFETCH(QString, expected);
     QFETCH(QString, typedNext);
+    QTranslator shipped;
+    QVERIFY(shipped.load(QStringLiteral(":/res/client.qm")));
+    QCoreApplication::installTranslator(&shipped);
+    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&shipped); });
+    commit = QCoreApplication::translate("Creation_TextEdit", commit.toUtf8().constData());
     showFirst();
     conf().isIndent = 0;
     conf().isAutoPunctuation = automatic;
@@ -512,7 +527,7 @@ void TestChapterEditor::contextMenuEditEntries()
     QVERIFY(undo && redo);
     QVERIFY(!edit->document()->isUndoAvailable());
     QVERIFY(!undo->isEnabled());
-    QApplication::clipboard()->setText(QStringLiteral("clip"));
+    QApplication::clipboard()->clear();
 
     const auto openMenu = [&] {
         QMap<QString, bool> states;
@@ -527,7 +542,9 @@ void TestChapterEditor::contextMenuEditEntries()
     QMap<QString, bool> states = openMenu();
     QCOMPARE(states.value("Cut"), false);
     QCOMPARE(states.value("Copy"), false);
-    QCOMPARE(states.value("Paste"), true);
+    QCOMPARE(states.value("Paste"), false);
+    QApplication::clipboard()->setText(QStringLiteral("clip"));
+    QCOMPARE(openMenu().value("Paste"), true);
 
     edit->moveCursor(QTextCursor::End);
     QTest::keyClicks(edit, QStringLiteral("xy"));
@@ -546,6 +563,36 @@ void TestChapterEditor::contextMenuEditEntries()
     m_editor->applyWritingSettings();
     QVERIFY(!edit->document()->isUndoAvailable());
     QCOMPARE(edit->toPlainText(), QStringLiteral("text 1"));
+}
+
+void TestChapterEditor::sizeChoiceIssuesCommand()
+{
+    showFirst();
+    Creation_TextEdit *edit = m_editor->getTextEdit();
+    QAction *sizeEntry = menuEntry(edit, {QStringLiteral("%1px").arg(conf().fontSize)});
+    QVERIFY(sizeEntry && sizeEntry->menu());
+    QAction *eighteen = nullptr;
+    for (QAction *entry : sizeEntry->menu()->actions()) {
+        if (entry->data().toInt() == 18)
+            eighteen = entry;
+    }
+    QVERIFY(eighteen);
+    // The item lives only for the emission: read it there, and apply the
+    // size as the command dispatcher would.
+    T_ItemData seen;
+    const QMetaObject::Connection taken = connect(CUiManager::instance(), &CUiManager::sig_Creation_Btn_Press, this,
+                                                  [&](T_ItemData *item) {
+                                                      seen = *item;
+                                                      conf().fontSize = item->shortcut.toInt();
+                                                  });
+    eighteen->trigger();
+    disconnect(taken);
+    QCOMPARE(seen.id, int(Item_FontSize));
+    QCOMPARE(seen.text, eighteen->text());
+    QCOMPARE(seen.shortcut, QStringLiteral("18"));
+    QCOMPARE(sizeEntry->text(), QStringLiteral("18px"));
+    for (const QAction *entry : sizeEntry->menu()->actions())
+        QCOMPARE(checked(entry), entry == eighteen);
 }
 
 void TestChapterEditor::openThenSaveQueuesNothing()
