@@ -41,27 +41,46 @@ const double kPlainSide = 36.0;
 const double kDimmedAlpha = 0.6;
 const QString kCuttingLine = QStringLiteral("\n--------------------------------------\n");
 
+enum class Shade { Normal, Dimmed, CurrentLine };
+
 struct StyleColours
 {
     int style;
     const char *normal;
     const char *dimmed;
+    // Kraft's current line is not its normal black: it stands out from the
+    // dimmed text as the light theme's does.
+    const char *currentLine;
 };
 
+const StyleColours kDarkColours = {STYLE_DARK, "#BCBBBB", "#5A5A5A", "#BCBBBB"};
 const StyleColours kStyleColours[] = {
-    {STYLE_LIGHT, "#424242", "#C3C4C7"},
-    {STYLE_CUSTOM, "#424242", "#C3C4C7"},
-    {STYLE_GREEN, "#255D3C", "#6E9A80"},
-    {STYLE_KRAFT, "#000000", "#666666"},
+    {STYLE_LIGHT, "#424242", "#C3C4C7", "#424242"},
+    {STYLE_CUSTOM, "#424242", "#C3C4C7", "#424242"},
+    {STYLE_GREEN, "#255D3C", "#6E9A80", "#255D3C"},
+    {STYLE_KRAFT, "#000000", "#666666", "#424242"},
 };
 
-QColor styleColour(int style, bool dimmed)
+QColor shadeOf(const StyleColours &entry, Shade shade)
+{
+    switch (shade) {
+    case Shade::Dimmed:
+        return QColor(entry.dimmed);
+    case Shade::CurrentLine:
+        return QColor(entry.currentLine);
+    case Shade::Normal:
+        break;
+    }
+    return QColor(entry.normal);
+}
+
+QColor styleColour(int style, Shade shade)
 {
     if (style & STYLE_DARK)
-        return QColor(dimmed ? "#5A5A5A" : "#BCBBBB");
+        return shadeOf(kDarkColours, shade);
     for (const StyleColours &entry : kStyleColours) {
         if (entry.style == style)
-            return QColor(dimmed ? entry.dimmed : entry.normal);
+            return shadeOf(entry, shade);
     }
     return QColor();
 }
@@ -264,7 +283,9 @@ void Widget_Creation_Content::setChapterText(const QString &text, bool updateCha
         m_marked = false;
     }
     applyWritingSettings();
-    m_textEdit->setFocus(Qt::OtherFocusReason);
+    // A chapter name being edited in a list keeps the keyboard.
+    if (!CUiManager::instance()->chapterNameEditing)
+        m_textEdit->setFocus(Qt::OtherFocusReason);
     if (settings().autoChapterEnd != 1)
         return;
     m_textEdit->moveCursor(QTextCursor::End);
@@ -308,7 +329,12 @@ void Widget_Creation_Content::layoutPage()
 void Widget_Creation_Content::applyWritingSettings()
 {
     layoutPage();
+    // Formatting is not an edit of the author's: with it recorded, the first
+    // Ctrl+Z after opening a chapter would take back its font and spacing.
+    QTextDocument *document = m_textEdit->document();
+    document->setUndoRedoEnabled(false);
     applyFont();
+    document->setUndoRedoEnabled(true);
     applyStyleSheet();
     onCurrentLine();
 }
@@ -346,7 +372,7 @@ QColor Widget_Creation_Content::textColor() const
     const T_CreationConf &conf = settings();
     const bool dimmed = isFlagSet(conf.isFocusing) && !m_browsing;
     if (conf.fontColor.isEmpty())
-        return styleColour(CQssManager::instance()->currentStyle(), dimmed);
+        return styleColour(CQssManager::instance()->currentStyle(), dimmed ? Shade::Dimmed : Shade::Normal);
     QColor colour(conf.fontColor);
     if (dimmed)
         colour.setAlphaF(kDimmedAlpha);
@@ -368,8 +394,9 @@ void Widget_Creation_Content::onCurrentLine()
         m_textEdit->setExtraSelections({});
         return;
     }
-    const QColor full = conf.fontColor.isEmpty() ? styleColour(CQssManager::instance()->currentStyle(), false)
-                                                 : QColor(conf.fontColor);
+    const QColor full = conf.fontColor.isEmpty()
+        ? styleColour(CQssManager::instance()->currentStyle(), Shade::CurrentLine)
+        : QColor(conf.fontColor);
     QTextEdit::ExtraSelection selection;
     selection.format.setProperty(QTextFormat::FullWidthSelection, true);
     if (full.isValid())

@@ -2,6 +2,11 @@
 #include <QClipboard>
 #include <QGraphicsOpacityEffect>
 #include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QTranslator>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -36,6 +41,35 @@ int editJobs()
     return dbtest::countRows(QStringLiteral("select count(*) from tb_job"));
 }
 
+// The keys whose presses get past the text widget's own filter.
+class KeyProbe : public QObject
+{
+public:
+    QList<int> seen;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            seen << static_cast<QKeyEvent *>(event)->key();
+        return false;
+    }
+};
+
+QAction *menuEntry(const Creation_TextEdit *edit, const QStringList &labels)
+{
+    for (QAction *entry : edit->contextMenu()->actions()) {
+        if (labels.contains(entry->text()))
+            return entry;
+    }
+    return nullptr;
+}
+
+bool checked(const QAction *entry)
+{
+    return entry && !entry->icon().isNull();
+}
+
 QString storedText(int localChapterId)
 {
     return dbtest::scalar(QStringLiteral("select content from tb_chapter where localId = %1").arg(localChapterId))
@@ -58,11 +92,23 @@ private slots:
     void punctuationIsCompleted_data();
     void punctuationIsCompleted();
     void ctrlPasteGoesThroughWindowManager();
+    void ctrlKeysConsumed_data();
+    void ctrlKeysConsumed();
+    void autoSplitAtWordCount_data();
+    void autoSplitAtWordCount();
+    void renameKeepsTheFocus_data();
+    void renameKeepsTheFocus();
 
     void smallFontSizeIsRaised();
     void centredMarginsFollowWidth_data();
     void centredMarginsFollowWidth();
     void focusModeCentresFirstLine();
+    void focusColoursPerTheme_data();
+    void focusColoursPerTheme();
+    void contextMenuFollowsSettings_data();
+    void contextMenuFollowsSettings();
+    void contextMenuEditEntries();
+    void sizeChoiceIssuesCommand();
 
     void openThenSaveQueuesNothing();
     void typedTextIsSavedOnce();
@@ -88,6 +134,12 @@ void TestChapterEditor::initTestCase()
 {
     setServerClock(&steppedClock);
     QVERIFY(COrvaneDb::instance()->init());
+    CQssManager *styles = CQssManager::instance();
+    styles->setQssStyle(STYLE_LIGHT, QStringLiteral(":/res/qss/light.qss"));
+    styles->setQssStyle(STYLE_DARK, QStringLiteral(":/res/qss/dark.qss"));
+    styles->setQssStyle(STYLE_GREEN, QStringLiteral(":/res/qss/green.qss"));
+    styles->setQssStyle(STYLE_KRAFT, QStringLiteral(":/res/qss/kraft.qss"));
+    styles->applyStyle(STYLE_LIGHT);
 }
 
 void TestChapterEditor::init()
@@ -116,6 +168,8 @@ void TestChapterEditor::cleanup()
 {
     m_editor.reset();
     dbtest::exec(QStringLiteral("pragma query_only = 0"));
+    CUiManager::instance()->chapterNameEditing = false;
+    CQssManager::instance()->applyStyle(STYLE_LIGHT);
 }
 
 void TestChapterEditor::showFirst()
@@ -196,6 +250,13 @@ void TestChapterEditor::punctuationIsCompleted_data()
     QTest::newRow("paren key") << QString() << 1 << QStringLiteral("x()") << QStringLiteral("x(z)");
     QTest::newRow("paren key, off") << QString() << 0 << QStringLiteral("x(") << QStringLiteral("x(z");
     QTest::newRow("brace commit") << QStringLiteral("{") << 1 << QStringLiteral("x{}") << QStringLiteral("x{z}");
+    // The input method's marks are the shipped translation's.
+    QTest::newRow("left quote commit") << QStringLiteral("doubleLeft") << 1 << QStringLiteral("x\u201C\u201D")
+                                       << QStringLiteral("x\u201Cz\u201D");
+    QTest::newRow("right quote commit") << QStringLiteral("doubleRight") << 1 << QStringLiteral("x\u201C\u201D")
+                                        << QStringLiteral("x\u201Cz\u201D");
+    QTest::newRow("book title commit") << QStringLiteral("<") << 1 << QStringLiteral("x\u300A\u300B")
+                                       << QStringLiteral("x\u300Az\u300B");
 }
 
 void TestChapterEditor::punctuationIsCompleted()
@@ -204,6 +265,11 @@ void TestChapterEditor::punctuationIsCompleted()
     QFETCH(int, automatic);
     QFETCH(QString, expected);
     QFETCH(QString, typedNext);
+    QTranslator shipped;
+    QVERIFY(shipped.load(QStringLiteral(":/res/client.qm")));
+    QCoreApplication::installTranslator(&shipped);
+    const auto uninstall = qScopeGuard([&] { QCoreApplication::removeTranslator(&shipped); });
+    commit = QCoreApplication::translate("Creation_TextEdit", commit.toUtf8().constData());
     showFirst();
     conf().isIndent = 0;
     conf().isAutoPunctuation = automatic;
@@ -240,6 +306,90 @@ void TestChapterEditor::ctrlPasteGoesThroughWindowManager()
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     // No writing window is current, so the consumed key changes nothing.
     QCOMPARE(edit->toPlainText(), before);
+}
+
+void TestChapterEditor::ctrlKeysConsumed_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("consumed");
+    QTest::newRow("ctrl c") << int(Qt::Key_C) << int(Qt::ControlModifier) << true;
+    QTest::newRow("ctrl v") << int(Qt::Key_V) << int(Qt::ControlModifier) << true;
+    QTest::newRow("ctrl up") << int(Qt::Key_Up) << int(Qt::ControlModifier) << true;
+    QTest::newRow("ctrl down") << int(Qt::Key_Down) << int(Qt::ControlModifier) << true;
+    QTest::newRow("ctrl shift c") << int(Qt::Key_C) << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
+    QTest::newRow("ctrl b") << int(Qt::Key_B) << int(Qt::ControlModifier) << false;
+}
+
+void TestChapterEditor::ctrlKeysConsumed()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, consumed);
+    showFirst();
+    Creation_TextEdit *edit = m_editor->getTextEdit();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    // The widget's own filter goes first again, so the probe sees only what
+    // it lets through.
+    KeyProbe probe;
+    edit->installEventFilter(&probe);
+    edit->removeEventFilter(edit);
+    edit->installEventFilter(edit);
+    edit->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(probe.seen.contains(key), !consumed);
+    // Ctrl+C goes to the window manager (none here), never to the rich copy.
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    QCOMPARE(edit->toPlainText(), QStringLiteral("text 1"));
+}
+
+void TestChapterEditor::autoSplitAtWordCount_data()
+{
+    QTest::addColumn<int>("words");
+    QTest::addColumn<int>("splits");
+    QTest::newRow("2999") << 2999 << 0;
+    QTest::newRow("3000") << 3000 << 1;
+}
+
+void TestChapterEditor::autoSplitAtWordCount()
+{
+    QFETCH(int, words);
+    QFETCH(int, splits);
+    conf().autoChapter = 1;
+    conf().autoChapterNum = 3000;
+    showFirst();
+    Creation_TextEdit *edit = m_editor->getTextEdit();
+    // Spaces and ideographic spaces are not words.
+    edit->setPlainText(QString(words, QLatin1Char('w')) + QStringLiteral(" \u3000"));
+    edit->moveCursor(QTextCursor::End);
+    QSignalSpy tips(CUiManager::instance(), &CUiManager::sig_tipsShown);
+    QTest::keyClick(edit, Qt::Key_Return);
+    int shown = 0;
+    for (const QList<QVariant> &tip : tips)
+        shown += tip.at(0).toString() == QStringLiteral("Reach the number of writing words, automatic chapter");
+    QCOMPARE(shown, splits);
+}
+
+void TestChapterEditor::renameKeepsTheFocus_data()
+{
+    QTest::addColumn<bool>("renaming");
+    QTest::newRow("renaming") << true;
+    QTest::newRow("not renaming") << false;
+}
+
+void TestChapterEditor::renameKeepsTheFocus()
+{
+    QFETCH(bool, renaming);
+    auto *name = new QLineEdit(m_editor.get());
+    name->show();
+    name->setFocus();
+    QTRY_VERIFY(name->hasFocus());
+    CUiManager::instance()->chapterNameEditing = renaming;
+    showFirst();
+    QCOMPARE(name->hasFocus(), renaming);
+    QCOMPARE(m_editor->getTextEdit()->hasFocus(), !renaming);
 }
 
 void TestChapterEditor::smallFontSizeIsRaised()
@@ -285,6 +435,164 @@ void TestChapterEditor::focusModeCentresFirstLine()
     QCOMPARE(m_editor->topMargin(), (edit->height() - line) * 0.5);
     QCOMPARE(m_editor->bottomMargin(), m_editor->topMargin());
     QCOMPARE(m_editor->textColor().alphaF(), 1.0);
+}
+
+void TestChapterEditor::focusColoursPerTheme_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("fontColor");
+    QTest::addColumn<QString>("currentLine");
+    QTest::addColumn<QString>("dimmed");
+    QTest::newRow("light") << int(STYLE_LIGHT) << QString() << "#424242" << "#ffc3c4c7";
+    QTest::newRow("dark") << int(STYLE_DARK) << QString() << "#bcbbbb" << "#ff5a5a5a";
+    QTest::newRow("green") << int(STYLE_GREEN) << QString() << "#255d3c" << "#ff6e9a80";
+    QTest::newRow("kraft") << int(STYLE_KRAFT) << QString() << "#424242" << "#ff666666";
+    QTest::newRow("own colour") << int(STYLE_DARK) << "#123456" << "#123456" << "#99123456";
+}
+
+void TestChapterEditor::focusColoursPerTheme()
+{
+    QFETCH(int, style);
+    QFETCH(QString, fontColor);
+    QFETCH(QString, currentLine);
+    QFETCH(QString, dimmed);
+    CQssManager::instance()->applyStyle(style);
+    QCOMPARE(CQssManager::instance()->currentStyle(), style);
+    conf().isFocusing = 1;
+    conf().fontColor = fontColor;
+    showFirst();
+    const QList<QTextEdit::ExtraSelection> marks = m_editor->getTextEdit()->extraSelections();
+    QCOMPARE(marks.size(), 1);
+    QCOMPARE(marks.first().format.foreground().color().name(), currentLine);
+    QCOMPARE(m_editor->textColor().name(QColor::HexArgb), dimmed);
+    QVERIFY(m_editor->getTextEdit()->styleSheet().contains(QStringLiteral("color:") + dimmed + QLatin1Char(';')));
+}
+
+void TestChapterEditor::contextMenuFollowsSettings_data()
+{
+    QTest::addColumn<int>("focusing");
+    QTest::addColumn<int>("centred");
+    QTest::addColumn<int>("bold");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("centreEnabled");
+    QTest::addColumn<QString>("centreLabel");
+    QTest::newRow("plain") << 0 << 0 << 0 << 14 << true << "Center";
+    QTest::newRow("centred, bold") << 0 << 1 << 1 << 20 << true << "Bespread";
+    QTest::newRow("focus mode") << 1 << 0 << 0 << 8 << false << "Center";
+}
+
+void TestChapterEditor::contextMenuFollowsSettings()
+{
+    QFETCH(int, focusing);
+    QFETCH(int, centred);
+    QFETCH(int, bold);
+    QFETCH(int, size);
+    QFETCH(bool, centreEnabled);
+    QFETCH(QString, centreLabel);
+    conf().isFocusing = focusing;
+    conf().isCenter = centred;
+    conf().isBlod = bold;
+    conf().fontSize = size;
+    showFirst();
+    Creation_TextEdit *edit = m_editor->getTextEdit();
+    edit->refreshMenu();
+    const QAction *centre = menuEntry(edit, {QStringLiteral("Center"), QStringLiteral("Bespread")});
+    QVERIFY(centre);
+    QCOMPARE(centre->isEnabled(), centreEnabled);
+    QCOMPARE(centre->text(), centreLabel);
+    QCOMPARE(checked(menuEntry(edit, {QStringLiteral("Bold")})), bool(bold));
+    QVERIFY(!checked(menuEntry(edit, {QStringLiteral("Italics")})));
+    // The size shown and ticked is the one applied, raised to 10.
+    const int applied = qMax(size, 10);
+    const QString label = QStringLiteral("%1px").arg(applied);
+    const QAction *sizeEntry = menuEntry(edit, {label});
+    QVERIFY(sizeEntry && sizeEntry->menu());
+    QStringList ticked;
+    for (const QAction *entry : sizeEntry->menu()->actions()) {
+        if (checked(entry))
+            ticked << entry->text();
+    }
+    QCOMPARE(ticked, QStringList{label});
+}
+
+// The edit entries are set when the menu opens; undo follows the author's
+// edits only, never the formatting of an opened chapter.
+void TestChapterEditor::contextMenuEditEntries()
+{
+    conf().isIndent = 0;
+    showFirst();
+    Creation_TextEdit *edit = m_editor->getTextEdit();
+    QAction *undo = menuEntry(edit, {QStringLiteral("Undo")});
+    QAction *redo = menuEntry(edit, {QStringLiteral("Redo")});
+    QVERIFY(undo && redo);
+    QVERIFY(!edit->document()->isUndoAvailable());
+    QVERIFY(!undo->isEnabled());
+    QApplication::clipboard()->clear();
+
+    const auto openMenu = [&] {
+        QMap<QString, bool> states;
+        QTimer::singleShot(0, edit, [&] {
+            for (const char *label : {"Cut", "Copy", "Paste", "Undo", "Redo"})
+                states[QLatin1String(label)] = menuEntry(edit, {QLatin1String(label)})->isEnabled();
+            edit->contextMenu()->hide();
+        });
+        QTest::mouseClick(edit->viewport(), Qt::RightButton, {}, QPoint(40, 20));
+        return states;
+    };
+    QMap<QString, bool> states = openMenu();
+    QCOMPARE(states.value("Cut"), false);
+    QCOMPARE(states.value("Copy"), false);
+    QCOMPARE(states.value("Paste"), false);
+    QApplication::clipboard()->setText(QStringLiteral("clip"));
+    QCOMPARE(openMenu().value("Paste"), true);
+
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, QStringLiteral("xy"));
+    edit->selectAll();
+    states = openMenu();
+    QCOMPARE(states.value("Cut"), true);
+    QCOMPARE(states.value("Copy"), true);
+    QCOMPARE(states.value("Undo"), true);
+    QCOMPARE(states.value("Redo"), false);
+
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->toPlainText(), QStringLiteral("text 1"));
+    QVERIFY(redo->isEnabled());
+    // Formatting again after the undo keeps nothing to take back.
+    conf().lineSpacing = 2.0;
+    m_editor->applyWritingSettings();
+    QVERIFY(!edit->document()->isUndoAvailable());
+    QCOMPARE(edit->toPlainText(), QStringLiteral("text 1"));
+}
+
+void TestChapterEditor::sizeChoiceIssuesCommand()
+{
+    showFirst();
+    Creation_TextEdit *edit = m_editor->getTextEdit();
+    QAction *sizeEntry = menuEntry(edit, {QStringLiteral("%1px").arg(conf().fontSize)});
+    QVERIFY(sizeEntry && sizeEntry->menu());
+    QAction *eighteen = nullptr;
+    for (QAction *entry : sizeEntry->menu()->actions()) {
+        if (entry->data().toInt() == 18)
+            eighteen = entry;
+    }
+    QVERIFY(eighteen);
+    // The item lives only for the emission: read it there, and apply the
+    // size as the command dispatcher would.
+    T_ItemData seen;
+    const QMetaObject::Connection taken = connect(CUiManager::instance(), &CUiManager::sig_Creation_Btn_Press, this,
+                                                  [&](T_ItemData *item) {
+                                                      seen = *item;
+                                                      conf().fontSize = item->shortcut.toInt();
+                                                  });
+    eighteen->trigger();
+    disconnect(taken);
+    QCOMPARE(seen.id, int(Item_FontSize));
+    QCOMPARE(seen.text, eighteen->text());
+    QCOMPARE(seen.shortcut, QStringLiteral("18"));
+    QCOMPARE(sizeEntry->text(), QStringLiteral("18px"));
+    for (const QAction *entry : sizeEntry->menu()->actions())
+        QCOMPARE(checked(entry), entry == eighteen);
 }
 
 void TestChapterEditor::openThenSaveQueuesNothing()

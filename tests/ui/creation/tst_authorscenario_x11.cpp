@@ -1,0 +1,207 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "../../manager/syncauthorfixture.h"
+#include "manager/cpublicmanager.h"
+#include "manager/cuimanager.h"
+#include "testmain.h"
+#include "ui/creation/creation_textedit.h"
+#include "ui/creation/widget_creation.h"
+#include "ui/creation/widget_creation_content.h"
+
+using namespace scenario;
+
+// An author writing a book of two chapters in the writing window, by keys,
+// against a real database and the stateful local service on loopback. After
+// every step the chapter's row holds exactly the editor's text, and so does
+// the service once the queue has run.
+
+namespace {
+
+const QString kIndent = QStringLiteral("\u3000\u3000");
+
+T_CreationConf &conf() { return CPublicManager::instance()->userConf.creation; }
+
+Widget_Creation *writingWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<Widget_Creation *>(widget))
+            return found;
+    }
+    return nullptr;
+}
+
+QString storedText(int localChapterId)
+{
+    return dbtest::scalar(QStringLiteral("select content from tb_chapter where localId = %1").arg(localChapterId))
+        .toString();
+}
+
+int waitingEdits(int localChapterId)
+{
+    int rows = 0;
+    for (const T_JobData &row : bookjob::jobRows())
+        rows += row.jobType == WriteJob_ChapterEdit && row.localChapterId == localChapterId;
+    return rows;
+}
+
+// Ten thousand lines of ten characters.
+QString longPaste()
+{
+    QString text;
+    text.reserve(100000);
+    for (int line = 0; line < 10000; ++line)
+        text += QStringLiteral("%1\n").arg(line, 9, 10, QLatin1Char('0'));
+    return text;
+}
+
+}
+
+class TestAuthorScenario : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void writeTwoChapters();
+
+private:
+    void openWindow();
+    Creation_TextEdit *edit() const { return writingWindow()->getContentWidget()->getTextEdit(); }
+    T_Chapter *shown() const { return writingWindow()->getContentWidget()->getChapter(); }
+    // The shown chapter saved as the window manager saves it, then the row
+    // and, with the queue run, the service hold the editor's text.
+    void saveAndCompare(bool online = true);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<StatefulWritingService> m_service;
+    T_Book *m_book = nullptr;
+    T_Chapter *m_first = nullptr;
+    T_Chapter *m_second = nullptr;
+};
+
+void TestAuthorScenario::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_service.reset(new StatefulWritingService(m_dir.filePath(QStringLiteral("state.db"))));
+    QVERIFY(m_service->isListening());
+    useFastPasswords(*m_service);
+    TestEnvironment::instance().setSetting(QStringLiteral("apiBaseUrl"), m_service->baseUrl());
+    QVERIFY(COrvaneDb::instance()->init());
+    CJobManager::instance();
+    const QString phone = QStringLiteral("13900002801");
+    QVERIFY(createAuthor(*m_service, phone) > 0);
+    QVERIFY(signIn(phone));
+    m_book = createBook(QStringLiteral("two chapters"));
+    QVERIFY(m_book);
+    QVERIFY(drainQueue());
+    m_first = createChapter(m_book, QStringLiteral("chapter one"), 1);
+    m_second = createChapter(m_book, QStringLiteral("chapter two"), 2);
+    QVERIFY(m_first && m_second);
+    QVERIFY(drainQueue());
+    QVERIFY(m_first->chapterId > 0 && m_second->chapterId > 0);
+}
+
+void TestAuthorScenario::openWindow()
+{
+    CUiManager::instance()->openCreation(m_book);
+    Widget_Creation *window = writingWindow();
+    QVERIFY(window);
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    CUiManager::instance()->showCreationChapter(m_book, m_first);
+    QCOMPARE(shown(), m_first);
+    edit()->setFocus();
+    QTRY_VERIFY(edit()->hasFocus());
+}
+
+void TestAuthorScenario::saveAndCompare(bool online)
+{
+    CUiManager::instance()->saveChapter();
+    const T_Chapter *chapter = shown();
+    QVERIFY(chapter);
+    const QString text = edit()->toPlainText();
+    QCOMPARE(storedText(chapter->localId), text);
+    if (!online)
+        return;
+    QVERIFY(drainQueue());
+    QCOMPARE(serviceText(*m_service, CPublicManager::instance()->authorInfo.token, m_book->bookId,
+                         chapter->chapterId),
+             text);
+}
+
+void TestAuthorScenario::writeTwoChapters()
+{
+    conf().isIndent = 1;
+    conf().isSpaces = 0;
+    conf().isAutoPunctuation = 1;
+    conf().autoChapter = 0;
+    openWindow();
+
+    // Typing: the first character brings the indent, a bracket its pair.
+    QTest::keyClicks(edit(), QStringLiteral("Rain"));
+    QTest::keyClick(edit(), Qt::Key_ParenLeft, Qt::ShiftModifier);
+    QTRY_COMPARE(edit()->toPlainText(), kIndent + QStringLiteral("Rain()"));
+    QTest::keyClicks(edit(), QStringLiteral("soft"));
+    edit()->moveCursor(QTextCursor::End);
+    QTest::keyClick(edit(), Qt::Key_Return);
+    QTest::keyClicks(edit(), QStringLiteral("Wind."));
+    QCOMPARE(edit()->toPlainText(), kIndent + QStringLiteral("Rain(soft)\n") + kIndent + QStringLiteral("Wind."));
+    saveAndCompare();
+    const QString typed = edit()->toPlainText();
+
+    // A long paste by Ctrl+V is saved at once, and Ctrl+Z takes it back.
+    const QString paste = longPaste();
+    QApplication::clipboard()->setText(paste);
+    QTest::keyClick(edit(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit()->toPlainText(), typed + paste);
+    QCOMPARE(storedText(m_first->localId), typed + paste);
+    saveAndCompare();
+    QTest::keyClick(edit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit()->toPlainText(), typed);
+    saveAndCompare();
+
+    // A switch saves the chapter left, and each keeps its own text.
+    QTest::keyClicks(edit(), QStringLiteral(" End"));
+    const QString firstText = edit()->toPlainText();
+    CUiManager::instance()->showCreationChapter(m_book, m_second);
+    QCOMPARE(shown(), m_second);
+    QCOMPARE(storedText(m_first->localId), firstText);
+    edit()->setFocus();
+    QTest::keyClicks(edit(), QStringLiteral("Two"));
+    saveAndCompare();
+    CUiManager::instance()->showCreationChapter(m_book, m_first);
+    QCOMPARE(edit()->toPlainText(), firstText);
+    saveAndCompare();
+
+    // Closed and shown again, the chapter comes back as it was saved.
+    edit()->setFocus();
+    QTest::keyClicks(edit(), QStringLiteral("!"));
+    CUiManager::instance()->saveChapter();
+    const QString closedText = edit()->toPlainText();
+    writingWindow()->closeCreation();
+    QCOMPARE(shown(), nullptr);
+    openWindow();
+    QCOMPARE(edit()->toPlainText(), closedText);
+    saveAndCompare();
+
+    // With the service away the edits wait in one row, and go once it is back.
+    m_service->refuseConnections();
+    QTest::keyClicks(edit(), QStringLiteral(" offline"));
+    saveAndCompare(false);
+    QTest::keyClicks(edit(), QStringLiteral(" twice"));
+    saveAndCompare(false);
+    QVERIFY(QTest::qWaitFor([] { return bookjob::startedRequests() == 0; }, 30000));
+    QCOMPARE(waitingEdits(m_first->localId), 1);
+    QVERIFY(m_service->listenAgain());
+    saveAndCompare();
+    QCOMPARE(waitingEdits(m_first->localId), 0);
+}
+
+QUILLORY_TEST_MAIN(TestAuthorScenario)
+
+#include "tst_authorscenario_x11.moc"
