@@ -13,7 +13,9 @@ Widget_Creation_Plane1::Widget_Creation_Plane1(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("Widget_Creation_Plane1"));
-    setFixedSize(240, 568);
+    // The rows are drawn at the screen factor; an unscaled panel would clip them.
+    const double factor = DPIAdapter::instance()->scale();
+    setFixedSize(int(240 * factor), int(568 * factor));
     setWindowTitle(tr("Form"));
     setStyleSheet(QString());
     auto *outer = new QVBoxLayout(this);
@@ -40,9 +42,8 @@ Widget_Creation_Plane1::Widget_Creation_Plane1(QWidget *parent)
     m_model = new CreationControlItemModel(T_ItemData::kToolsPanel, this);
     m_delegate = new CreationControlItemDelegate(T_ItemData::kToolsPanel, m_list);
     m_delegate->serve(m_model);
-    const DPIAdapter *dpi = DPIAdapter::instance();
-    m_list->setSpacing(int(6 * dpi->scale()));
-    dpi->scaleWidget(background);
+    m_list->setSpacing(int(6 * factor));
+    DPIAdapter::instance()->scaleWidget(background);
     m_list->setModel(m_model);
 }
 

@@ -23,7 +23,9 @@ Widget_Creation_Plane3::Widget_Creation_Plane3(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("Widget_Creation_Plane3"));
-    setFixedSize(154, 174);
+    // The rows are drawn at the screen factor; an unscaled panel would clip them.
+    const double factor = DPIAdapter::instance()->scale();
+    setFixedSize(int(154 * factor), int(174 * factor));
     setWindowTitle(tr("Form"));
     auto *outer = new QVBoxLayout(this);
     outer->setObjectName(QStringLiteral("verticalLayout"));
@@ -53,10 +55,9 @@ Widget_Creation_Plane3::Widget_Creation_Plane3(QWidget *parent)
     m_model = new CreationControlItemModel(T_ItemData::kFocusPanel, this);
     m_delegate = new CreationControlItemDelegate(T_ItemData::kFocusPanel, m_list);
     m_delegate->serve(m_model);
-    const double scale = DPIAdapter::instance()->scale();
-    m_list->setSpacing(int(4 * scale));
-    scaleMargins(listLayout, scale);
-    scaleMargins(main, scale);
+    m_list->setSpacing(int(4 * factor));
+    scaleMargins(listLayout, factor);
+    scaleMargins(main, factor);
     m_list->setModel(m_model);
     m_ui = CUiManager::instance();
     connect(m_ui, &CUiManager::sig_Creation_Btn_Press, this, &Widget_Creation_Plane3::on_Creation_Btn_Press);
