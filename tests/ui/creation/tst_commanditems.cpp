@@ -97,6 +97,8 @@ private slots:
     void rowPressSendsItsItemAndCloses_data();
     void rowPressSendsItsItemAndCloses();
     void everyRowFitsItsPanel();
+    void focusPanelBackgroundFillsIt_data();
+    void focusPanelBackgroundFillsIt();
     void pressBelowTheRowsDoesNothing();
     void focusPressesMoveTheMark();
     void nightRowRunsAndShowsLightInDark();
@@ -232,6 +234,27 @@ void TestCommandItems::everyRowFitsItsPanel()
     QVERIFY(lastTool.bottom() < tools.listView()->viewport()->height());
     QVERIFY(lastFocus.bottom() < focus.listView()->viewport()->height());
     QVERIFY(lastFocus.right() < focus.listView()->viewport()->width());
+}
+
+void TestCommandItems::focusPanelBackgroundFillsIt_data()
+{
+    everyIconExistsInEveryTheme_data();
+}
+
+// The themes' sheets stretch the background over the panel: drawn at its
+// own size it left the top and bottom rows on nothing in the dark theme.
+void TestCommandItems::focusPanelBackgroundFillsIt()
+{
+    QFETCH(int, style);
+    applyTheme(style);
+    Widget_Creation_Plane3 panel;
+    showPanel(panel);
+    const QImage image = panel.grab().toImage();
+    const int inset = int(16 * factor());
+    for (const QPoint &corner : {QPoint(inset, inset), QPoint(image.width() - inset, image.height() - inset)})
+        QVERIFY2(qAlpha(image.pixel(corner)) == 255, qPrintable(QStringLiteral("transparent at %1,%2")
+                                                                     .arg(corner.x())
+                                                                     .arg(corner.y())));
 }
 
 void TestCommandItems::pressBelowTheRowsDoesNothing()
