@@ -33,6 +33,9 @@ CreationControlItemDelegate::~CreationControlItemDelegate() = default;
 void CreationControlItemDelegate::serve(CreationControlItemModel *model)
 {
     setItems(model->items());
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->viewport()->setCursor(Qt::PointingHandCursor);
     m_view->setItemDelegate(this);
     m_view->setMouseTracking(true);
     m_view->viewport()->installEventFilter(this);

@@ -21,8 +21,9 @@ public:
 
     // The model's items in row order; set before the first paint.
     void setItems(const QList<T_ItemData *> &items) { m_items = items; }
-    // Takes the model's items, draws the list view's rows and watches its
-    // viewport for presses.
+    // Takes the model's items, draws the list view's rows, with its scroll
+    // bars off and a pointing hand over it, and watches its viewport for
+    // presses.
     void serve(CreationControlItemModel *model);
 
     bool eventFilter(QObject *watched, QEvent *event) override;

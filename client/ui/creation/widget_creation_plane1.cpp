@@ -32,9 +32,6 @@ Widget_Creation_Plane1::Widget_Creation_Plane1(QWidget *parent)
     inner->setContentsMargins(14, 20, 14, 14);
     m_list = new QListView(background);
     m_list->setObjectName(QStringLiteral("creation_plane1_listview"));
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->viewport()->setCursor(Qt::PointingHandCursor);
     inner->addWidget(m_list);
 
     setAttribute(Qt::WA_TranslucentBackground);

@@ -45,9 +45,6 @@ Widget_Creation_Plane3::Widget_Creation_Plane3(QWidget *parent)
     main->addLayout(listLayout);
     m_list = new QListView(background);
     m_list->setObjectName(QStringLiteral("creation_plane3_listview"));
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->viewport()->setCursor(Qt::PointingHandCursor);
     listLayout->addWidget(m_list);
 
     setAttribute(Qt::WA_TranslucentBackground);
