@@ -5,6 +5,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTranslator>
 
 #include <memory>
 
@@ -91,6 +92,7 @@ private slots:
     void toolsListHoldsTheTwelveTools();
     void everyIconExistsInEveryTheme_data();
     void everyIconExistsInEveryTheme();
+    void rowsShowTheShippedTranslation();
     void focusListMarksTheCurrentMode_data();
     void focusListMarksTheCurrentMode();
 
@@ -173,6 +175,23 @@ void TestCommandItems::everyIconExistsInEveryTheme()
     }
     QVERIFY2(QFile::exists(delegate.checkIcon()), qPrintable(delegate.checkIcon()));
     QVERIFY(!QPixmap(delegate.checkIcon()).isNull());
+}
+
+// The keys ("onkey", "focus2") are no words an author could read.
+void TestCommandItems::rowsShowTheShippedTranslation()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/res/client.qm")));
+    QCoreApplication::installTranslator(&translator);
+    CreationControlItemModel tools(T_ItemData::kToolsPanel);
+    CreationControlItemModel focus(T_ItemData::kFocusPanel);
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(tools.items().at(4)->text, QStringLiteral("一键排版"));
+    QCOMPARE(tools.items().at(7)->text2, QStringLiteral("日间模式"));
+    QStringList focusTexts;
+    for (const T_ItemData *item : focus.items())
+        focusTexts.append(item->text);
+    QCOMPARE(focusTexts, QStringList({QStringLiteral("无"), QStringLiteral("行聚焦"), QStringLiteral("段聚焦")}));
 }
 
 void TestCommandItems::focusListMarksTheCurrentMode_data()
