@@ -279,19 +279,19 @@ bool Widget_Creation_Content::runFormatCommand(int id, const T_ItemData *item)
 void Widget_Creation_Content::toggleFormat(int &flag)
 {
     toggleFlag(flag);
-    applyFont();
+    applyWritingSettings();
 }
 
 void Widget_Creation_Content::setFontSize(int size)
 {
     settings().fontSize = size <= kMinimumFontSize ? kMinimumFontSize : size;
-    applyFont();
+    applyWritingSettings();
 }
 
 void Widget_Creation_Content::setFontFamily(const QString &family)
 {
     settings().fontFamily = family;
-    applyFont();
+    applyWritingSettings();
 }
 
 void Widget_Creation_Content::setFocusMode(bool focusing, bool line)
@@ -324,8 +324,7 @@ void Widget_Creation_Content::switchDarkLight()
     const int current = CQssManager::instance()->currentStyle();
     const int stored = CPublicManager::instance()->authorInfo.style;
     CUiManager::instance()->changeSkin(current & STYLE_DARK ? stored ^ STYLE_DARK : stored | STYLE_DARK);
-    applyFont();
-    refreshTextColour();
+    applyWritingSettings();
 }
 
 void Widget_Creation_Content::openWritingLock()
@@ -371,10 +370,14 @@ void Widget_Creation_Content::typeset()
         return;
     QString formatted;
     CUiManager::instance()->normalizeParagraphs(m_textEdit->toPlainText(), formatted);
+    // One undo step takes the whole typesetting back, its new formats too.
+    // The page is not laid out again: nothing its margins depend on changed,
+    // and switching undo recording off for it would drop that step.
     QTextCursor all(m_textEdit->document());
+    all.beginEditBlock();
     all.select(QTextCursor::Document);
     all.insertText(formatted);
     applyFont();
-    layoutPage();
+    all.endEditBlock();
     saveChapter(true);
 }

@@ -337,6 +337,8 @@ void TestEditorCommands::typesettingFormatsAndSaves()
     QVERIFY(expected != QStringLiteral("  one  \n\n\ntwo"));
     QCOMPARE(m_editor->getTextEdit()->toPlainText(), expected);
     QCOMPARE(storedText(m_chapter->localId), expected);
+    m_editor->getTextEdit()->undo();
+    QCOMPARE(m_editor->getTextEdit()->toPlainText(), QStringLiteral("  one  \n\n\ntwo"));
 }
 
 void TestEditorCommands::darkLightGoesThroughStoredTheme()
