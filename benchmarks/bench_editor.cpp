@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "benchutil.h"
+#include "common/clcustomevent.h"
+#include "common/cmessagedispatcher.h"
+#include "common/messageid.h"
 #include "common/bookrecords.h"
 #include "common/jsontext.h"
 #include "db/corvanedb.h"
@@ -58,6 +61,8 @@ void keyTimes(Widget_Creation_Content &editor, const char *what)
                 times[times.size() * 95 / 100]);
 }
 }
+
+void stateMessagesAndFontSize(Widget_Creation_Content &editor, T_Book *book, T_Chapter *chapter);
 
 int main(int argc, char *argv[])
 {
@@ -152,5 +157,53 @@ int main(int argc, char *argv[])
     bench::report("raw SQLite update of the same two rows", raw, kRounds, 44, 3);
     if (ours > 0 && raw > 0)
         std::printf("%-44s %10.2f (goal: at most 2)\n", "ratio save / raw", ours / raw);
+    stateMessagesAndFontSize(editor, book, chapter);
     return 0;
+}
+
+// Stands where the toolbar will: registered for the editor's state messages
+// and the font colour, it takes each one as the toolbar's receiver would.
+class StateReceiver : public QObject
+{
+public:
+    StateReceiver()
+    {
+        for (quint16 id : kIds)
+            CMessageDispatcher::Instance()->Register(id, this);
+    }
+    ~StateReceiver() override
+    {
+        for (quint16 id : kIds)
+            CMessageDispatcher::Instance()->UnRegister(id, this);
+    }
+    int received = 0;
+
+protected:
+    void customEvent(QEvent *event) override { received += event->type() == CLCustomEvent::kType; }
+
+private:
+    static constexpr quint16 kIds[] = {MsgCopyCutEnabled, MsgPasteEnabled, MsgUndoAvailable, MsgRedoAvailable,
+                                       MsgFontColorChanged};
+};
+
+// On a 200,000-character chapter: a key press to repaint while the state
+// messages are received, and a font size posted as the toolbar posts it,
+// up to the repaint.
+void stateMessagesAndFontSize(Widget_Creation_Content &editor, T_Book *book, T_Chapter *chapter)
+{
+    chapter->content = bench::chapterText(200000, 0);
+    editor.showChapter(nullptr, nullptr, false);
+    editor.showChapter(book, chapter, true);
+    StateReceiver toolbar;
+    keyTimes(editor, "key to repaint, state messages received");
+    int size = 16;
+    const double fontSize = bench::medianMs(kRounds, [&] {
+        size = size == 16 ? 18 : 16;
+        CMessageDispatcher::Instance()->PostRzMessageAsync(MsgFontSize, QString::number(size));
+        QApplication::processEvents();
+        paintNow(editor.getTextEdit()->viewport());
+        return CPublicManager::instance()->userConf.creation.fontSize == size;
+    });
+    bench::report("font size message 1004 to repaint", fontSize, kRounds, 44, 3);
+    std::printf("%-44s %10d\n", "state messages received", toolbar.received);
 }

@@ -1,16 +1,12 @@
 #include "common/itemdata.h"
 
-namespace {
-const int kSeparatorKind = 101;
-}
-
 T_ItemData::T_ItemData(int id, int kind, int panel, const QString &icon, const QString &text, const QString &shortcut,
                        const QString &icon2, const QString &text2)
     : kind(kind)
     , id(id)
     , panel(panel)
 {
-    if (kind == kSeparatorKind)
+    if (kind == kSeparator)
         return;
     this->text = text;
     this->text2 = text2;

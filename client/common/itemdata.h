@@ -7,6 +7,14 @@
 // command signal; receivers use it only during the emission.
 struct T_ItemData
 {
+    // How a panel draws the item.
+    static constexpr int kToolRow = 1;
+    static constexpr int kFocusRow = 6;
+    static constexpr int kSeparator = 101;
+    // The panel the item belongs to; 0 the editor's context menu.
+    static constexpr int kToolsPanel = 1;
+    static constexpr int kFocusPanel = 3;
+
     T_ItemData() = default;
     T_ItemData(int id, int kind, int panel, const QString &icon, const QString &text, const QString &shortcut,
                const QString &icon2, const QString &text2);
@@ -26,8 +34,21 @@ struct T_ItemData
     int selectState = 1;
 };
 
-// The command ids the editor's context menu issues.
+// The command ids: the tools panel (2-14), the editor's context menu
+// (17-32, 37, 38) and the focus-mode panel (34-36).
 enum CreationItemId {
+    Item_Export = 2,
+    Item_Import = 3,
+    Item_Outline = 4,
+    Item_RandomNames = 5,
+    Item_Typesetting = 6,
+    Item_Search = 7,
+    Item_SensitiveWords = 8,
+    Item_DarkLight = 9,
+    Item_WritingLock = 10,
+    Item_Memo = 12,
+    Item_BookSearch = 13,
+    Item_Correction = 14,
     Item_CuttingLine = 17,
     Item_Cut = 18,
     Item_Copy = 19,
@@ -39,6 +60,9 @@ enum CreationItemId {
     Item_Bold = 30,
     Item_Italic = 31,
     Item_Underline = 32,
+    Item_NoFocus = 34,
+    Item_LineFocus = 35,
+    Item_ParagraphFocus = 36,
     Item_FontSize = 37,
     Item_FontFamily = 38,
 };

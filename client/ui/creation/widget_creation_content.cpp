@@ -138,6 +138,7 @@ Widget_Creation_Content::Widget_Creation_Content(QWidget *parent)
     connect(m_textEdit, &QTextEdit::textChanged, this, &Widget_Creation_Content::onTextChanged);
     connect(m_textEdit->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             &Widget_Creation_Content::onTextScrollBarRangeChanged);
+    registerCommands();
     connect(m_textEdit, &QTextEdit::cursorPositionChanged, this, &Widget_Creation_Content::onCursorMoved);
     connect(m_textEdit, &Creation_TextEdit::sig_returnKey, this, &Widget_Creation_Content::onReturnKey);
     connect(m_textEdit, &Creation_TextEdit::sig_mousePress, this, [this] {
@@ -154,7 +155,10 @@ Widget_Creation_Content::Widget_Creation_Content(QWidget *parent)
     });
 }
 
-Widget_Creation_Content::~Widget_Creation_Content() = default;
+Widget_Creation_Content::~Widget_Creation_Content()
+{
+    unregisterMessages();
+}
 
 T_CreationConf &Widget_Creation_Content::settings() const
 {
@@ -385,6 +389,7 @@ void Widget_Creation_Content::applyStyleSheet()
                                   .arg(textColor().name(QColor::HexArgb))
                                   .arg(m_font.pointSize())
                                   .arg(m_font.family()));
+    announceFontColour();
 }
 
 void Widget_Creation_Content::onCurrentLine()

@@ -3,9 +3,15 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMap>
+#include <QVariant>
 #include <QWidget>
 
+#include <functional>
+
 class Creation_TextEdit;
+class QKeyEvent;
+struct T_ItemData;
 struct T_Book;
 struct T_Chapter;
 struct T_CreationConf;
@@ -82,6 +88,64 @@ private:
     double m_scale = 1.0;
     double m_topMargin = 12.0;
     double m_bottomMargin = 12.0;
+
+    // ---- Messages, commands and hot keys (widget_creation_content_commands.cpp)
+public:
+    // The tools that open windows of their own. An opener runs its tool over
+    // this editor and answers the tool's outcome: the writing lock 1 when
+    // accepted, book search 1 when a replacement changed the shown chapter,
+    // the writing settings the dialog's change flags; 0 for the others.
+    enum class Tool {
+        Export,
+        Import,
+        Outline,
+        RandomNames,
+        FindBar,
+        SensitiveWords,
+        WritingLock,
+        MemoList,
+        BookSearch,
+        Correction,
+        FontColour,
+        ThemePicker,
+        WritingSettings,
+        ReadAloud,
+    };
+    using ToolOpener = std::function<int(const QVariant &argument)>;
+    void setToolOpener(Tool tool, const ToolOpener &opener);
+    // The text colour and the current-line mark again, after a colour or
+    // theme change.
+    void refreshTextColour();
+
+public slots:
+    void creation_btnPress(T_ItemData *item);
+    void creation_hotKeyPress(QKeyEvent *event);
+
+protected:
+    void customEvent(QEvent *event) override;
+
+private:
+    void registerCommands();
+    void unregisterMessages();
+    void runCommand(int id, const T_ItemData *item);
+    void runMessage(quint16 id, const QVariant &payload);
+    bool runFormatCommand(int id, const T_ItemData *item);
+    int openTool(Tool tool, const QVariant &argument = QVariant());
+    void setFontSize(int size);
+    void setFontFamily(const QString &family);
+    void toggleFormat(int &flag);
+    void setFocusMode(bool focusing, bool line);
+    void relayoutAndRestyle();
+    void switchDarkLight();
+    void openWritingLock();
+    void openBookSearch();
+    void openSensitiveWords();
+    void openWritingSettings();
+    void typeset();
+    void storeCreationConf();
+    void announceFontColour();
+
+    QMap<Tool, ToolOpener> m_openers;
 };
 
 #endif

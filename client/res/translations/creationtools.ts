@@ -1,0 +1,71 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>CreationControlItemModel</name>
+    <message>
+        <source>export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>import</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>gist</source>
+        <translation>大纲</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>随机取名</translation>
+    </message>
+    <message>
+        <source>onkey</source>
+        <translation>一键排版</translation>
+    </message>
+    <message>
+        <source>search</source>
+        <translation>查找替换</translation>
+    </message>
+    <message>
+        <source>sensitive</source>
+        <translation>敏感词</translation>
+    </message>
+    <message>
+        <source>dark</source>
+        <translation>夜间模式</translation>
+    </message>
+    <message>
+        <source>light</source>
+        <translation>日间模式</translation>
+    </message>
+    <message>
+        <source>lock house</source>
+        <translation>小黑屋</translation>
+    </message>
+    <message>
+        <source>memo</source>
+        <translation>便签</translation>
+    </message>
+    <message>
+        <source>bookSearch</source>
+        <translation>全书搜索</translation>
+    </message>
+    <message>
+        <source>Correction</source>
+        <translation>文字纠错</translation>
+    </message>
+    <message>
+        <source>not focus</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>focus2</source>
+        <translation>行聚焦</translation>
+    </message>
+    <message>
+        <source>focus1</source>
+        <translation>段聚焦</translation>
+    </message>
+</context>
+</TS>
