@@ -232,6 +232,8 @@ Rectangle {
                     drag.target: volumeItem.readOnly ? null : dragPicture
                     drag.axis: Drag.YAxis
                     drag.threshold: 6
+                    // The picture's corner is the drop point: it stays under the pointer.
+                    drag.smoothed: false
                     onPressed: {
                         if (mouse.button !== Qt.LeftButton)
                             return
@@ -460,6 +462,7 @@ Rectangle {
                             drag.target: volumeItem.readOnly ? null : dragPicture
                             drag.axis: Drag.YAxis
                             drag.threshold: 6
+                            drag.smoothed: false
                             onPressed: {
                                 if (mouse.button !== Qt.LeftButton)
                                     return
