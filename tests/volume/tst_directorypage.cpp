@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QDir>
 #include <QMenu>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QSignalSpy>
@@ -241,12 +242,13 @@ void TestDirectoryPage::renameWithoutChangeMakesNoRequest()
     QVERIFY(QTest::qWaitFor([&] { return (row = chapterRow(chapter)) && row->isVisible(); }));
     const int before = bookjob::jobRows().size();
     controller()->editChapter(layout.volumes.at(0), 0, true);
-    QQuickItem *editor = findItem(row, QStringLiteral("chapterEditor"));
-    QVERIFY(editor);
+    // The editor exists only while the row is being edited.
+    QPointer<QQuickItem> editor;
+    QTRY_VERIFY((editor = findItem(row, QStringLiteral("chapterEditor"))));
     QTRY_VERIFY(editor->hasActiveFocus());
     editor->setProperty("text", typed);
     item(QStringLiteral("toolbar"))->forceActiveFocus();
-    QTRY_VERIFY(!editor->isVisible());
+    QTRY_VERIFY(!editor || !editor->isVisible());
     const bool renamed = typed == QLatin1String("changed");
     QTRY_COMPARE(bookjob::jobRows().size(), before + (renamed ? 1 : 0));
     QCOMPARE(controller()->book()->getChapter(chapter)->name, renamed ? typed : QStringLiteral("same"));

@@ -196,8 +196,8 @@ void TestDirectoryService::newAuthorWritesADirectory()
     QVERIFY(newId != firstId);
     QQuickItem *newRow = nullptr;
     QTRY_VERIFY((newRow = item(QStringLiteral("chapter_%1").arg(newId))));
-    QQuickItem *editor = findItem(newRow, QStringLiteral("chapterEditor"));
-    QVERIFY(editor);
+    QQuickItem *editor = nullptr;
+    QTRY_VERIFY((editor = findItem(newRow, QStringLiteral("chapterEditor"))));
     QTRY_VERIFY(editor->hasActiveFocus());
     editor->setProperty("text", QStringLiteral("楔子"));
     item(QStringLiteral("toolbar"))->forceActiveFocus();
