@@ -23,19 +23,8 @@
 namespace {
 constexpr int kToastMs = 2000;
 constexpr int kImportSaveMs = 2000;
-// Chapters written before then were stored without paragraph formatting.
-constexpr int kFormattedSince = 1592193600;  // 2020-06-15 04:00:00 UTC
 const char kSaveFilter[] = "Text files(*.txt);;Text files (*.doc)";
 const char kOpenFilter[] = "Text File (*.txt)";
-
-QString exportedText(const T_Chapter &chapter)
-{
-    if (chapter.updateTime >= kFormattedSince || chapter.createTime >= kFormattedSince)
-        return chapter.content;
-    QString formatted;
-    CUiManager::formatParagraphs(chapter.content, formatted, true, false);
-    return formatted;
-}
 
 void showFileBox(const QString &title, const QString &text)
 {
@@ -140,7 +129,7 @@ bool CBookVolumeController::writeChapterFile(T_Chapter *chapter, const QString &
     loadContent(chapter);
     QTextStream out(&file);
     out.setCodec("UTF-8");
-    out << exportedText(*chapter);
+    out << CBookJobManager::exportedText(*chapter);
     out.flush();
     // Only a file that is whole on disk counts as written.
     if (out.status() != QTextStream::Ok || !file.commit()) {

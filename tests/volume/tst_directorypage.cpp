@@ -12,79 +12,13 @@
 #include <QSignalSpy>
 
 #include "directoryfixture.h"
+#include "directorypagedriver.h"
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
 
 using namespace directory;
 
 namespace {
-
-QQuickWidget *page()
-{
-    return qobject_cast<QQuickWidget *>(controller()->widget());
-}
-
-// Delegates have only a visual parent, so the search walks the item tree.
-QQuickItem *findItem(QQuickItem *from, const QString &name)
-{
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *child : from->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-QQuickItem *item(const QString &name)
-{
-    return findItem(page()->rootObject(), name);
-}
-
-QPoint centreOf(QQuickItem *target, qreal dx = 0, qreal dy = 0)
-{
-    const QPointF local(target->width() / 2 + dx, target->height() / 2 + dy);
-    return target->mapToScene(local).toPoint();
-}
-
-QQuickItem *chapterRow(int localChapterId)
-{
-    QQuickItem *row = item(QStringLiteral("chapter_%1").arg(localChapterId));
-    return row ? findItem(row, QStringLiteral("chapterRow")) : nullptr;
-}
-
-void sendMouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, at, page()->mapToGlobal(at), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(page(), &event);
-    // The drag attachment delivers its moves through the event loop.
-    QCoreApplication::processEvents();
-}
-
-// A press, a move in small steps and, when release is set, the release.
-void dragTo(QPoint from, QPoint to, bool release = true)
-{
-    sendMouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    constexpr int kSteps = 12;
-    for (int step = 1; step <= kSteps; ++step) {
-        const QPoint at = from + (to - from) * step / kSteps;
-        sendMouse(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
-        QTest::qWait(5);
-    }
-    if (release)
-        sendMouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-}
-
-// The point dy pixels below the top of an item, at its horizontal centre.
-QPoint pointIn(QQuickItem *target, qreal dy)
-{
-    return target->mapToScene(QPointF(target->width() / 2, dy)).toPoint();
-}
-
-QQuickItem *volumeHeader(int localVolumeId)
-{
-    return item(QStringLiteral("volume_%1").arg(localVolumeId));
-}
 
 // The ids of a volume's chapters by the order numbers in the table.
 QList<int> storedChapters(int localVolumeId)

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "../manager/syncauthorfixture.h"
+#include "directorypagedriver.h"
 #include "common/helpers.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
@@ -41,50 +42,6 @@ const QStringList kChapterPaths{QStringLiteral("/chapter/addChapter"), QStringLi
 CBookVolumeController *controller()
 {
     return CBookVolumeController::instance();
-}
-
-QQuickWidget *page()
-{
-    return qobject_cast<QQuickWidget *>(controller()->widget());
-}
-
-QQuickItem *findItem(QQuickItem *from, const QString &name)
-{
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *child : from->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-QQuickItem *item(const QString &name)
-{
-    return findItem(page()->rootObject(), name);
-}
-
-QPoint pointIn(QQuickItem *target, qreal dy)
-{
-    return target->mapToScene(QPointF(target->width() / 2, dy)).toPoint();
-}
-
-void sendMouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, at, page()->mapToGlobal(at), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(page(), &event);
-    QCoreApplication::processEvents();
-}
-
-void dragTo(QPoint from, QPoint to)
-{
-    sendMouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    constexpr int kSteps = 12;
-    for (int step = 1; step <= kSteps; ++step) {
-        sendMouse(QEvent::MouseMove, from + (to - from) * step / kSteps, Qt::NoButton, Qt::LeftButton);
-        QTest::qWait(5);
-    }
-    sendMouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
 QStringList shownNames(int localVolumeId)
@@ -119,6 +76,8 @@ void answerModal(const std::function<void(T *)> &answer)
 }
 
 }
+
+using namespace directory;
 
 class TestDirectoryService : public QObject
 {
