@@ -122,11 +122,11 @@ void CBookVolumeController::exportChapter(T_Chapter *chapter)
 bool CBookVolumeController::writeChapterFile(T_Chapter *chapter, const QString &path)
 {
     QSaveFile file(path);
-    if (!chapter || !file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    // A text that could not be read is no file to claim as exported.
+    if (!chapter || !loadContent(chapter) || !file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         showCreateFailed();
         return false;
     }
-    loadContent(chapter);
     QTextStream out(&file);
     out.setCodec("UTF-8");
     out << CBookJobManager::exportedText(*chapter);
@@ -175,7 +175,10 @@ bool CBookVolumeController::writeMergedVolume(const T_Volume &volume, const QStr
     for (T_Chapter *chapter : qAsConst(m_book->chapters)) {
         if (chapter->localVolumeId != volume.localId)
             continue;
-        loadContent(chapter);
+        if (!loadContent(chapter)) {
+            showCreateFailed();
+            return false;
+        }
         out << chapter->name << "\n" << chapter->content << "\n\n";
     }
     out.flush();

@@ -266,6 +266,7 @@ void TestChapterFiles::failedFilesAreReported_data()
     QTest::newRow("single files into an unwritable folder") << "single" << 2 << "2 chapter file(s) could not be written";
     QTest::newRow("one single file blocked") << "blocked" << 1 << "1 chapter file(s) could not be written";
     QTest::newRow("chapter into an unwritable folder") << "chapter" << 1 << QString();
+    QTest::newRow("chapter text unreadable") << "unreadable" << 1 << QString();
 }
 
 void TestChapterFiles::failedFilesAreReported()
@@ -286,10 +287,19 @@ void TestChapterFiles::failedFilesAreReported()
          [folder] { return folder; }, {}});
     QSignalSpy tips(CUiManager::instance(), &CUiManager::sig_tipsShown);
     BoxAnswerer answerer;
-    if (how == QLatin1String("chapter"))
+    const QString out = m_dir.filePath(QStringLiteral("out"));
+    if (how == QLatin1String("chapter")) {
         QVERIFY(!controller()->writeChapterFile(book->getChapter(m_layout.chapters.at(0).at(0)),
                                                 notAFolder + QStringLiteral("/c1.txt")));
-    else
+    } else if (how == QLatin1String("unreadable")) {
+        // The second chapter's text is still in the table only.
+        QVERIFY(dbtest::exec(QStringLiteral("alter table tb_chapter rename to tb_chapter_away")));
+        const bool written = controller()->writeChapterFile(book->getChapter(m_layout.chapters.at(0).at(1)),
+                                                            QDir(out).filePath(QStringLiteral("c2.txt")));
+        QVERIFY(dbtest::exec(QStringLiteral("alter table tb_chapter_away rename to tb_chapter")));
+        QVERIFY(!written);
+        QVERIFY(filesIn(out).isEmpty());
+    } else
         controller()->exportVolume(how == QLatin1String("merged"));
     QCOMPARE(answerer.count, boxes);
     QCOMPARE(tips.size(), toast.isEmpty() ? 0 : 1);
