@@ -131,6 +131,9 @@ public:
     void setSaveFileChooser(const SaveFileChooser &chooser);
     // True when the file was written.
     bool books_export(T_Book *book);
+    // A chapter's text as exported: chapters written before paragraph
+    // formatting was stored are laid out again as indented paragraphs.
+    static QString exportedText(const T_Chapter &chapter);
 
     // Import (cbookjobmanager_import.cpp). The reading half runs on the
     // import thread and hands its result to the GUI thread, which writes the

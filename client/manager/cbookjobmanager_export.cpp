@@ -24,15 +24,15 @@ void sortByOrder(QList<Record *> &records, int orderType)
     });
 }
 
-QString exportedText(const T_Chapter &chapter)
+}
+
+QString CBookJobManager::exportedText(const T_Chapter &chapter)
 {
     if (chapter.updateTime >= kFormattedSince || chapter.createTime >= kFormattedSince)
         return chapter.content;
     QString formatted;
     CUiManager::formatParagraphs(chapter.content, formatted, true, false);
     return formatted;
-}
-
 }
 
 void CBookJobManager::setSaveFileChooser(const SaveFileChooser &chooser)

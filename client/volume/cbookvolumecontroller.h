@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QPointer>
 
+#include <functional>
+
 class CBookChapterModel;
 class QAction;
 class QMenu;
@@ -40,7 +42,8 @@ public:
     // when it could not be made.
     T_Volume *createVolume(T_Book *book, bool fromReplay);
     // localVolumeId -1: the selected volume.
-    void createChapter(T_Book *book, int localVolumeId, bool show);
+    // The new chapter, null when none was made.
+    T_Chapter *createChapter(T_Book *book, int localVolumeId, bool show);
     void restoreChapter(T_Book *book, T_Chapter *chapter);
     // Local chapter id to order number of the volume's chapters as the
     // directory's model holds them after a drag; empty while the directory
@@ -92,6 +95,27 @@ public:
     // Sets the context the menu entries act on and their enabling.
     void setMenuContext(int localVolumeId, int localChapterId, int volumeIndex, int chapterIndex);
 
+    // Chapter import and export (cbookvolumecontroller_files.cpp). The file
+    // dialogs go through these choosers; an empty one opens the real dialog,
+    // and an empty answer is a cancelled choice.
+    struct FileChoosers
+    {
+        std::function<QString(const QString &proposedName)> saveFile;
+        std::function<QString()> folder;
+        std::function<QString()> openFile;
+    };
+    void setFileChoosers(const FileChoosers &choosers) { m_fileChoosers = choosers; }
+    void exportChapter(T_Chapter *chapter);
+    bool writeChapterFile(T_Chapter *chapter, const QString &path);
+    void exportVolume(bool merge);
+    // The file's text goes into a new chapter of the selected volume and is
+    // returned in text; the argument's value on entry is not read.
+    bool importChapter(QString &text);
+    // A name that may come from the service as a file name of the folder:
+    // no separators, "..", control or forbidden characters; fallback when
+    // nothing is left.
+    static QString safeFileName(const QString &name, const QString &fallback);
+
 signals:
     void sigTheme();
     void sigSort(int type);
@@ -104,6 +128,12 @@ private:
     bool hasModels() const;
     void initMenu();
     void openMenuChapterTab();
+    void exportMenuChapter();
+    void openMenuTimeMachine();
+    bool writeMergedVolume(const T_Volume &volume, const QString &folder);
+    int writeChapterFiles(const T_Volume &volume, const QString &folder);
+    T_Chapter *chapterForImport();
+    void saveImportLater(const T_Chapter &chapter);
     // The facade at first use: constructing it starts the reply router.
     static CJobManager *jobs();
     bool isShown(const T_Book *book) const;
@@ -138,6 +168,7 @@ private:
     int m_menuChapterId = -1;
     int m_menuVolumeRow = -1;
     int m_menuChapterRow = -1;
+    FileChoosers m_fileChoosers;
 };
 
 #endif

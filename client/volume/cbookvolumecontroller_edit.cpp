@@ -112,10 +112,10 @@ T_Volume *CBookVolumeController::createVolume(T_Book *book, bool fromReplay)
     return volume;
 }
 
-void CBookVolumeController::createChapter(T_Book *book, int localVolumeId, bool show)
+T_Chapter *CBookVolumeController::createChapter(T_Book *book, int localVolumeId, bool show)
 {
     if (!hasModels() || !book)
-        return;
+        return nullptr;
     const int volumeId = localVolumeId == -1 ? m_volumeModel->currentVolume().localId : localVolumeId;
     const T_Chapter *highest = highestBy(
         book->chapters, [volumeId](const T_Chapter &chapter) { return chapter.localVolumeId == volumeId; });
@@ -136,16 +136,17 @@ void CBookVolumeController::createChapter(T_Book *book, int localVolumeId, bool 
     CBookChapterModel *chapters = m_volumeModel->chapterModel(volumeId);
     T_Chapter *chapter = request.custom.localChapterId > 0 ? book->getChapter(request.custom.localChapterId) : nullptr;
     if (!chapters || !chapter)
-        return;
+        return nullptr;
     chapters->appendRow(T_ChapterRow(*chapter, volumeId));
     m_volumeModel->selectChapter(volumeId, chapters->rowCount() - 1);
     if (m_currentChapter == chapter)
-        return;
+        return chapter;
     m_currentChapter = chapter;
     if (show)
         jobs()->book_setLastEditChapter(book->localId, chapter->localId);
     editChapterLater(volumeId, chapter->localId);
     m_volumeModel->setExpand(volumeId, true);
+    return chapter;
 }
 
 // The editor opens on the item the timer was started for, found again by

@@ -57,6 +57,8 @@ void CBookVolumeController::initMenu()
     addEntry(m_chapterMenu, tr("Open New Tag"), [this] { openMenuChapterTab(); });
     addEntry(m_chapterMenu, tr("Creater Chapter"), [this] { createNewChapter(); });
     addEntry(m_chapterMenu, tr("Rename Chapter"), [this] { editChapter(m_menuVolumeId, m_menuChapterRow, true); });
+    addEntry(m_chapterMenu, tr("Export"), [this] { exportMenuChapter(); });
+    addEntry(m_chapterMenu, tr("Time Machine"), [this] { openMenuTimeMachine(); });
     m_chapterMenu->addSeparator();
     m_upChapter = addEntry(m_chapterMenu, tr("Up Chapter"), [this] {
         moveChapter(m_menuChapterRow, m_menuVolumeId, m_menuChapterRow - 1, m_menuVolumeId, false);
@@ -72,6 +74,15 @@ void CBookVolumeController::initMenu()
     addEntry(m_volumeMenu, tr("Creat Volume"), [this] { createNewVolume(); });
     addEntry(m_volumeMenu, tr("Creater Chapter"), [this] { createNewChapter(); });
     addEntry(m_volumeMenu, tr("Rename Volume"), [this] { editVolume(m_menuVolumeRow, true); });
+    addEntry(m_volumeMenu, tr("Import"), [this] {
+        QString text;
+        importChapter(text);
+    });
+    auto *exportMenu = new QMenu(tr("export cur"), m_volumeMenu);
+    styleMenu(exportMenu);
+    addEntry(exportMenu, tr("merge export"), [this] { exportVolume(true); });
+    addEntry(exportMenu, tr("alone export"), [this] { exportVolume(false); });
+    m_volumeMenu->addMenu(exportMenu);
     m_volumeMenu->addSeparator();
     m_upVolume = addEntry(m_volumeMenu, tr("Up Volume"), [this] { moveVolume(m_menuVolumeRow, m_menuVolumeRow - 1, 1); });
     m_downVolume = addEntry(m_volumeMenu, tr("Down Volume"), [this] { moveVolume(m_menuVolumeRow, m_menuVolumeRow + 1, 1); });

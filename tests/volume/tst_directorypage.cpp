@@ -1,13 +1,18 @@
 #include "testmain.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QSqlQuery>
+#include <QTimer>
 #include <QDir>
 #include <QMenu>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QSignalSpy>
 
 #include "directoryfixture.h"
+#include "directorypagedriver.h"
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
 
@@ -15,38 +20,41 @@ using namespace directory;
 
 namespace {
 
-QQuickWidget *page()
+// The ids of a volume's chapters by the order numbers in the table.
+QList<int> storedChapters(int localVolumeId)
 {
-    return qobject_cast<QQuickWidget *>(controller()->widget());
+    QList<int> ids;
+    QSqlQuery query(QStringLiteral("select localId from tb_chapter where localVolumeId = %1 and status != 0 "
+                                   "order by orderNum").arg(localVolumeId));
+    while (query.next())
+        ids << query.value(0).toInt();
+    return ids;
 }
 
-// Delegates have only a visual parent, so the search walks the item tree.
-QQuickItem *findItem(QQuickItem *from, const QString &name)
+QList<int> storedVolumes(int localBookId)
 {
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *child : from->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
+    QList<int> ids;
+    QSqlQuery query(QStringLiteral("select localId from tb_volume where localBookId = %1 order by orderNum")
+                        .arg(localBookId));
+    while (query.next())
+        ids << query.value(0).toInt();
+    return ids;
+}
+
+// Chapters showing a move line, as "id:side".
+QStringList chapterLines()
+{
+    QStringList lines;
+    for (int row = 0; row < volumes()->rowCount(); ++row) {
+        const CBookChapterModel *chapters = volumes()->chapterModelAt(row);
+        for (int c = 0; c < chapters->rowCount(); ++c) {
+            const QModelIndex at = chapters->index(c);
+            const int line = at.data(CBookChapterModel::MoveLineRole).toInt();
+            if (line == 0 || line == 1)
+                lines << QStringLiteral("%1:%2").arg(at.data(CBookChapterModel::LocalIdRole).toInt()).arg(line);
+        }
     }
-    return nullptr;
-}
-
-QQuickItem *item(const QString &name)
-{
-    return findItem(page()->rootObject(), name);
-}
-
-QPoint centreOf(QQuickItem *target, qreal dx = 0, qreal dy = 0)
-{
-    const QPointF local(target->width() / 2 + dx, target->height() / 2 + dy);
-    return target->mapToScene(local).toPoint();
-}
-
-QQuickItem *chapterRow(int localChapterId)
-{
-    QQuickItem *row = item(QStringLiteral("chapter_%1").arg(localChapterId));
-    return row ? findItem(row, QStringLiteral("chapterRow")) : nullptr;
+    return lines;
 }
 
 bool settle()
@@ -75,6 +83,13 @@ private slots:
     void menuEnabling_data();
     void menuEnabling();
     void menuEntriesReachTheController();
+    void chapterDrags_data();
+    void chapterDrags();
+    void volumeDrag();
+    void readOnlyRowOpensNoMenu_data();
+    void readOnlyRowOpensNoMenu();
+    void newVolumeScrolledIntoView_data();
+    void newVolumeScrolledIntoView();
 
 private:
     JobQueueFixture m_fixture;
@@ -161,12 +176,13 @@ void TestDirectoryPage::renameWithoutChangeMakesNoRequest()
     QVERIFY(QTest::qWaitFor([&] { return (row = chapterRow(chapter)) && row->isVisible(); }));
     const int before = bookjob::jobRows().size();
     controller()->editChapter(layout.volumes.at(0), 0, true);
-    QQuickItem *editor = findItem(row, QStringLiteral("chapterEditor"));
-    QVERIFY(editor);
+    // The editor exists only while the row is being edited.
+    QPointer<QQuickItem> editor;
+    QTRY_VERIFY((editor = findItem(row, QStringLiteral("chapterEditor"))));
     QTRY_VERIFY(editor->hasActiveFocus());
     editor->setProperty("text", typed);
     item(QStringLiteral("toolbar"))->forceActiveFocus();
-    QTRY_VERIFY(!editor->isVisible());
+    QTRY_VERIFY(!editor || !editor->isVisible());
     const bool renamed = typed == QLatin1String("changed");
     QTRY_COMPARE(bookjob::jobRows().size(), before + (renamed ? 1 : 0));
     QCOMPARE(controller()->book()->getChapter(chapter)->name, renamed ? typed : QStringLiteral("same"));
@@ -267,6 +283,165 @@ void TestDirectoryPage::menuEntriesReachTheController()
     controller()->editVolume(0, false);
     entry(controller()->volumeMenu(), "Down Volume")->trigger();
     QCOMPARE(shownIds(controller()->volumeSortModel()).last(), volume);
+}
+
+// Names: a1..a3 the first volume's chapters, b1 b2 the second's, V1 V2 the
+// volumes' headers. Offsets below a chapter row's top: 8 its upper part, 30
+// its lower part.
+void TestDirectoryPage::chapterDrags_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QStringList>("lines");  // while hovering, as "name:side"
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QStringList>("second");
+    const QStringList a{"a1", "a2", "a3"};
+    const QStringList b{"b1", "b2"};
+    QTest::newRow("third above the first") << "a3" << "a1" << 8 << QStringList{"a1:0"} << QStringList{"a3", "a1", "a2"} << b;
+    QTest::newRow("third over the upper part of the second")
+        << "a3" << "a2" << 8 << QStringList{"a2:0"} << QStringList{"a1", "a3", "a2"} << b;
+    QTest::newRow("third over the lower part of the second") << "a3" << "a2" << 30 << QStringList{} << a << b;
+    QTest::newRow("first over the upper part of the second") << "a1" << "a2" << 8 << QStringList{} << a << b;
+    QTest::newRow("into the other volume")
+        << "a1" << "b1" << 30 << QStringList{"b1:1"} << QStringList{"a2", "a3"} << QStringList{"b1", "a1", "b2"};
+    QTest::newRow("onto the other volume's name")
+        << "a2" << "V2" << 18 << QStringList{} << QStringList{"a1", "a3"} << QStringList{"a2", "b1", "b2"};
+    QTest::newRow("onto its own volume's name") << "a2" << "V1" << 18 << QStringList{} << a << b;
+}
+
+void TestDirectoryPage::chapterDrags()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(int, offset);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, second);
+    const Layout layout = layDown({{1, 2, 3}, {1, 2}});
+    QVERIFY(show(layout.book));
+    const QMap<QString, int> headers{{"V1", layout.volumes.at(0)}, {"V2", layout.volumes.at(1)}};
+    QMap<QString, int> ids;
+    for (int v = 0; v < 2; ++v) {
+        controller()->expand(layout.volumes.at(v), true);
+        for (int c = 0; c < layout.chapters.at(v).size(); ++c)
+            ids.insert(QStringLiteral("%1%2").arg(QChar('a' + v)).arg(c + 1), layout.chapters.at(v).at(c));
+    }
+    const auto namesOf = [&ids](const QList<int> &list) {
+        QStringList names;
+        for (int id : list)
+            names << ids.key(id);
+        return names;
+    };
+    QQuickItem *from = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (from = chapterRow(ids.value(source))) && from->isVisible(); }));
+    QQuickItem *to = headers.contains(target) ? volumeHeader(headers.value(target))
+                                            : item(QStringLiteral("chapter_%1").arg(ids.value(target)));
+    QVERIFY(to);
+    dragTo(centreOf(from), pointIn(to, offset), false);
+    QStringList shown;
+    for (const QString &line : chapterLines())
+        shown << ids.key(line.section(':', 0, 0).toInt()) + ':' + line.section(':', 1);
+    QCOMPARE(shown, lines);
+    sendMouse(QEvent::MouseButtonRelease, pointIn(to, offset), Qt::LeftButton, Qt::NoButton);
+
+    QTRY_COMPARE(namesOf(shownIds(volumes()->chapterSortModel(layout.volumes.at(0)))), first);
+    QCOMPARE(namesOf(shownIds(volumes()->chapterSortModel(layout.volumes.at(1)))), second);
+    QCOMPARE(namesOf(storedChapters(layout.volumes.at(0))), first);
+    QCOMPARE(namesOf(storedChapters(layout.volumes.at(1))), second);
+    QVERIFY(chapterLines().isEmpty());
+}
+
+void TestDirectoryPage::volumeDrag()
+{
+    const Layout layout = layDown({{1}, {1}, {1}});
+    QVERIFY(show(layout.book));
+    QQuickItem *third = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (third = volumeHeader(layout.volumes.at(2))); }));
+    dragTo(pointIn(third, 18), pointIn(volumeHeader(layout.volumes.at(0)), 10));
+    const QList<int> expected{layout.volumes.at(2), layout.volumes.at(0), layout.volumes.at(1)};
+    QTRY_COMPARE(shownIds(controller()->volumeSortModel()), expected);
+    QCOMPARE(storedVolumes(layout.book), expected);
+}
+
+void TestDirectoryPage::readOnlyRowOpensNoMenu_data()
+{
+    QTest::addColumn<int>("bookId");
+    QTest::addColumn<bool>("chapter");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("read-only chapter") << -1024 << true << false;
+    QTest::newRow("read-only volume") << -1024 << false << false;
+    QTest::newRow("chapter") << 0 << true << true;
+    QTest::newRow("volume") << 0 << false << true;
+}
+
+void TestDirectoryPage::readOnlyRowOpensNoMenu()
+{
+    QFETCH(int, bookId);
+    QFETCH(bool, chapter);
+    QFETCH(bool, opens);
+    const Layout layout = layDown({{1}});
+    QVERIFY(dbtest::exec(QStringLiteral("update tb_book set bookId = %1").arg(bookId)));
+    QVERIFY(dbtest::exec(QStringLiteral("update tb_volume set bookId = %1").arg(bookId)));
+    QVERIFY(dbtest::exec(QStringLiteral("update tb_chapter set bookId = %1").arg(bookId)));
+    QVERIFY(show(layout.book));
+    controller()->expand(layout.volumes.at(0), true);
+    QQuickItem *row = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        row = chapter ? chapterRow(layout.chapters.at(0).at(0)) : volumeHeader(layout.volumes.at(0));
+        return row && row->isVisible();
+    }));
+    QMenu *opened = nullptr;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&opened] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            opened = menu;
+            menu->close();
+        }
+    });
+    closer.start(10);
+    const QPoint at = pointIn(row, 18);
+    sendMouse(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    sendMouse(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    QTest::qWait(50);
+    QCOMPARE(opened != nullptr, opens);
+    if (opens)
+        QCOMPARE(opened, chapter ? controller()->chapterMenu() : controller()->volumeMenu());
+}
+
+// A book of many volumes, scrolled to its middle; a new volume shows where
+// the sort puts it.
+void TestDirectoryPage::newVolumeScrolledIntoView_data()
+{
+    QTest::addColumn<int>("orderType");
+    QTest::newRow("ascending: at the end") << 0;
+    QTest::newRow("descending: at the top") << 1;
+}
+
+void TestDirectoryPage::newVolumeScrolledIntoView()
+{
+    QFETCH(int, orderType);
+    QList<QList<int>> orders;
+    for (int v = 0; v < 40; ++v)
+        orders << QList<int>{};
+    const Layout layout = layDown(orders, orderType);
+    QVERIFY(show(layout.book));
+    auto *list = qobject_cast<QQuickItem *>(item(QStringLiteral("volumeList")));
+    QVERIFY(list);
+    QTRY_VERIFY(list->property("contentHeight").toReal() > 1000);
+    list->setProperty("contentY", 600);
+    QSignalSpy added(controller(), &CBookVolumeController::sigVolumeAdd);
+    controller()->createNewVolume();
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(added.at(0).at(0).toInt(), orderType);
+    const int newest = controller()->book()->volumes.last()->localId;
+    QQuickItem *header = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (header = volumeHeader(newest)); }));
+    const auto inView = [&] {
+        const qreal top = header->y() - list->property("contentY").toReal();
+        return top >= 0 && top + header->height() <= list->height();
+    };
+    QTRY_VERIFY(inView());
 }
 
 QUILLORY_TEST_MAIN(TestDirectoryPage)

@@ -177,50 +177,49 @@ Rectangle {
                     font.family: "Microsoft Yahei"
                     color: model.volumeSelected ? V.colour("volumeNameOn", root.theme) : V.colour("nameOff", root.theme)
                 }
-                TextField {
-                    id: volumeEditor
-                    objectName: "volumeEditor"
-                    visible: model.volumeEditing
+                // Built only while editing: a text field per row costs more than the rest of the row.
+                Loader {
                     anchors.left: volumeName.left
                     anchors.right: volumeName.right
                     anchors.verticalCenter: parent.verticalCenter
                     height: 22 * root.s
-                    font.pixelSize: 14 * root.s
-                    leftPadding: 4
-                    topPadding: 0; bottomPadding: 0
-                    selectByMouse: true
-                    color: V.editorColours(root.theme).text
-                    background: Rectangle {
-                        color: V.editorColours(root.theme).fill
-                        border.width: 1
-                        border.color: V.editorColours(root.theme).border
-                    }
-                    property bool started: false
-                    onVisibleChanged: {
-                        started = false
-                        if (visible)
-                            forceActiveFocus()
-                    }
-                    // The page itself giving up the focus (clearFocus) is no end of editing.
-                    onActiveFocusChanged: {
-                        if (activeFocus && !started) {
-                            started = true
-                            text = model.volumeName
-                            volumeCtr.clearFocus()
-                            return
+                    active: model.volumeEditing
+                    sourceComponent: TextField {
+                        id: volumeEditor
+                        objectName: "volumeEditor"
+                        font.pixelSize: 14 * root.s
+                        leftPadding: 4
+                        topPadding: 0; bottomPadding: 0
+                        selectByMouse: true
+                        color: V.editorColours(root.theme).text
+                        background: Rectangle {
+                            color: V.editorColours(root.theme).fill
+                            border.width: 1
+                            border.color: V.editorColours(root.theme).border
                         }
-                        finish()
+                        property bool started: false
+                        Component.onCompleted: forceActiveFocus()
+                        // The page itself giving up the focus (clearFocus) is no end of editing.
+                        onActiveFocusChanged: {
+                            if (activeFocus && !started) {
+                                started = true
+                                text = model.volumeName
+                                volumeCtr.clearFocus()
+                                return
+                            }
+                            finish()
+                        }
+                        function finish() {
+                            if (!started || activeFocus || !Window.activeFocusItem || !model.volumeEditing)
+                                return
+                            started = false
+                            if (text !== model.volumeName && text !== "")
+                                volumeCtr.changeVolumeName(volumeItem.volumeIndex, text)
+                            volumeCtr.editVolume(volumeItem.volumeIndex, false)
+                        }
+                        Keys.onReturnPressed: toolbar.forceActiveFocus()
+                        Keys.onEnterPressed: toolbar.forceActiveFocus()
                     }
-                    function finish() {
-                        if (!started || activeFocus || !Window.activeFocusItem || !model.volumeEditing)
-                            return
-                        started = false
-                        if (text !== model.volumeName && text !== "")
-                            volumeCtr.changeVolumeName(volumeItem.volumeIndex, text)
-                        volumeCtr.editVolume(volumeItem.volumeIndex, false)
-                    }
-                    Keys.onReturnPressed: toolbar.forceActiveFocus()
-                    Keys.onEnterPressed: toolbar.forceActiveFocus()
                 }
 
                 MouseArea {
@@ -232,6 +231,8 @@ Rectangle {
                     drag.target: volumeItem.readOnly ? null : dragPicture
                     drag.axis: Drag.YAxis
                     drag.threshold: 6
+                    // The picture's corner is the drop point: it stays under the pointer.
+                    drag.smoothed: false
                     onPressed: {
                         if (mouse.button !== Qt.LeftButton)
                             return
@@ -406,49 +407,48 @@ Rectangle {
                             font.family: "Microsoft Yahei"
                             color: "#FF8C00"
                         }
-                        TextField {
-                            id: chapterEditor
-                            objectName: "chapterEditor"
-                            visible: model.chapterEditing
+                        // Built only while editing: a text field per row costs more than the rest of the row.
+                        Loader {
                             anchors.left: chapterName.left
                             anchors.right: chapterName.right
                             anchors.verticalCenter: parent.verticalCenter
                             height: 24 * root.s
-                            font.pixelSize: 14 * root.s
-                            leftPadding: 4
-                            topPadding: 0; bottomPadding: 0
-                            selectByMouse: true
-                            color: V.editorColours(root.theme).text
-                            background: Rectangle {
-                                color: V.editorColours(root.theme).fill
-                                border.width: 1
-                                border.color: V.editorColours(root.theme).border
-                            }
-                            property bool started: false
-                            onVisibleChanged: {
-                                started = false
-                                if (visible)
-                                    forceActiveFocus()
-                            }
-                            onActiveFocusChanged: {
-                                if (activeFocus && !started) {
-                                    started = true
-                                    text = model.chapterName
-                                    volumeCtr.clearFocus()
-                                    return
+                            active: model.chapterEditing
+                            sourceComponent: TextField {
+                                id: chapterEditor
+                                objectName: "chapterEditor"
+                                font.pixelSize: 14 * root.s
+                                leftPadding: 4
+                                topPadding: 0; bottomPadding: 0
+                                selectByMouse: true
+                                color: V.editorColours(root.theme).text
+                                background: Rectangle {
+                                    color: V.editorColours(root.theme).fill
+                                    border.width: 1
+                                    border.color: V.editorColours(root.theme).border
                                 }
-                                finish()
+                                property bool started: false
+                                Component.onCompleted: forceActiveFocus()
+                                onActiveFocusChanged: {
+                                    if (activeFocus && !started) {
+                                        started = true
+                                        text = model.chapterName
+                                        volumeCtr.clearFocus()
+                                        return
+                                    }
+                                    finish()
+                                }
+                                function finish() {
+                                    if (!started || activeFocus || !Window.activeFocusItem || !model.chapterEditing)
+                                        return
+                                    started = false
+                                    if (!volumeItem.readOnly && text !== model.chapterName && text !== "")
+                                        volumeCtr.changeChapterName(model.localVolumeId, model.localId, index, text)
+                                    volumeCtr.editChapter(model.localVolumeId, index, false)
+                                }
+                                Keys.onReturnPressed: toolbar.forceActiveFocus()
+                                Keys.onEnterPressed: toolbar.forceActiveFocus()
                             }
-                            function finish() {
-                                if (!started || activeFocus || !Window.activeFocusItem || !model.chapterEditing)
-                                    return
-                                started = false
-                                if (!volumeItem.readOnly && text !== model.chapterName && text !== "")
-                                    volumeCtr.changeChapterName(model.localVolumeId, model.localId, index, text)
-                                volumeCtr.editChapter(model.localVolumeId, index, false)
-                            }
-                            Keys.onReturnPressed: toolbar.forceActiveFocus()
-                            Keys.onEnterPressed: toolbar.forceActiveFocus()
                         }
 
                         MouseArea {
@@ -460,6 +460,7 @@ Rectangle {
                             drag.target: volumeItem.readOnly ? null : dragPicture
                             drag.axis: Drag.YAxis
                             drag.threshold: 6
+                            drag.smoothed: false
                             onPressed: {
                                 if (mouse.button !== Qt.LeftButton)
                                     return

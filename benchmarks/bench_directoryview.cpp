@@ -1,0 +1,181 @@
+// Times the directory page on a book of 30 volumes with 3,000 chapters, all
+// expanded: loading the book until the page's first complete frame, and
+// scrolling it from top to bottom a page at a time with a frame at each
+// step; beside a plain Qt Quick list of 3,000 text rows of the same height,
+// in the same run.
+
+#include <QApplication>
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <cstdio>
+
+#include "benchutil.h"
+#include "common/bookrecords.h"
+#include "db/corvanedb.h"
+#include "manager/cbookjobmanager.h"
+#include "manager/cjobmanager.h"
+#include "manager/cpublicmanager.h"
+#include "volume/cbookvolumecontroller.h"
+
+namespace {
+constexpr int kAuthor = 7;
+constexpr int kVolumes = 30;
+constexpr int kChaptersPerVolume = 100;
+constexpr int kRounds = 5;
+constexpr int kWidth = 300;
+constexpr int kHeight = 800;
+
+const char kPlainList[] = R"(
+import QtQuick 2.12
+import QtQuick.Controls 2.12
+ListView {
+    objectName: "plainList"
+    clip: true
+    model: 3000
+    ScrollBar.vertical: ScrollBar { width: 8 }
+    delegate: Text {
+        width: ListView.view.width
+        height: 40
+        text: "chapter " + index
+        textFormat: Text.PlainText
+        font.pixelSize: 14
+        verticalAlignment: Text.AlignVCenter
+    }
+}
+)";
+
+void report(const char *what, double ms)
+{
+    bench::report(what, ms, kRounds, 44, 2);
+}
+
+void ratio(const char *what, double ours, double plain, const char *goal)
+{
+    if (ours > 0 && plain > 0)
+        std::printf("%-44s %10.2f (%s)\n", what, ours / plain, goal);
+}
+
+// One book not yet on the service.
+bool layBook()
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    QSqlQuery query;
+    if (!query.exec(QStringLiteral("insert into tb_book(authorId,bookName,status) values(%1,'book',1)").arg(kAuthor)))
+        return false;
+    db.transaction();
+    for (int volume = 1; volume <= kVolumes; ++volume) {
+        if (!query.exec(QStringLiteral("insert into tb_volume(localBookId,bookId,orderNum,volumeName) "
+                                       "values(1,0,%1,'volume %1')").arg(volume)))
+            return false;
+    }
+    query.prepare(QStringLiteral("insert into tb_chapter(localBookId,bookId,localVolumeId,orderNum,status,name,content) "
+                                 "values(1,0,?,?,1,?,'')"));
+    for (int volume = 1; volume <= kVolumes; ++volume) {
+        for (int order = 1; order <= kChaptersPerVolume; ++order) {
+            query.addBindValue(volume);
+            query.addBindValue(order);
+            query.addBindValue(QStringLiteral("第%1章 chapter").arg((volume - 1) * kChaptersPerVolume + order));
+            if (!query.exec())
+                return false;
+        }
+    }
+    return db.commit();
+}
+
+QQuickItem *findList(QQuickItem *from, const QString &name)
+{
+    if (from->objectName() == name)
+        return from;
+    for (QQuickItem *child : from->childItems()) {
+        if (QQuickItem *found = findList(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// A page at a time from the top to the end, each step drawn.
+bool scrollThrough(QQuickWidget *page, QQuickItem *list)
+{
+    list->setProperty("contentY", 0);
+    page->grabFramebuffer();
+    for (;;) {
+        const qreal end = list->property("contentHeight").toReal() - list->height();
+        const qreal next = qMin(end, list->property("contentY").toReal() + list->height());
+        list->setProperty("contentY", next);
+        if (page->grabFramebuffer().isNull())
+            return false;
+        if (next >= end)
+            return end > 0;
+    }
+}
+}
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir root;
+    bench::usePrivateFolders(root);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    QApplication app(argc, argv);
+
+    CPublicManager *store = CPublicManager::instance();
+    store->authorInfo.uid = kAuthor;
+    if (!COrvaneDb::instance()->init() || !layBook() || !CBookJobManager::instance()->loadBooks()) {
+        std::printf("building the book failed\n");
+        return 1;
+    }
+    T_Book *book = store->getBook(1);
+    CBookVolumeController *directory = CBookVolumeController::instance();
+    auto *page = qobject_cast<QQuickWidget *>(directory->widget());
+    if (!book || !CJobManager::instance()->chapterList(book) || !page) {
+        std::printf("showing the book failed\n");
+        return 1;
+    }
+    page->resize(kWidth, kHeight);
+    page->show();
+
+    const double open = bench::medianMs(kRounds, [&] {
+        directory->loadBook(nullptr, nullptr);
+        directory->loadBook(book, nullptr);
+        directory->expandAll(true);
+        return !page->grabFramebuffer().isNull();
+    });
+    report("directory: 3,000 chapters to the first frame", open);
+    QQuickItem *volumeList = findList(page->rootObject(), QStringLiteral("volumeList"));
+    const double scroll = volumeList ? bench::medianMs(kRounds, [&] { return scrollThrough(page, volumeList); }) : -1;
+    report("directory: scrolled top to bottom", scroll);
+
+    const QString plainPath = root.filePath(QStringLiteral("plain.qml"));
+    QFile plainFile(plainPath);
+    if (!plainFile.open(QIODevice::WriteOnly) || plainFile.write(kPlainList) < 0) {
+        std::printf("writing the plain list failed\n");
+        return 1;
+    }
+    plainFile.close();
+    QQuickWidget plain;
+    plain.setResizeMode(QQuickWidget::SizeRootObjectToView);
+    plain.resize(kWidth, kHeight);
+    plain.show();
+    const double plainOpen = bench::medianMs(kRounds, [&] {
+        plain.setSource(QUrl());
+        plain.setSource(QUrl::fromLocalFile(plainPath));
+        return plain.status() == QQuickWidget::Ready && !plain.grabFramebuffer().isNull();
+    });
+    report("plain list: 3,000 rows to the first frame", plainOpen);
+    const double plainScroll = bench::medianMs(kRounds, [&] { return scrollThrough(&plain, plain.rootObject()); });
+    report("plain list: scrolled top to bottom", plainScroll);
+
+    if (open > 0)
+        std::printf("%-44s %10s (goal: under 1000 ms)\n", "directory open", open < 1000 ? "met" : "missed");
+    ratio("ratio open directory / plain", open, plainOpen, "goal: at most 3");
+    ratio("ratio scroll directory / plain", scroll, plainScroll, "goal: at most 3");
+    delete page;
+    return 0;
+}
