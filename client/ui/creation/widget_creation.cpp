@@ -371,8 +371,9 @@ void Widget_Creation::saveChapterWidth()
 
 int Widget_Creation::readChapterWidth() const
 {
-    const int stored = CAppSettings().value(QLatin1String(kChapterWidthKey), -1).toInt();
-    return stored < 0 ? m_left->minimumWidth() : stored;
+    bool ok = false;
+    const int stored = CAppSettings().value(QLatin1String(kChapterWidthKey)).toInt(&ok);
+    return ok && stored >= 0 ? stored : m_left->minimumWidth();
 }
 
 void Widget_Creation::showTips(const QString &text, int kind, int milliseconds)
@@ -414,12 +415,23 @@ void Widget_Creation::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     recordGeometry();
+    fitSlidingPanels();
     m_tips->move((width() - m_tips->width()) / 2, scaled(kTipsTop));
     QTimer::singleShot(kLockPlaceDelayMs, this, [this] {
         placeLockButton();
         m_lockButton->show();
         m_lockButton->raise();
     });
+}
+
+// The window manager may lay the window out for full screen before the
+// platform has resized it; the panels outside the layout follow the new size.
+void Widget_Creation::fitSlidingPanels()
+{
+    if (m_left->parentWidget() == this)
+        m_left->resize(m_left->width(), height());
+    if (m_top->parentWidget() == this)
+        m_top->resize(width(), m_top->height());
 }
 
 void Widget_Creation::closeCreation()

@@ -85,6 +85,7 @@ private:
     void hideTopBar();
     void onLockClicked(bool checked);
     void placeLockButton();
+    void fitSlidingPanels();
     void recordGeometry();
     void writeGeometry();
     void mergeConflict(T_Chapter *chapter);
