@@ -1,4 +1,7 @@
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QTextDocument>
+#include <QTime>
 #include <QPushButton>
 #include <QSplitter>
 
@@ -92,6 +95,10 @@ private slots:
     void pressedTabShowsItsChapter();
 
     void previewSlidesOverDirectory();
+    void recycleRequestsReachTheOpener();
+    void toolsButtonIgnoresClosingClick_data();
+    void toolsButtonIgnoresClosingClick();
+    void authorWritesLeavesAndComesBack();
 
     void acceptedMergeStoresAndSends();
     void rejectedMergeChangesNothing();
@@ -116,6 +123,8 @@ void TestWritingWindow::cleanup()
 {
     Widget_Creation::setMergeDialogOpener({});
     Widget_Creation_Top::setPowerDialogOpener({});
+    Widget_Creation_Top::setToolsPopupOpener({});
+    Widget_Creation_Left::setRecycleBinOpener({});
     f.finish();
 }
 
@@ -481,6 +490,85 @@ void TestWritingWindow::previewSlidesOverDirectory()
     f.shell.ui->openCreation(f.book);
     QVERIFY(!preview->preview() && !left->previewButton()->isChecked());
     QVERIFY(!directory->isHidden());
+}
+
+void TestWritingWindow::recycleRequestsReachTheOpener()
+{
+    Widget_Creation *window = openBook(1);
+    QVERIFY(window);
+    QList<QPair<QWidget *, T_Book *>> asked;
+    Widget_Creation_Left::setRecycleBinOpener([&](QWidget *panel, T_Book *book) { asked.append({panel, book}); });
+    emit CBookVolumeController::instance()->sigRecycle();
+    emit CBookVolumeController::instance()->sigRecycle();
+    const QPair<QWidget *, T_Book *> expected(window->getLeftWidget(), f.book);
+    QCOMPARE(asked, (QList<QPair<QWidget *, T_Book *>>{expected, expected}));
+}
+
+void TestWritingWindow::toolsButtonIgnoresClosingClick_data()
+{
+    QTest::addColumn<int>("hiddenAgoMs");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("never shown") << -1 << true;
+    QTest::newRow("the closing click") << 0 << false;
+    QTest::newRow("later click") << 500 << true;
+}
+
+void TestWritingWindow::toolsButtonIgnoresClosingClick()
+{
+    QFETCH(int, hiddenAgoMs);
+    QFETCH(bool, opens);
+    Widget_Creation *window = openBook(1);
+    QVERIFY(window);
+    Creation_TextEdit *edit = window->getContentWidget()->getTextEdit();
+    edit->clearFocus();
+    QList<QPoint> opened;
+    Widget_Creation_Top::setToolsPopupOpener([&](const QPoint &at) { opened << at; });
+    QPushButton *tools = button(window, "btn_creation_setup1");
+    if (hiddenAgoMs >= 0)
+        window->getTopWidget()->setToolsPopupHiddenAt(QTime::currentTime().msecsSinceStartOfDay() - hiddenAgoMs);
+    tools->click();
+    if (!opens) {
+        QTRY_VERIFY(edit->hasFocus());
+        QVERIFY(opened.isEmpty());
+        return;
+    }
+    QTRY_COMPARE(opened.size(), 1);
+    const QPoint below = tools->mapToGlobal(QPoint(tools->width() / 2, tools->height() + 4));
+    QCOMPARE(opened.first(), below);
+}
+
+// Writing through the window manager's keys, leaving by the close button
+// and coming back from the bookshelf to the same chapter.
+void TestWritingWindow::authorWritesLeavesAndComesBack()
+{
+    Widget_Creation *window = openBook(2);
+    QVERIFY(window);
+    window->activateWindow();
+    Creation_TextEdit *edit = window->getContentWidget()->getTextEdit();
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QApplication::clipboard()->setText(QStringLiteral(" pasted"));
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(edit->toPlainText().endsWith(QStringLiteral("pasted")));
+    QTest::keyClick(edit, Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(edit->textCursor().position(), 0);
+    QTest::keyClick(edit, Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(edit->textCursor().position(), edit->document()->characterCount() - 1);
+    const QString written = edit->toPlainText();
+
+    button(window, "btn_creation_close")->click();
+    QVERIFY(!window->isVisible());
+    QVERIFY(UiManagerFixture::shown<Widget_Bookshelf>());
+    QCOMPARE(f.chapter(2)->content, written);
+    QCOMPARE(dbtest::scalar(QStringLiteral("select content from tb_chapter where localId = 2")).toString(), written);
+
+    f.shell.ui->openCreation(f.book);
+    QCOMPARE(f.creation(), window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->getContentWidget()->getChapter(), f.chapter(2));
+    QCOMPARE(window->getChapterText(), written);
+    QCOMPARE(tabState(window->getTopWidget()), QStringLiteral("2|2|1"));
 }
 
 void TestWritingWindow::acceptedMergeStoresAndSends()
