@@ -115,9 +115,9 @@ void Widget_Creation_Top::buildForm()
         titleRow->addWidget(titleButton(button.first, button.second));
     connect(findChild<QPushButton *>(QStringLiteral("btnWritingSetting")), &QPushButton::clicked, this,
             [] { CMessageDispatcher::Instance()->PostRzMessage(MsgOpenWritingSettings); });
-    for (int i = 1; i <= kTabCount; ++i) {
+    for (int i = 0; i < kTabCount; ++i) {
+        // The tabs keep the object name the theme sheets style them by.
         auto *tab = new CTabButton(title);
-        tab->setObjectName(QStringLiteral("tabbutton_%1").arg(i));
         tab->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         tab->setCursor(Qt::PointingHandCursor);
         m_tabs.append(tab);
