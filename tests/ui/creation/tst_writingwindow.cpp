@@ -76,6 +76,7 @@ private slots:
     void chapterWidthStoredAndRead_data();
     void chapterWidthStoredAndRead();
 
+    void lockButtonHidesPanel();
     void fullScreenHoverReveals_data();
     void fullScreenHoverReveals();
     void fullEditingSlidesTopBarOut();
@@ -210,6 +211,26 @@ void TestWritingWindow::chapterWidthStoredAndRead()
         emit window->splitter()->splitterMoved(moveTo, 1);
     f.shell.ui->closeCreation();
     QCOMPARE(stored("chapterWidth").toString(), after.toString());
+}
+
+void TestWritingWindow::lockButtonHidesPanel()
+{
+    Widget_Creation *window = openBook(1);
+    QVERIFY(window);
+    QPushButton *lock = window->lockButton();
+    QTRY_VERIFY(lock->isVisible());
+    QCOMPARE(lock->x(), window->chapterWidth());
+    lock->click();
+    QVERIFY(window->getLeftWidget()->isHidden());
+    QCOMPARE(lock->x(), 0);
+    // Full screen and back keeps the author's choice.
+    QVERIFY(enterFullScreen(f.shell.ui, window));
+    f.shell.ui->setWindowFullScreen(false);
+    QVERIFY(window->getLeftWidget()->isHidden());
+    QVERIFY(!lock->isChecked());
+    lock->click();
+    QVERIFY(!window->getLeftWidget()->isHidden());
+    QCOMPARE(lock->x(), window->chapterWidth());
 }
 
 void TestWritingWindow::fullScreenHoverReveals_data()

@@ -107,6 +107,7 @@ void TestWritingWindowDrawing::window()
         QApplication::sendEvent(viewport, &move);
         QTRY_COMPARE(top->y(), 0);
     }
+    QTRY_VERIFY(window->lockButton()->isVisible());
     QImage shot;
     QVERIFY(QTest::qWaitFor([&] {
         shot = screenshot(window);
