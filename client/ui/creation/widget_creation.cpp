@@ -502,6 +502,11 @@ void Widget_Creation::setCurrentBook(T_Book *book)
     } else if (!book->chapters.isEmpty()) {
         open = book->chapters.last();
     }
+    // With nothing to open the directory shows no chapter, so the editor
+    // must not keep the previous book's chapter under the new book's name:
+    // its text is saved and the editor emptied.
+    if (!open)
+        m_content->releaseChapter();
     m_left->setBook(book, open);
 }
 

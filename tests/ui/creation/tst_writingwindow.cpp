@@ -90,6 +90,7 @@ private slots:
     void currentBookOpensLastChapter_data();
     void currentBookOpensLastChapter();
     void nullBookChangesNothing();
+    void bookWithoutChapterLetsGoOfThePrevious();
 
     void tabSequences_data();
     void tabSequences();
@@ -416,6 +417,28 @@ void TestWritingWindow::nullBookChangesNothing()
     QCOMPARE(window->currentBook(), f.book);
     QCOMPARE(window->getLeftWidget()->bookNameLabel()->text(), f.book->bookName);
     QCOMPARE(window->getContentWidget()->getChapter(), shown);
+}
+
+void TestWritingWindow::bookWithoutChapterLetsGoOfThePrevious()
+{
+    QVERIFY(f.reset(2));
+    const int empty = bookjob::insertBook(0);
+    f.book = bookjob::loadBook(f.localBookId);
+    QVERIFY(f.book && CJobManager::instance()->chapterList(f.book));
+    T_Book *other = f.store()->getBook(empty);
+    QVERIFY(other);
+    Widget_Creation *window = f.open(f.book);
+    QVERIFY(window);
+    T_Chapter *previous = window->getContentWidget()->getChapter();
+    QCOMPARE(previous, f.chapter(2));
+    typeIntoEditor(window, QStringLiteral(" unsaved"));
+    f.shell.ui->openCreation(other);
+    QCOMPARE(window->currentBook(), other);
+    QVERIFY(!window->getContentWidget()->getChapter());
+    QVERIFY(window->getChapterText().isEmpty());
+    QCOMPARE(previous->content, QStringLiteral("text 2 unsaved"));
+    QCOMPARE(dbtest::scalar(QStringLiteral("select content from tb_chapter where localId = 2")).toString(),
+             QStringLiteral("text 2 unsaved"));
 }
 
 // o<id>: open the chapter in a new tab as the directory's menu does;
