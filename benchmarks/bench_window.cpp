@@ -1,0 +1,159 @@
+// Times the writing window: the window manager's openCreation of a book of
+// 400 chapters whose last edited chapter holds 200,000 characters, to that
+// chapter painted, beside the editor's own open of the same chapter; and
+// entering full screen to the editor's first paint.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include "benchutil.h"
+#include "common/bookrecords.h"
+#include "db/corvanedb.h"
+#include "manager/cbookjobmanager.h"
+#include "manager/cjobmanager.h"
+#include "manager/cpublicmanager.h"
+#include "manager/cuimanager.h"
+#include "ui/creation/creation_textedit.h"
+#include "ui/creation/widget_creation.h"
+#include "ui/creation/widget_creation_content.h"
+
+namespace {
+constexpr int kAuthor = 7;
+constexpr int kChapters = 400;
+constexpr int kLargeChapter = 200;
+constexpr int kRounds = 7;
+constexpr int kWidth = 52;
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+bool waitForPaint(const PaintCounter &counter, int before)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (counter.paints == before && limit.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return counter.paints > before;
+}
+
+bool layBook()
+{
+    QSqlDatabase::database().transaction();
+    QSqlQuery query;
+    bool ok = query.exec(QStringLiteral("insert into tb_book(authorId,bookName,status,lastEditChapterId) "
+                                        "values(%1,'book',1,%2)")
+                             .arg(kAuthor)
+                             .arg(kLargeChapter))
+        && query.exec(QStringLiteral("insert into tb_volume(localBookId,bookId,orderNum,volumeName) values(1,0,1,'v')"));
+    query.prepare(QStringLiteral("insert into tb_chapter(localBookId,bookId,localVolumeId,orderNum,name,content,status) "
+                                 "values(1,0,1,?,?,?,1)"));
+    for (int i = 1; ok && i <= kChapters; ++i) {
+        query.addBindValue(i);
+        query.addBindValue(QStringLiteral("chapter %1").arg(i));
+        query.addBindValue(i == kLargeChapter ? bench::chapterText(200000, 0) : bench::chapterText(3000, i));
+        ok = query.exec();
+    }
+    return QSqlDatabase::database().commit() && ok;
+}
+}
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir root;
+    bench::usePrivateFolders(root);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    QApplication app(argc, argv);
+
+    CPublicManager *store = CPublicManager::instance();
+    store->authorInfo.uid = kAuthor;
+    store->authorInfo.windowSize = 1;
+    if (!COrvaneDb::instance()->init() || !layBook() || !CBookJobManager::instance()->loadBooks()) {
+        std::printf("building the book failed\n");
+        return 1;
+    }
+    T_Book *book = store->getBook(1);
+    CUiManager *windows = CUiManager::instance();
+    windows->setSignInState(CUiManager::kSignInRestored);
+
+    // The first open builds the window and the directory's page.
+    QElapsedTimer cold;
+    cold.start();
+    windows->openCreation(book);
+    Widget_Creation *window = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<Widget_Creation *>(widget))
+            window = found;
+    }
+    if (!window) {
+        std::printf("no writing window\n");
+        return 1;
+    }
+    QWidget *viewport = window->getContentWidget()->getTextEdit()->viewport();
+    PaintCounter painted(viewport);
+    waitForPaint(painted, 0);
+    const double first = cold.nsecsElapsed() / 1e6;
+    T_Chapter *large = store->getChapter(1, kLargeChapter);
+    if (window->getContentWidget()->getChapter() != large) {
+        std::printf("the last edited chapter was not opened\n");
+        return 1;
+    }
+    bench::report("openCreation, first (window built), to paint", first, 1, kWidth, 1);
+
+    const double again = bench::medianMs(kRounds, [&] {
+        windows->closeCreation();
+        window->getContentWidget()->showChapter(nullptr, nullptr, false);
+        large->contentLoaded = false;
+        const int before = painted.paints;
+        windows->openCreation(book);
+        return waitForPaint(painted, before) && window->getContentWidget()->getChapter() == large;
+    });
+    bench::report("openCreation of 400 chapters, 200,000 chars, to paint", again, kRounds, kWidth, 1);
+    std::printf("%-*s goal: under 1000 ms\n", kWidth, "");
+
+    Widget_Creation_Content editor;
+    editor.resize(window->getContentWidget()->size());
+    editor.show();
+    PaintCounter editorPainted(editor.getTextEdit()->viewport());
+    const double own = bench::medianMs(kRounds, [&] {
+        editor.showChapter(nullptr, nullptr, false);
+        large->contentLoaded = false;
+        const int before = editorPainted.paints;
+        editor.showChapter(book, large, false);
+        return waitForPaint(editorPainted, before);
+    });
+    bench::report("editor alone: showChapter of the same chapter", own, kRounds, kWidth, 1);
+    editor.hide();
+
+    const double full = bench::medianMs(kRounds, [&] {
+        windows->setWindowFullScreen(false);
+        QApplication::processEvents();
+        const int before = painted.paints;
+        windows->setWindowFullScreen(true);
+        return waitForPaint(painted, before);
+    });
+    bench::report("entering full screen to the first paint", full, kRounds, kWidth, 2);
+    std::printf("%-*s goal: under 200 ms\n", kWidth, "");
+    windows->setWindowFullScreen(false);
+    return 0;
+}
