@@ -6,7 +6,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-#include "../../manager/bookjobfixture.h"
+#include "findbar_editorfixture.h"
 #include "common/csensitivewordfilter.h"
 #include "common/helpers.h"
 #include "common/textcorrection.h"
@@ -22,33 +22,9 @@
 #include "ui/creation/widget_creation.h"
 #include "ui/creation/widget_creation_content.h"
 
-using namespace bookjob;
+using namespace editorfixture;
 
 namespace {
-qint64 testClock = 1000000;
-qint64 steppedClock() { return testClock; }
-
-T_CreationConf &conf() { return CPublicManager::instance()->userConf.creation; }
-
-QString storedText(int localChapterId)
-{
-    return dbtest::scalar(QStringLiteral("select content from tb_chapter where localId = %1").arg(localChapterId))
-        .toString();
-}
-
-QTextCharFormat formatAt(QTextDocument *document, int position)
-{
-    QTextCursor cursor(document);
-    cursor.setPosition(position + 1);
-    return cursor.charFormat();
-}
-
-QColor backgroundAt(QTextDocument *document, int position)
-{
-    const QBrush brush = formatAt(document, position).background();
-    return brush.style() == Qt::NoBrush ? QColor(Qt::transparent) : brush.color();
-}
-
 // One colour per character, "." for none or transparent.
 QString paint(QTextDocument *document, const QMap<QRgb, QChar> &legend)
 {
@@ -93,44 +69,28 @@ private slots:
     void outlineAndBallPlaced();
 
 private:
-    std::unique_ptr<Widget_Creation_Content> m_editor;
+    EditorOnChapter m_fixture;
+    Widget_Creation_Content *m_editor = nullptr;
     T_Book *m_book = nullptr;
     T_Chapter *m_chapter = nullptr;
 };
 
 void TestEditorMarks::initTestCase()
 {
-    setServerClock(&steppedClock);
-    QVERIFY(TestEnvironment::loadTranslation());
-    QVERIFY(COrvaneDb::instance()->init());
+    QVERIFY(EditorOnChapter::startUp());
 }
 
 void TestEditorMarks::init()
 {
-    QVERIFY(resetBooks());
-    conf() = T_CreationConf();
-    conf().isFocusing = 0;
-    conf().autoChapterEnd = 0;
-    conf().isIndent = 0;
-    conf().isSpaces = 0;
-    const int book = insertBook(0);
-    const int volume = insertVolume(book, 0, 1);
-    QVERIFY(insertChapter(book, volume, 0, 1) > 0);
-    m_book = loadBook(book);
-    QVERIFY(m_book);
-    QVERIFY(CJobManager::instance()->chapterList(m_book));
-    m_chapter = CPublicManager::instance()->getChapter(book, 1);
-    QVERIFY(m_chapter);
-    m_editor.reset(new Widget_Creation_Content);
-    m_editor->resize(900, 600);
-    m_editor->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
-    m_editor->showChapter(m_book, m_chapter, false);
+    QVERIFY(m_fixture.setUp());
+    m_editor = m_fixture.editor.get();
+    m_book = m_fixture.book;
+    m_chapter = m_fixture.chapter;
 }
 
 void TestEditorMarks::cleanup()
 {
-    m_editor.reset();
+    m_fixture.editor.reset();
 }
 
 void TestEditorMarks::marksAreFormatsClearedByAKey()

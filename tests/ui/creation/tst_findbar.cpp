@@ -7,7 +7,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include "../../manager/bookjobfixture.h"
+#include "findbar_editorfixture.h"
 #include "common/helpers.h"
 #include "db/corvanedb.h"
 #include "dbtestutil.h"
@@ -21,34 +21,12 @@
 #include "ui/creation/dialog_search.h"
 #include "ui/creation/widget_creation_content.h"
 
-using namespace bookjob;
+using namespace editorfixture;
 
 Q_DECLARE_METATYPE(QList<int>)
 
 namespace {
-qint64 testClock = 1000000;
-qint64 steppedClock() { return testClock; }
-
-T_CreationConf &conf() { return CPublicManager::instance()->userConf.creation; }
-
 int jobCount() { return dbtest::countRows(QStringLiteral("select count(*) from tb_job")); }
-
-QString storedText(int localChapterId)
-{
-    return dbtest::scalar(QStringLiteral("select content from tb_chapter where localId = %1").arg(localChapterId))
-        .toString();
-}
-
-QColor backgroundAt(QTextDocument *document, int position)
-{
-    const QTextBlock block = document->findBlock(position);
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (position >= fragment.position() && position < fragment.position() + fragment.length())
-            return fragment.charFormat().background().color();
-    }
-    return QColor();
-}
 
 QString editorTr(const char *key) { return Widget_Creation_Content::tr(key); }
 
@@ -98,44 +76,28 @@ private slots:
 private:
     void run(const QString &action, std::unique_ptr<QuestionAnswerer> &answerer);
 
-    std::unique_ptr<Widget_Creation_Content> m_editor;
+    EditorOnChapter m_fixture;
+    Widget_Creation_Content *m_editor = nullptr;
     T_Book *m_book = nullptr;
     T_Chapter *m_chapter = nullptr;
 };
 
 void TestFindBar::initTestCase()
 {
-    setServerClock(&steppedClock);
-    QVERIFY(TestEnvironment::loadTranslation());
-    QVERIFY(COrvaneDb::instance()->init());
+    QVERIFY(EditorOnChapter::startUp());
 }
 
 void TestFindBar::init()
 {
-    QVERIFY(resetBooks());
-    conf() = T_CreationConf();
-    conf().isFocusing = 0;
-    conf().autoChapterEnd = 0;
-    conf().isIndent = 0;
-    conf().isSpaces = 0;
-    const int book = insertBook(0);
-    const int volume = insertVolume(book, 0, 1);
-    QVERIFY(insertChapter(book, volume, 0, 1) > 0);
-    m_book = loadBook(book);
-    QVERIFY(m_book);
-    QVERIFY(CJobManager::instance()->chapterList(m_book));
-    m_chapter = CPublicManager::instance()->getChapter(book, 1);
-    QVERIFY(m_chapter);
-    m_editor.reset(new Widget_Creation_Content);
-    m_editor->resize(900, 600);
-    m_editor->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
-    m_editor->showChapter(m_book, m_chapter, false);
+    QVERIFY(m_fixture.setUp());
+    m_editor = m_fixture.editor.get();
+    m_book = m_fixture.book;
+    m_chapter = m_fixture.chapter;
 }
 
 void TestFindBar::cleanup()
 {
-    m_editor.reset();
+    m_fixture.editor.reset();
 }
 
 // Actions: "search:T", "next", "prev", "type:T@P", "current:R", "all:CAPTION:R".
