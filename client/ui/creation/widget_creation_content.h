@@ -130,6 +130,7 @@ private:
     bool holdsCorrection(const TextCorrection &item) const;
     void maskSensitiveWords(int mode, const QList<T_SensitiveHit *> &hits);
     void placeOutline();
+    QWidget *outlineHere() const;
     QWidget *statisticsPanel() const;
     int ballY() const;
     void slideBall(int x);

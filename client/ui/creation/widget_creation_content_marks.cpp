@@ -83,18 +83,30 @@ void Widget_Creation_Content::setUpToolPanels()
     m_ballAnimation = new QPropertyAnimation(m_outlineBall, "pos", this);
     m_ballAnimation->setDuration(kBallSlideMs);
     connect(m_outlineBall, &QPushButton::clicked, this, [this] {
-        if (m_outlineWindow) {
-            m_outlineWindow->show();
-            m_outlineWindow->raise();
+        if (QWidget *outline = outlineHere()) {
+            outline->show();
+            outline->raise();
         }
         m_outlineBall->hide();
     });
+    connect(COutlineController::instance(), &COutlineController::hideBall, this, [this] {
+        if (CUiManager::instance()->isBookshelfMode())
+            return;
+        m_outlineBall->show();
+        m_outlineBall->raise();
+    });
+}
+
+// The outline page is shared with the bookshelf, which may have taken it.
+QWidget *Widget_Creation_Content::outlineHere() const
+{
+    return m_outlineWindow && m_outlineWindow->parentWidget() == this ? m_outlineWindow.data() : nullptr;
 }
 
 void Widget_Creation_Content::closeToolPanels()
 {
-    if (m_outlineWindow)
-        m_outlineWindow->close();
+    if (QWidget *outline = outlineHere())
+        outline->close();
     if (m_outlineBall)
         m_outlineBall->hide();
 }
@@ -249,14 +261,6 @@ void Widget_Creation_Content::openOutline()
     COutlineController *outline = COutlineController::instance();
     QWidget *page = outline->widget();
     outline->addAllItem(m_book);
-    if (!m_outlineWindow) {
-        connect(outline, &COutlineController::hideBall, this, [this] {
-            if (CUiManager::instance()->isBookshelfMode())
-                return;
-            m_outlineBall->show();
-            m_outlineBall->raise();
-        }, Qt::UniqueConnection);
-    }
     m_outlineWindow = page;
     page->setParent(this);
     placeOutline();
@@ -275,7 +279,8 @@ QWidget *Widget_Creation_Content::statisticsPanel() const
 
 void Widget_Creation_Content::placeOutline()
 {
-    if (!m_outlineWindow)
+    QWidget *outline = outlineHere();
+    if (!outline)
         return;
     QWidget *bottom = findChild<QWidget *>(QStringLiteral("widget_creation_bottom_origin"));
     const int bottomHeight = bottom ? bottom->height() : 0;
@@ -285,7 +290,7 @@ void Widget_Creation_Content::placeOutline()
     const int x = width() - int(kOutlineInset * m_scale);
     const int y = fullScreen ? int(kPanelTop * m_scale) + panelHeight : 0;
     const int h = height() - bottomHeight - (fullScreen ? panelHeight : 0);
-    m_outlineWindow->setGeometry(x, y, width() - x, h);
+    outline->setGeometry(x, y, width() - x, h);
     COutlineController::instance()->setHeight(h);
 }
 
