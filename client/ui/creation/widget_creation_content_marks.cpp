@@ -117,12 +117,13 @@ void Widget_Creation_Content::closeToolPanels()
 void Widget_Creation_Content::mergeMarkFormat(const QList<QPair<int, int>> &ranges, const QTextCharFormat &format)
 {
     QTextDocument *document = m_textEdit->document();
+    const int length = document->characterCount() - 1;
     document->setUndoRedoEnabled(false);
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     for (const auto &range : ranges) {
-        cursor.setPosition(range.first);
-        cursor.setPosition(range.second, QTextCursor::KeepAnchor);
+        cursor.setPosition(qBound(0, range.first, length));
+        cursor.setPosition(qBound(0, range.second, length), QTextCursor::KeepAnchor);
         if (cursor.hasSelection())
             cursor.mergeCharFormat(format);
     }
@@ -133,9 +134,7 @@ void Widget_Creation_Content::mergeMarkFormat(const QList<QPair<int, int>> &rang
 void Widget_Creation_Content::markRange(int start, int end, const QColor &colour)
 {
     const int length = m_textEdit->document()->characterCount() - 1;
-    start = qBound(0, start, length);
-    end = qBound(0, end, length);
-    if (start >= end)
+    if (qBound(0, start, length) >= qBound(0, end, length))
         return;
     QTextCharFormat format;
     format.setBackground(colour);
@@ -145,8 +144,7 @@ void Widget_Creation_Content::markRange(int start, int end, const QColor &colour
 
 void Widget_Creation_Content::clearRange(int start, int end)
 {
-    const int length = m_textEdit->document()->characterCount() - 1;
-    mergeMarkFormat({{qBound(0, start, length), qBound(0, end, length)}}, clearedFormat(true));
+    mergeMarkFormat({{start, end}}, clearedFormat(true));
 }
 
 void Widget_Creation_Content::clearHighlight()
@@ -230,13 +228,20 @@ void Widget_Creation_Content::sensitiveAction(int mode)
     if (hits.isEmpty() || mode < 1 || mode > 4)
         return;
     int cursorAt = kNoCursorYet;
+    QList<QPair<int, int>> ranges;
     for (const T_SensitiveHit *hit : hits) {
-        if (mode == 1)
-            markRange(hit->position, hit->position + hit->length, kSensitiveHit);
+        ranges.append({hit->position, hit->position + hit->length});
         cursorAt = qMin(cursorAt, hit->position + hit->length);
     }
-    if (mode != 1)
+    if (mode == 1) {
+        // One pass for all hits: a long chapter can hold hundreds of them.
+        QTextCharFormat format;
+        format.setBackground(kSensitiveHit);
+        mergeMarkFormat(ranges, format);
+        m_marked = true;
+    } else {
         maskSensitiveWords(mode, hits);
+    }
     QTextCursor cursor = m_textEdit->textCursor();
     cursor.setPosition(qBound(0, cursorAt, m_textEdit->document()->characterCount() - 1));
     m_textEdit->setTextCursor(cursor);
