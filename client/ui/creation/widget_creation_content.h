@@ -106,8 +106,6 @@ public:
     void affirmCorrection(const TextCorrection &item);
     void ignoreCorrection(const TextCorrection &item);
     void showCorrectionPanel(bool show);
-    void openSensitiveWords();
-    void readAloud();
     void openOutline();
     QPushButton *outlineBall() const { return m_outlineBall; }
     void placeFloatingWidgets();

@@ -210,16 +210,6 @@ void Widget_Creation_Content::showCorrectionPanel(bool show)
     qInfo() << "showCorrectionPanel" << show << ": the text-correction panel is not part of this build";
 }
 
-void Widget_Creation_Content::openSensitiveWords()
-{
-    qInfo() << "openSensitiveWords: the sensitive-word window is not part of this build";
-}
-
-void Widget_Creation_Content::readAloud()
-{
-    qInfo() << "readAloud: the read-aloud panel is not part of this build";
-}
-
 void Widget_Creation_Content::sensitiveAction(int mode)
 {
     clearHighlight();
