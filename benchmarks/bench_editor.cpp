@@ -2,7 +2,10 @@
 // paint beside a bare setPlainText and paint of the same text; a key press to
 // repaint mid-chapter, plain and in focus mode with ruled lines; and the
 // editor's save of a 100,000-character chapter beside a raw SQLite update of
-// the same two rows in the same run.
+// the same two rows in the same run. Last, a find-bar search for a
+// two-character word with 500 hits in a 200,000-character chapter: the edit
+// of the search field to the marks shown, the first key press after it (the
+// marks cleared) and replace-all to the saved row.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVariant>
 
 #include <algorithm>
@@ -27,6 +31,7 @@
 #include "manager/cbookjobmanager.h"
 #include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
+#include "ui/common/rzmessagebox.h"
 #include "ui/creation/creation_textedit.h"
 #include "ui/creation/widget_creation_content.h"
 
@@ -63,6 +68,7 @@ void keyTimes(Widget_Creation_Content &editor, const char *what)
 }
 
 void stateMessagesAndFontSize(Widget_Creation_Content &editor, T_Book *book, T_Chapter *chapter);
+void searchTimes(Widget_Creation_Content &editor, T_Book *book, T_Chapter *chapter);
 
 int main(int argc, char *argv[])
 {
@@ -158,6 +164,7 @@ int main(int argc, char *argv[])
     if (ours > 0 && raw > 0)
         std::printf("%-44s %10.2f (goal: at most 2)\n", "ratio save / raw", ours / raw);
     stateMessagesAndFontSize(editor, book, chapter);
+    searchTimes(editor, book, chapter);
     return 0;
 }
 
@@ -206,4 +213,63 @@ void stateMessagesAndFontSize(Widget_Creation_Content &editor, T_Book *book, T_C
     });
     bench::report("font size message 1004 to repaint", fontSize, kRounds, 44, 3);
     std::printf("%-44s %10d\n", "state messages received", toolbar.received);
+}
+
+void searchTimes(Widget_Creation_Content &editor, T_Book *book, T_Chapter *chapter)
+{
+    constexpr int kHits = 500;
+    constexpr int kLength = 200000;
+    const QString word = QStringLiteral("龙吟");
+    QString text = bench::chapterText(kLength, 0);
+    for (int i = 0; i < kHits; ++i)
+        text.replace(i * (kLength / kHits) + 7, word.size(), word);
+    Creation_TextEdit *edit = editor.getTextEdit();
+    chapter->content = text;
+    editor.showChapter(book, chapter, true);
+    std::vector<double> marks;
+    std::vector<double> keys;
+    for (int i = 0; i < kRounds; ++i) {
+        edit->moveCursor(QTextCursor::End);
+        QElapsedTimer timer;
+        timer.start();
+        editor.clickSearchBtn(Sreach_Search, word);
+        paintNow(edit->viewport());
+        marks.push_back(timer.nsecsElapsed() / 1e6);
+        if (editor.searchMatches().size() != kHits) {
+            std::printf("the search found %d hits\n", int(editor.searchMatches().size()));
+            return;
+        }
+        timer.restart();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+        QApplication::sendEvent(edit, &press);
+        paintNow(edit->viewport());
+        keys.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(marks.begin(), marks.end());
+    std::sort(keys.begin(), keys.end());
+    std::printf("%-44s %10.3f ms median (goal: under 200)\n", "search of 500 hits to marks shown",
+                marks[marks.size() / 2]);
+    std::printf("%-44s %10.3f ms median (goal: under 200)\n", "first key after it, marks cleared",
+                keys[keys.size() / 2]);
+
+    std::vector<double> replaces;
+    for (int i = 0; i < kRounds; ++i) {
+        editor.setChapterText(text, true);
+        editor.clickSearchBtn(Sreach_Search, word);
+        QTimer::singleShot(0, [] {
+            if (auto *box = qobject_cast<RzMessageBox *>(QApplication::activeModalWidget()))
+                box->done(0);
+        });
+        QElapsedTimer timer;
+        timer.start();
+        editor.clickSearchBtn(Sreach_ReplaceAll, QStringLiteral("x"));
+        replaces.push_back(timer.nsecsElapsed() / 1e6);
+        if (chapter->content.contains(word)) {
+            std::printf("replace-all left the word in the chapter\n");
+            return;
+        }
+    }
+    std::sort(replaces.begin(), replaces.end());
+    std::printf("%-44s %10.3f ms median (goal: under 200)\n", "replace-all of 500 hits to the saved row",
+                replaces[replaces.size() / 2]);
 }

@@ -135,6 +135,7 @@ Widget_Creation_Content::Widget_Creation_Content(QWidget *parent)
 
     m_textEdit->installEventFilter(this);
     m_textEdit->setEnabled(false);
+    setUpToolPanels();
     connect(m_textEdit, &QTextEdit::textChanged, this, &Widget_Creation_Content::onTextChanged);
     connect(m_textEdit->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             &Widget_Creation_Content::onTextScrollBarRangeChanged);
@@ -271,6 +272,7 @@ void Widget_Creation_Content::onClose()
         CBookJobManager::instance()->countBookWords(m_book);
         CJobManager::instance()->book_moveToTop(m_book, true);
     }
+    closeToolPanels();
     m_book = nullptr;
     m_chapter = nullptr;
     m_textEdit->clear();
@@ -282,10 +284,8 @@ void Widget_Creation_Content::setChapterText(const QString &text, bool updateCha
     m_textEdit->setPlainText(text);
     if (updateChapter && m_chapter)
         m_chapter->content = m_textEdit->toPlainText();
-    if (m_marked) {
-        m_textEdit->setExtraSelections({});
-        m_marked = false;
-    }
+    if (m_marked)
+        clearHighlight();
     applyWritingSettings();
     // A chapter name being edited in a list keeps the keyboard.
     if (!CUiManager::instance()->chapterNameEditing)
@@ -535,25 +535,19 @@ void Widget_Creation_Content::moveCursorTo(int where)
     m_textEdit->moveCursor(where == 0 ? QTextCursor::Start : QTextCursor::End);
 }
 
-void Widget_Creation_Content::sensitiveAction(int mode)
-{
-    Q_UNUSED(mode)
-}
-
 bool Widget_Creation_Content::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_textEdit) {
         const QEvent::Type type = event->type();
         const bool typing = type == QEvent::KeyPress || type == QEvent::InputMethod;
-        if (typing && m_marked) {
-            m_textEdit->setExtraSelections({});
-            m_marked = false;
-        }
+        if (typing && m_marked)
+            clearHighlight();
         const bool leftPress = type == QEvent::MouseButtonPress
             && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
         if ((typing || leftPress) && CUiManager::instance()->isFullScreen())
             emit sig_full_editing();
     }
+    onOutlineBallEvent(watched, event);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -561,6 +555,7 @@ void Widget_Creation_Content::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutPage();
+    QTimer::singleShot(100, this, &Widget_Creation_Content::placeFloatingWidgets);
 }
 
 void Widget_Creation_Content::showEvent(QShowEvent *event)

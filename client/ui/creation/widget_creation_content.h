@@ -12,6 +12,18 @@
 class Creation_TextEdit;
 class QKeyEvent;
 struct T_ItemData;
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include "common/textcorrection.h"
+#include "ui/creation/dialog_search.h"
+
+class Creation_TextEdit;
+class QPropertyAnimation;
+class QPushButton;
+class QTextCharFormat;
+struct T_SensitiveHit;
 struct T_Book;
 struct T_Chapter;
 struct T_CreationConf;
@@ -146,6 +158,56 @@ private:
     void announceFontColour();
 
     QMap<Tool, ToolOpener> m_openers;
+    // Find bar, editor marks and the tool panels beside the text.
+public:
+    void openSearch();
+    Dialog_Search *searchDialog() const { return m_searchDialog; }
+    const QList<int> &searchMatches() const { return m_searchMatches; }
+    int currentMatch() const { return m_currentMatch; }
+    bool isMarked() const { return m_marked; }
+    void clearHighlight();
+    void clearMarks();
+    void markCorrections(const QList<TextCorrection> &list);
+    void locateCorrection(const QList<TextCorrection> &list, const TextCorrection &item);
+    void affirmCorrection(const TextCorrection &item);
+    void ignoreCorrection(const TextCorrection &item);
+    void showCorrectionPanel(bool show);
+    void openOutline();
+    QPushButton *outlineBall() const { return m_outlineBall; }
+    void placeFloatingWidgets();
+public slots:
+    void clickSearchBtn(Widget_Sreach_Btn btnType, const QString &info);
+private:
+    void setUpToolPanels();
+    void closeToolPanels();
+    void search(const QString &text);
+    void findMatches();
+    void stepMatch(int step);
+    void replaceCurrent(const QString &replacement);
+    void replaceAll(const QString &replacement);
+    bool holdsSearchText(int end) const;
+    bool refreshStaleMatch();
+    void markRange(int start, int end, const QColor &colour);
+    void clearRange(int start, int end);
+    void mergeMarkFormat(const QList<QPair<int, int>> &ranges, const QTextCharFormat &format);
+    void replaceRange(int end, int length, const QString &text);
+    bool holdsCorrection(const TextCorrection &item) const;
+    void maskSensitiveWords(int mode, const QList<T_SensitiveHit *> &hits);
+    void placeOutline();
+    QWidget *outlineHere() const;
+    QWidget *statisticsPanel() const;
+    int ballY() const;
+    void slideBall(int x);
+    void onOutlineBallEvent(QObject *watched, QEvent *event);
+
+    Dialog_Search *m_searchDialog = nullptr;
+    QList<int> m_searchMatches;
+    int m_currentMatch = 0;
+    int m_searchLength = 0;
+    QString m_searchText;
+    QPointer<QWidget> m_outlineWindow;
+    QPushButton *m_outlineBall = nullptr;
+    QPropertyAnimation *m_ballAnimation = nullptr;
 };
 
 #endif

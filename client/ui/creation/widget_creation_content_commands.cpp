@@ -78,6 +78,15 @@ void Widget_Creation_Content::registerCommands()
     CUiManager *windows = CUiManager::instance();
     connect(windows, &CUiManager::sig_Creation_Btn_Press, this, &Widget_Creation_Content::creation_btnPress);
     connect(windows, &CUiManager::sig_Creation_HotKey_Press, this, &Widget_Creation_Content::creation_hotKeyPress);
+    // The tools the editor carries itself.
+    setToolOpener(Tool::FindBar, [this](const QVariant &) {
+        openSearch();
+        return 0;
+    });
+    setToolOpener(Tool::Outline, [this](const QVariant &) {
+        openOutline();
+        return 0;
+    });
     connect(m_textEdit, &Creation_TextEdit::sig_fontColor, this, [this] { openTool(Tool::FontColour, textColor()); });
     connect(m_textEdit, &QTextEdit::selectionChanged, this,
             [this] { postNow(MsgCopyCutEnabled, m_textEdit->textCursor().hasSelection()); });
@@ -351,8 +360,7 @@ void Widget_Creation_Content::openSensitiveWords()
 {
     if (!m_book)
         return;
-    m_textEdit->setExtraSelections({});
-    m_marked = false;
+    clearHighlight();
     openTool(Tool::SensitiveWords);
 }
 

@@ -1,0 +1,342 @@
+#include "ui/creation/widget_creation_content.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "common/csensitivewordfilter.h"
+#include "common/dpiadapter.h"
+#include "common/helpers.h"
+#include "manager/cpublicmanager.h"
+#include "manager/cuimanager.h"
+#include "outline/coutlinecontroller.h"
+#include "ui/creation/creation_textedit.h"
+#include "ui/creation/createtion_textedit_vscroll.h"
+
+namespace {
+[[maybe_unused]] const int kTextCorrectionType = qRegisterMetaType<TextCorrection>("TextCorrection");
+const int kNoCursorYet = 99999999;
+const int kBallSlideMs = 300;
+const double kBallSize = 36.0;
+const double kOutlineInset = 362.0;
+const double kPanelTop = 60.0;
+const double kPanelRightGap = 40.0;
+const double kBallGap = 15.0;
+const double kBallTop = 16.0;
+const QColor kSensitiveHit(255, 0, 0, 128);
+
+enum CorrectionGroup { BasicGroup, PunctuationGroup, AdvancedGroup };
+
+struct GroupColours
+{
+    QColor light;
+    QColor located;
+};
+
+const GroupColours kGroupColours[] = {
+    {QColor(211, 211, 253), QColor(146, 146, 251)},
+    {QColor(255, 208, 219), QColor(255, 138, 166)},
+    {QColor(250, 232, 159), QColor(255, 211, 109)},
+};
+
+const GroupColours &coloursOf(int type)
+{
+    if (type == 2)
+        return kGroupColours[PunctuationGroup];
+    if (type == 0 || type == 1 || (type >= 3 && type <= 7))
+        return kGroupColours[BasicGroup];
+    return kGroupColours[AdvancedGroup];
+}
+
+QString maskOf(int mode, const QString &word, CSensitiveWordFilter &filter)
+{
+    if (mode == 3)
+        return QString(word.size(), QLatin1Char('*'));
+    QStringList parts;
+    for (const QChar c : word)
+        parts.append(mode == 2 ? filter.pinyinOf(QString(c)) : QString(c));
+    return parts.join(mode == 2 ? QString() : QStringLiteral("-"));
+}
+
+QTextCharFormat clearedFormat(bool underline)
+{
+    QTextCharFormat format;
+    format.setBackground(Qt::transparent);
+    if (underline)
+        format.setUnderlineStyle(QTextCharFormat::NoUnderline);
+    return format;
+}
+}
+
+void Widget_Creation_Content::setUpToolPanels()
+{
+    m_outlineBall = new QPushButton(this);
+    m_outlineBall->setObjectName(QStringLiteral("OutlineBall"));
+    m_outlineBall->setFixedSize(int(kBallSize * m_scale), int(kBallSize * m_scale));
+    m_outlineBall->setCursor(Qt::PointingHandCursor);
+    m_outlineBall->hide();
+    m_outlineBall->installEventFilter(this);
+    m_ballAnimation = new QPropertyAnimation(m_outlineBall, "pos", this);
+    m_ballAnimation->setDuration(kBallSlideMs);
+    connect(m_outlineBall, &QPushButton::clicked, this, [this] {
+        if (QWidget *outline = outlineHere()) {
+            outline->show();
+            outline->raise();
+        }
+        m_outlineBall->hide();
+    });
+    connect(COutlineController::instance(), &COutlineController::hideBall, this, [this] {
+        if (CUiManager::instance()->isBookshelfMode())
+            return;
+        m_outlineBall->show();
+        m_outlineBall->raise();
+    });
+}
+
+// The outline page is shared with the bookshelf, which may have taken it.
+QWidget *Widget_Creation_Content::outlineHere() const
+{
+    return m_outlineWindow && m_outlineWindow->parentWidget() == this ? m_outlineWindow.data() : nullptr;
+}
+
+void Widget_Creation_Content::closeToolPanels()
+{
+    if (QWidget *outline = outlineHere())
+        outline->close();
+    if (m_outlineBall)
+        m_outlineBall->hide();
+}
+
+// Marks are document formats, never text; switching recording off keeps them
+// out of undo (and empties its history). One edit block lays the document
+// out once for all ranges instead of once per range.
+void Widget_Creation_Content::mergeMarkFormat(const QList<QPair<int, int>> &ranges, const QTextCharFormat &format)
+{
+    QTextDocument *document = m_textEdit->document();
+    const int length = document->characterCount() - 1;
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (const auto &range : ranges) {
+        cursor.setPosition(qBound(0, range.first, length));
+        cursor.setPosition(qBound(0, range.second, length), QTextCursor::KeepAnchor);
+        if (cursor.hasSelection())
+            cursor.mergeCharFormat(format);
+    }
+    cursor.endEditBlock();
+    document->setUndoRedoEnabled(true);
+}
+
+void Widget_Creation_Content::markRange(int start, int end, const QColor &colour)
+{
+    const int length = m_textEdit->document()->characterCount() - 1;
+    if (qBound(0, start, length) >= qBound(0, end, length))
+        return;
+    QTextCharFormat format;
+    format.setBackground(colour);
+    mergeMarkFormat({{start, end}}, format);
+    m_marked = true;
+}
+
+void Widget_Creation_Content::clearRange(int start, int end)
+{
+    mergeMarkFormat({{start, end}}, clearedFormat(true));
+}
+
+void Widget_Creation_Content::clearHighlight()
+{
+    mergeMarkFormat({{0, m_textEdit->document()->characterCount() - 1}}, clearedFormat(false));
+    m_marked = false;
+}
+
+void Widget_Creation_Content::clearMarks()
+{
+    mergeMarkFormat({{0, m_textEdit->document()->characterCount() - 1}}, clearedFormat(true));
+    m_marked = false;
+}
+
+void Widget_Creation_Content::markCorrections(const QList<TextCorrection> &list)
+{
+    if (m_marked)
+        clearMarks();
+    int cursorAt = kNoCursorYet;
+    for (const TextCorrection &item : list) {
+        const int end = item.pos + item.errorText.size();
+        markRange(item.pos, end, coloursOf(item.type).light);
+        cursorAt = qMin(cursorAt, end);
+    }
+    QTextCursor cursor = m_textEdit->textCursor();
+    cursor.setPosition(qBound(0, cursorAt, m_textEdit->document()->characterCount() - 1));
+    m_textEdit->setTextCursor(cursor);
+}
+
+void Widget_Creation_Content::locateCorrection(const QList<TextCorrection> &list, const TextCorrection &item)
+{
+    markCorrections(list);
+    markRange(item.pos, item.pos + item.errorText.size(), coloursOf(item.type).located);
+}
+
+bool Widget_Creation_Content::holdsCorrection(const TextCorrection &item) const
+{
+    return item.pos >= 0 && m_textEdit->toPlainText().midRef(item.pos, item.errorText.size()) == item.errorText;
+}
+
+// The panel's positions describe the text it was given; when the author has
+// edited that range since, replacing it would overwrite other words.
+void Widget_Creation_Content::affirmCorrection(const TextCorrection &item)
+{
+    qDebug().noquote() << "iaaaaaaaaaffirm" << item.pos << item.errorText << item.suggestion;
+    const int end = item.pos + item.errorText.size();
+    clearRange(item.pos, end);
+    if (!holdsCorrection(item)) {
+        CUiManager::instance()->showErrorTips(tr("The suggestion is out of date"), 1000);
+        return;
+    }
+    replaceRange(end, item.errorText.size(), item.suggestion);
+}
+
+void Widget_Creation_Content::ignoreCorrection(const TextCorrection &item)
+{
+    qDebug().noquote() << "iiiiiiiiiiiignore" << item.pos << item.errorText << item.suggestion;
+    clearRange(item.pos, item.pos + item.errorText.size());
+}
+
+void Widget_Creation_Content::showCorrectionPanel(bool show)
+{
+    qInfo() << "showCorrectionPanel" << show << ": the text-correction panel is not part of this build";
+}
+
+void Widget_Creation_Content::sensitiveAction(int mode)
+{
+    clearHighlight();
+    CSensitiveWordFilter &filter = CPublicManager::instance()->sensitiveFilter;
+    const QList<T_SensitiveHit *> &hits = filter.matches();
+    if (hits.isEmpty() || mode < 1 || mode > 4)
+        return;
+    int cursorAt = kNoCursorYet;
+    QList<QPair<int, int>> ranges;
+    for (const T_SensitiveHit *hit : hits) {
+        ranges.append({hit->position, hit->position + hit->length});
+        cursorAt = qMin(cursorAt, hit->position + hit->length);
+    }
+    if (mode == 1) {
+        // One pass for all hits: a long chapter can hold hundreds of them.
+        QTextCharFormat format;
+        format.setBackground(kSensitiveHit);
+        mergeMarkFormat(ranges, format);
+        m_marked = true;
+    } else {
+        maskSensitiveWords(mode, hits);
+    }
+    QTextCursor cursor = m_textEdit->textCursor();
+    cursor.setPosition(qBound(0, cursorAt, m_textEdit->document()->characterCount() - 1));
+    m_textEdit->setTextCursor(cursor);
+}
+
+void Widget_Creation_Content::maskSensitiveWords(int mode, const QList<T_SensitiveHit *> &hits)
+{
+    CSensitiveWordFilter &filter = CPublicManager::instance()->sensitiveFilter;
+    QString text = m_textEdit->toPlainText();
+    for (const T_SensitiveHit *hit : hits) {
+        if (!hit->word.isEmpty())
+            text.replace(hit->word, maskOf(mode, hit->word, filter), Qt::CaseSensitive);
+    }
+    m_textEdit->setPlainText(text);
+    applyWritingSettings();
+}
+
+void Widget_Creation_Content::openOutline()
+{
+    if (!m_book)
+        return;
+    COutlineController *outline = COutlineController::instance();
+    QWidget *page = outline->widget();
+    outline->addAllItem(m_book);
+    m_outlineWindow = page;
+    page->setParent(this);
+    placeOutline();
+    page->show();
+    page->raise();
+    page->activateWindow();
+    if (m_outlineBall->isVisible())
+        m_outlineBall->hide();
+}
+
+// The full-screen statistics panel, when the window has one.
+QWidget *Widget_Creation_Content::statisticsPanel() const
+{
+    return findChild<QWidget *>(QStringLiteral("Widget_StatisticsBar"), Qt::FindDirectChildrenOnly);
+}
+
+void Widget_Creation_Content::placeOutline()
+{
+    QWidget *outline = outlineHere();
+    if (!outline)
+        return;
+    QWidget *bottom = findChild<QWidget *>(QStringLiteral("widget_creation_bottom_origin"));
+    const int bottomHeight = bottom ? bottom->height() : 0;
+    const QWidget *panel = statisticsPanel();
+    const int panelHeight = panel ? panel->height() : 0;
+    const bool fullScreen = CUiManager::instance()->isFullScreen();
+    const int x = width() - int(kOutlineInset * m_scale);
+    const int y = fullScreen ? int(kPanelTop * m_scale) + panelHeight : 0;
+    const int h = height() - bottomHeight - (fullScreen ? panelHeight : 0);
+    outline->setGeometry(x, y, width() - x, h);
+    COutlineController::instance()->setHeight(h);
+}
+
+int Widget_Creation_Content::ballY() const
+{
+    const QWidget *panel = statisticsPanel();
+    if (!CUiManager::instance()->isFullScreen())
+        return int(kBallTop * m_scale);
+    const int panelBottom = panel ? panel->y() + panel->height() : int(kPanelTop * m_scale);
+    return panelBottom + int(kBallGap * m_scale);
+}
+
+void Widget_Creation_Content::slideBall(int x)
+{
+    m_ballAnimation->stop();
+    m_ballAnimation->setStartValue(m_outlineBall->pos());
+    m_ballAnimation->setEndValue(QPoint(x, ballY()));
+    m_ballAnimation->start();
+}
+
+void Widget_Creation_Content::onOutlineBallEvent(QObject *watched, QEvent *event)
+{
+    if (watched != m_outlineBall)
+        return;
+    const int ball = m_outlineBall->width();
+    if (event->type() == QEvent::Enter)
+        slideBall(width() - ball);
+    else if (event->type() == QEvent::Leave)
+        slideBall(width() - ball / 2);
+}
+
+void Widget_Creation_Content::placeFloatingWidgets()
+{
+    const bool fullScreen = CUiManager::instance()->isFullScreen();
+    if (QWidget *bottom = findChild<QWidget *>(QStringLiteral("widget_creation_bottom_origin")))
+        bottom->setVisible(!fullScreen);
+    if (QWidget *panel = statisticsPanel()) {
+        panel->setVisible(fullScreen);
+        if (fullScreen) {
+            panel->move(width() - panel->width() - int(kPanelRightGap * m_scale), int(kPanelTop * m_scale));
+            panel->raise();
+        }
+    }
+    m_ballAnimation->stop();
+    m_outlineBall->move(width() - m_outlineBall->width() / 2, ballY());
+    placeOutline();
+    const bool focusing = isFlagSet(settings().isFocusing);
+    if (!focusing && m_textEdit->textCursor().atEnd())
+        m_textEdit->verticalScrollBar()->setValue(m_scrollMaximum);
+    if (focusing)
+        centreCursorLine();
+    onCurrentLine();
+    m_textEdit->setFocus(Qt::OtherFocusReason);
+}

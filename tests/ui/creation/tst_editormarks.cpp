@@ -1,0 +1,247 @@
+#include <QApplication>
+#include <QPushButton>
+#include <QQuickWidget>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include "findbar_editorfixture.h"
+#include "common/csensitivewordfilter.h"
+#include "common/helpers.h"
+#include "common/textcorrection.h"
+#include "db/corvanedb.h"
+#include "dbtestutil.h"
+#include "manager/cjobmanager.h"
+#include "manager/cpublicmanager.h"
+#include "manager/cuimanager.h"
+#include "outline/coutlinecontroller.h"
+#include "testenvironment.h"
+#include "testmain.h"
+#include "ui/creation/creation_textedit.h"
+#include "ui/creation/widget_creation.h"
+#include "ui/creation/widget_creation_content.h"
+
+using namespace editorfixture;
+
+namespace {
+// One colour per character, "." for none or transparent.
+QString paint(QTextDocument *document, const QMap<QRgb, QChar> &legend)
+{
+    QString out;
+    for (int i = 0; i < document->characterCount() - 1; ++i) {
+        const QColor colour = backgroundAt(document, i);
+        out.append(colour.alpha() == 0 ? QLatin1Char('.') : legend.value(colour.rgba(), QLatin1Char('?')));
+    }
+    return out;
+}
+
+TextCorrection correction(int type, int pos, const QString &errorText, const QString &suggestion)
+{
+    TextCorrection item;
+    item.type = type;
+    item.pos = pos;
+    item.errorText = errorText;
+    item.suggestion = suggestion;
+    return item;
+}
+
+const QColor kBasicLight(211, 211, 253);
+const QColor kPunctuationLight(255, 208, 219);
+const QColor kPunctuationLocated(255, 138, 166);
+const QColor kSensitive(255, 0, 0, 128);
+}
+
+class TestEditorMarks : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void marksAreFormatsClearedByAKey();
+    void locatedPunctuationOverLightList();
+    void longerSuggestionLeavesLaterMarks();
+    void editedRangeRefusesSuggestion();
+    void sensitiveModes_data();
+    void sensitiveModes();
+    void outlineAndBallPlaced();
+
+private:
+    EditorOnChapter m_fixture;
+    Widget_Creation_Content *m_editor = nullptr;
+    T_Book *m_book = nullptr;
+    T_Chapter *m_chapter = nullptr;
+};
+
+void TestEditorMarks::initTestCase()
+{
+    QVERIFY(EditorOnChapter::startUp());
+}
+
+void TestEditorMarks::init()
+{
+    QVERIFY(m_fixture.setUp());
+    m_editor = m_fixture.editor.get();
+    m_book = m_fixture.book;
+    m_chapter = m_fixture.chapter;
+}
+
+void TestEditorMarks::cleanup()
+{
+    m_fixture.editor.reset();
+}
+
+void TestEditorMarks::marksAreFormatsClearedByAKey()
+{
+    Creation_TextEdit *edit = m_editor->getTextEdit();
+    m_editor->setChapterText(QStringLiteral("one two one"), true);
+    m_editor->clickSearchBtn(Sreach_Search, QStringLiteral("one"));
+    const QMap<QRgb, QChar> legend{{QColor("#FCA315").rgba(), 'C'}, {QColor("#FFDEAA").rgba(), 'o'}};
+    QCOMPARE(paint(edit->document(), legend), QStringLiteral("CCC.....ooo"));
+    QVERIFY(!edit->document()->isUndoAvailable());
+    QCOMPARE(edit->toPlainText(), QStringLiteral("one two one"));
+
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, QStringLiteral("s"));
+    QVERIFY(!m_editor->isMarked());
+    QCOMPARE(paint(edit->document(), legend), QStringLiteral("............"));
+    m_editor->saveChapter(true);
+    QCOMPARE(storedText(m_chapter->localId), QStringLiteral("one two ones"));
+}
+
+void TestEditorMarks::locatedPunctuationOverLightList()
+{
+    m_editor->setChapterText(QStringLiteral("ab cd,ef"), true);
+    const QList<TextCorrection> list{correction(0, 0, "ab", "xy"), correction(2, 5, ",", "，")};
+    m_editor->markCorrections(list);
+    QTextDocument *document = m_editor->getTextEdit()->document();
+    const QMap<QRgb, QChar> legend{
+        {kBasicLight.rgba(), 'b'}, {kPunctuationLight.rgba(), 'p'}, {kPunctuationLocated.rgba(), 'P'}};
+    QCOMPARE(paint(document, legend), QStringLiteral("bb...p.."));
+    QCOMPARE(m_editor->getTextEdit()->textCursor().position(), 2);
+    m_editor->locateCorrection(list, list.at(1));
+    QCOMPARE(paint(document, legend), QStringLiteral("bb...P.."));
+    m_editor->ignoreCorrection(list.at(0));
+    QCOMPARE(paint(document, legend), QStringLiteral(".....P.."));
+    QVERIFY(QVariant::fromValue(list.at(1)).canConvert<TextCorrection>());
+    QVERIFY(QMetaType::type("TextCorrection") != QMetaType::UnknownType);
+}
+
+void TestEditorMarks::longerSuggestionLeavesLaterMarks()
+{
+    m_editor->setChapterText(QStringLiteral("teh cat, teh dog"), true);
+    const QList<TextCorrection> list{correction(1, 0, "teh", "thee"), correction(1, 9, "teh", "the")};
+    m_editor->markCorrections(list);
+    m_editor->affirmCorrection(list.at(0));
+    QTextDocument *document = m_editor->getTextEdit()->document();
+    QCOMPARE(document->toPlainText(), QStringLiteral("thee cat, teh dog"));
+    const QMap<QRgb, QChar> legend{{kBasicLight.rgba(), 'b'}};
+    // The later mark moved with its text; nothing re-marked it.
+    QCOMPARE(paint(document, legend), QStringLiteral("..........bbb...."));
+    // Applying does not save; the next save carries it.
+    QCOMPARE(storedText(m_chapter->localId), QStringLiteral("text 1"));
+    m_editor->saveChapter(true);
+    QCOMPARE(storedText(m_chapter->localId), QStringLiteral("thee cat, teh dog"));
+}
+
+void TestEditorMarks::editedRangeRefusesSuggestion()
+{
+    m_editor->setChapterText(QStringLiteral("teh cat"), true);
+    const TextCorrection item = correction(1, 0, "teh", "the");
+    Creation_TextEdit *edit = m_editor->getTextEdit();
+    edit->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(edit, QStringLiteral("my "));
+    QSignalSpy tips(CUiManager::instance(), &CUiManager::sig_tipsShown);
+    m_editor->affirmCorrection(item);
+    QCOMPARE(edit->toPlainText(), QStringLiteral("my teh cat"));
+    QCOMPARE(tips.count(), 1);
+    QCOMPARE(tips.first().first().toString(), Widget_Creation_Content::tr("The suggestion is out of date"));
+}
+
+void TestEditorMarks::sensitiveModes_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("marks");
+    QTest::addColumn<int>("cursor");
+    QTest::newRow("1 marks the hits") << "bad" << 1 << "a bad, bad day" << "..sss..sss...." << 5;
+    QTest::newRow("2 without pinyin masks empty") << "bad" << 2 << "a ,  day" << "........" << 5;
+    QTest::newRow("3 masks both occurrences") << "bad" << 3 << "a ***, *** day" << ".............." << 5;
+    QTest::newRow("4 joins by hyphens") << "bad" << 4 << "a b-a-d, b-a-d day" << ".................." << 5;
+    QTest::newRow("no hits only clears") << "zzz" << 1 << "a bad, bad day" << ".............." << -1;
+}
+
+void TestEditorMarks::sensitiveModes()
+{
+    QFETCH(QString, words);
+    QFETCH(int, mode);
+    QFETCH(QString, result);
+    QFETCH(QString, marks);
+    QFETCH(int, cursor);
+    Creation_TextEdit *edit = m_editor->getTextEdit();
+    m_editor->setChapterText(QStringLiteral("a bad, bad day"), true);
+    m_editor->clickSearchBtn(Sreach_Search, QStringLiteral("day"));
+    QVERIFY(m_editor->isMarked());
+    edit->moveCursor(QTextCursor::Start);
+    CSensitiveWordFilter &filter = CPublicManager::instance()->sensitiveFilter;
+    filter.setCommonWords(words);
+    filter.findWords(edit->toPlainText(), 1);
+    m_editor->sensitiveAction(mode);
+    QCOMPARE(edit->toPlainText(), result);
+    QCOMPARE(paint(edit->document(), {{kSensitive.rgba(), 's'}}), marks);
+    if (cursor >= 0)
+        QCOMPARE(edit->textCursor().position(), cursor);
+    filter.setCommonWords(QString());
+}
+
+void TestEditorMarks::outlineAndBallPlaced()
+{
+    CUiManager *windows = CUiManager::instance();
+    windows->openCreation(m_book);
+    Widget_Creation *window = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *creation = qobject_cast<Widget_Creation *>(top))
+            window = creation;
+    }
+    QVERIFY(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    Widget_Creation_Content *editor = window->getContentWidget();
+    editor->showChapter(m_book, m_chapter, false);
+    QWidget *bottom = editor->findChild<QWidget *>(QStringLiteral("widget_creation_bottom_origin"));
+    for (const bool fullScreen : {false, true}) {
+        // The switch toggles, so it is asked for only when the state differs.
+        if (windows->isFullScreen() != fullScreen)
+            windows->setWindowFullScreen(fullScreen);
+        QTRY_COMPARE(windows->isFullScreen(), fullScreen);
+        editor->openOutline();
+        QWidget *outline = COutlineController::instance()->widget();
+        QCOMPARE(outline->parentWidget(), editor);
+        QVERIFY(outline->isVisible());
+        editor->placeFloatingWidgets();
+        const int top = fullScreen ? 60 : 0;
+        QCOMPARE(outline->geometry(), QRect(editor->width() - 362, top, 362, editor->height() - bottom->height()));
+        QCOMPARE(bottom->isVisible(), !fullScreen);
+
+        COutlineController::instance()->hide();
+        QPushButton *ball = editor->outlineBall();
+        QVERIFY(ball->isVisible());
+        QCOMPARE(ball->pos(), QPoint(editor->width() - 18, fullScreen ? 75 : 16));
+        // Let the placement that follows every resize run before the slide.
+        QTest::qWait(150);
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(ball, &enter);
+        QTRY_COMPARE(ball->pos(), QPoint(editor->width() - 36, fullScreen ? 75 : 16));
+        QTest::mouseClick(ball, Qt::LeftButton);
+        QVERIFY(!ball->isVisible());
+        QVERIFY(outline->isVisible());
+    }
+    windows->setWindowFullScreen(false);
+    QVERIFY(!windows->isFullScreen());
+}
+
+QUILLORY_TEST_MAIN(TestEditorMarks)
+#include "tst_editormarks.moc"
