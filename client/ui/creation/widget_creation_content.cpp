@@ -179,6 +179,7 @@ void Widget_Creation_Content::showChapter(T_Book *book, T_Chapter *chapter, bool
     counters.payRate = book->money;
     setChapterText(chapter->content, true);
     m_ready = true;
+    startCreationTimer();
     QTimer::singleShot(kRecentreDelayMs, this, [this] {
         if (isFlagSet(settings().isFocusing))
             centreCursorLine();
@@ -244,6 +245,7 @@ void Widget_Creation_Content::releaseChapter()
 
 void Widget_Creation_Content::onClose()
 {
+    stopCreationTimer();
     if (m_book) {
         CBookJobManager::instance()->countBookWords(m_book);
         CJobManager::instance()->book_moveToTop(m_book, true);

@@ -3,9 +3,15 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
+#include "ui/creation/cparagraphwordcounter.h"
+
 class Creation_TextEdit;
+class Widget_Creation_Bottom;
+class Widget_StatisticsBar;
 struct T_Book;
 struct T_Chapter;
 struct T_CreationConf;
@@ -82,6 +88,40 @@ private:
     double m_scale = 1.0;
     double m_topMargin = 12.0;
     double m_bottomMargin = 12.0;
+
+    // Writing timer, statistics and the status displays.
+public:
+    // Writing ticks since the last timed save, and whether the present idle
+    // stretch was saved; one pair for the whole process.
+    static int s_activeSeconds;
+    static bool s_idleSaved;
+    // The chapter's word count, kept per paragraph as the text changes.
+    int wordCount() const { return m_wordCounter->total(); }
+    // The displays the tick refreshes; either may be missing.
+    void setStatusBar(Widget_Creation_Bottom *bar);
+    void setStatisticsBar(Widget_StatisticsBar *bar);
+    void startCreationTimer();
+    void stopCreationTimer();
+    void updateStatisticsBar();
+    void updateLockLine();
+public slots:
+    void onCreationTimer();
+    void on_OpenSetMoneyDlg();
+private:
+    bool countSecond(int now);
+    void askForSnapshot(int words);
+    bool countGrowth(int delta);
+    void reachLock();
+    void measureSpeed();
+    void onSelectionWords();
+
+    // Made while the editor is built, once the text widget exists.
+    CParagraphWordCounter *makeWordCounter() const;
+
+    CParagraphWordCounter *m_wordCounter = makeWordCounter();
+    QTimer m_creationTimer;
+    QPointer<Widget_Creation_Bottom> m_statusBar;
+    QPointer<Widget_StatisticsBar> m_statisticsBar;
 };
 
 #endif
