@@ -2,14 +2,16 @@
 #define AUDIOTHREAD_H
 
 #include <QObject>
-#include <QThread>
 #include <QUrl>
 
+class QThread;
 class Worker;
 
-// One typing-sound player: a worker with its sound effect on a thread of its
-// own, reached only through queued signals, so loading and playing a sound
-// never holds up typing.
+// One typing-sound player: a worker with its sound effect off the GUI
+// thread, reached only through queued signals, so loading and playing a
+// sound never holds up typing. All players share one sound thread: Qt's
+// sound effect on PulseAudio aborts inside the sound library when effects
+// are driven from several threads at once.
 class AudioThread : public QObject
 {
     Q_OBJECT
@@ -26,7 +28,10 @@ signals:
     void play();
 
 private:
-    QThread m_thread;
+    // Started with the first player and running until the process ends,
+    // like the players themselves.
+    static QThread *soundThread();
+
     Worker *m_worker;
 };
 
