@@ -24,6 +24,7 @@
 #include "manager/cbookjobmanager.h"
 #include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
+#include "manager/cuimanager.h"
 #include "ui/creation/creation_textedit.h"
 #include "ui/creation/widget_creation_content.h"
 
@@ -58,6 +59,8 @@ void keyTimes(Widget_Creation_Content &editor, const char *what)
                 times[times.size() * 95 / 100]);
 }
 }
+
+void keyTimesWithSounds(Widget_Creation_Content &editor, T_Book *book, T_Chapter *chapter, const QString &text);
 
 int main(int argc, char *argv[])
 {
@@ -152,5 +155,20 @@ int main(int argc, char *argv[])
     bench::report("raw SQLite update of the same two rows", raw, kRounds, 44, 3);
     if (ours > 0 && raw > 0)
         std::printf("%-44s %10.2f (goal: at most 2)\n", "ratio save / raw", ours / raw);
+    keyTimesWithSounds(editor, book, chapter, large);
     return 0;
+}
+
+// Every key-down goes through the program's key report to the typing-sound
+// players, as it does for an author with the sounds on.
+void keyTimesWithSounds(Widget_Creation_Content &editor, T_Book *book, T_Chapter *chapter, const QString &text)
+{
+    CPublicManager::instance()->userConf.system.isSound = 1;
+    CUiManager::instance()->initBoosKey();
+    chapter->content = text;
+    editor.showChapter(book, chapter, true);
+    editor.activateWindow();
+    editor.getTextEdit()->setFocus();
+    QApplication::processEvents();
+    keyTimes(editor, "key to repaint, typing sounds on");
 }
