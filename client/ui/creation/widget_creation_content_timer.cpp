@@ -60,6 +60,9 @@ CParagraphWordCounter *Widget_Creation_Content::makeWordCounter() const
 void Widget_Creation_Content::setStatusBar(Widget_Creation_Bottom *bar)
 {
     m_statusBar = bar;
+    if (bar)
+        connect(bar, &Widget_Creation_Bottom::sig_openSetMoneyDlg, this, &Widget_Creation_Content::on_OpenSetMoneyDlg,
+                Qt::UniqueConnection);
 }
 
 void Widget_Creation_Content::setStatisticsBar(Widget_StatisticsBar *bar)

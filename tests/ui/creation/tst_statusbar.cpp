@@ -151,6 +151,21 @@ void TestStatusBar::payButtonAsksForTheDialog()
     QSignalSpy asked(&bar, &Widget_Creation_Bottom::sig_openSetMoneyDlg);
     bar.findChild<QPushButton *>(QStringLiteral("btn_setMoney"))->click();
     QCOMPARE(asked.count(), 1);
+
+    // Until the pay-rate dialog exists, the editor's opener logs the book.
+    QVERIFY(resetBooks());
+    const int book = insertBook(0);
+    QVERIFY(insertChapter(book, insertVolume(book, 0, 1), 0, 1) > 0);
+    T_Book *loaded = loadBook(book);
+    QVERIFY(loaded && CJobManager::instance()->chapterList(loaded));
+    Widget_Creation_Content editor;
+    editor.setStatusBar(&bar);
+    editor.setStatusBar(&bar);
+    editor.showChapter(loaded, CPublicManager::instance()->getChapter(book, 1), false);
+    editor.stopCreationTimer();
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("open pay-rate dialog %1 0").arg(book)));
+    bar.findChild<QPushButton *>(QStringLiteral("btn_setMoney"))->click();
+    QCOMPARE(asked.count(), 2);
 }
 
 // The editor counts the selection and refreshes the bar it was given.
