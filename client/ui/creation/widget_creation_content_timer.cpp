@@ -5,10 +5,8 @@
 #include <QTextDocumentFragment>
 
 #include "common/bookrecords.h"
-#include "common/cmessagedispatcher.h"
 #include "common/helpers.h"
 #include "common/jobtypes.h"
-#include "common/messageid.h"
 #include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
@@ -253,7 +251,6 @@ void Widget_Creation_Content::onSelectionWords()
     c.selectionWords = cursor.hasSelection() ? CUiManager::getWordCount(cursor.selection().toPlainText()) : 0;
     if (m_statusBar)
         m_statusBar->updateStatus(c.active, kStatusCountdown);
-    CMessageDispatcher::Instance()->PostRzMessage(MsgCopyCutEnabled, cursor.hasSelection());
 }
 
 // The pay-rate dialog is still to come; until then the request is logged.
