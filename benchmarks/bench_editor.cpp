@@ -32,6 +32,7 @@
 #include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "ui/common/rzmessagebox.h"
+#include "manager/cuimanager.h"
 #include "ui/creation/creation_textedit.h"
 #include "ui/creation/widget_creation_content.h"
 
@@ -69,6 +70,7 @@ void keyTimes(Widget_Creation_Content &editor, const char *what)
 
 void stateMessagesAndFontSize(Widget_Creation_Content &editor, T_Book *book, T_Chapter *chapter);
 void searchTimes(Widget_Creation_Content &editor, T_Book *book, T_Chapter *chapter);
+void keyTimesWithSounds(Widget_Creation_Content &editor, T_Book *book, T_Chapter *chapter, const QString &text);
 
 int main(int argc, char *argv[])
 {
@@ -165,6 +167,7 @@ int main(int argc, char *argv[])
         std::printf("%-44s %10.2f (goal: at most 2)\n", "ratio save / raw", ours / raw);
     stateMessagesAndFontSize(editor, book, chapter);
     searchTimes(editor, book, chapter);
+    keyTimesWithSounds(editor, book, chapter, large);
     return 0;
 }
 
@@ -272,4 +275,18 @@ void searchTimes(Widget_Creation_Content &editor, T_Book *book, T_Chapter *chapt
     std::sort(replaces.begin(), replaces.end());
     std::printf("%-44s %10.3f ms median (goal: under 200)\n", "replace-all of 500 hits to the saved row",
                 replaces[replaces.size() / 2]);
+}
+
+// Every key-down goes through the program's key report to the typing-sound
+// players, as it does for an author with the sounds on.
+void keyTimesWithSounds(Widget_Creation_Content &editor, T_Book *book, T_Chapter *chapter, const QString &text)
+{
+    CPublicManager::instance()->userConf.system.isSound = 1;
+    CUiManager::instance()->initBoosKey();
+    chapter->content = text;
+    editor.showChapter(book, chapter, true);
+    editor.activateWindow();
+    editor.getTextEdit()->setFocus();
+    QApplication::processEvents();
+    keyTimes(editor, "key to repaint, typing sounds on");
 }

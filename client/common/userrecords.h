@@ -7,6 +7,7 @@
 #include <array>
 
 #include "common/records.h"
+#include "common/writingcounters.h"
 
 class AudioThread;
 
@@ -127,25 +128,6 @@ struct T_Level
     QString small_img;
     QString small_photo_frame;
     QString small_medal;
-};
-
-// The writing window's live values; only the writing window, its editor and
-// its status bar touch them.
-struct T_WritingCounters
-{
-    int idleTotal = 0;
-    int idleRun = 0;
-    int activeTotal = 0;
-    int speedTicks = 0;
-    int wordCount = 0;
-    int speed = 0;
-    double payRate = 0.0;
-    bool started = false;
-    bool active = false;
-    int lastChangeTime = 0;
-    int typed = 0;
-    int changeSum = 0;
-    int selectionWords = 0;
 };
 
 // The editor's three typing-sound players (typing, delete, enter), made on

@@ -20,6 +20,7 @@
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
 #include "ui/creation/createtion_textedit_vscroll.h"
+#include "ui/creation/typingsounds.h"
 
 namespace {
 const int kPunctuationDelayMs = 50;
@@ -67,6 +68,7 @@ Creation_TextEdit::Creation_TextEdit(QWidget *parent)
     });
     m_vscroll = new Createtion_TextEdit_VScroll(nullptr);
     setVerticalScrollBar(m_vscroll);
+    connect(CUiManager::instance(), &CUiManager::sig_GlobalKeyPressed, this, &Creation_TextEdit::on_GlobalKeyPressed);
 }
 
 Creation_TextEdit::~Creation_TextEdit() = default;
@@ -371,4 +373,19 @@ void Creation_TextEdit::paintEvent(QPaintEvent *event)
     const double right = viewport()->width() - frame.rightMargin();
     for (double y : ruledLineRows())
         painter.drawLine(QPointF(frame.leftMargin(), y), QPointF(right, y));
+}
+
+void Creation_TextEdit::on_GlobalKeyPressed(int keyCode)
+{
+    CUiManager::instance()->setIdleSeconds(0);
+    if (!m_focused || TypingSounds::isExcluded(keyCode))
+        return;
+    CPublicManager *store = CPublicManager::instance();
+    T_WritingCounters &counters = store->writingCounters;
+    counters.started = true;
+    counters.active = true;
+    counters.lastChangeTime = int(serverNow());
+    if (store->userConf.system.isSound == 0)
+        return;
+    TypingSounds::play(TypingSounds::kindOf(keyCode));
 }

@@ -40,6 +40,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
 
+public slots:
+    // Every key-down of the program: the idle counter, the writing activity
+    // and the typing sound.
+    void on_GlobalKeyPressed(int keyCode);
+
 private slots:
     void autoPunctuation();
     void autoFrontPunctuation();

@@ -192,8 +192,6 @@ void Widget_Creation::buildForm()
     m_content->setObjectName(QStringLiteral("widget_creation_content_origin"));
     m_content->setMinimumSize(0, 0);
     column->addWidget(m_content, 1);
-    // The status bar (Widget_Creation_Bottom) is added to "column" here,
-    // below the editor area.
 }
 
 void Widget_Creation::changeSkin()
@@ -230,8 +228,7 @@ void Widget_Creation::setFullScreenMode()
     else
         enterNormalLayout();
     m_top->updateWindowButtons();
-    // The writing-lock progress label of the editor area follows
-    // CUiManager::isLocked here once the status bar carries it.
+    m_content->updateLockLine();
 }
 
 void Widget_Creation::enterFullScreenLayout()

@@ -29,6 +29,8 @@
 #include "remote/apirecords_chapters.h"
 #include "ui/creation/creation_textedit.h"
 #include "ui/creation/createtion_textedit_vscroll.h"
+#include "ui/creation/widget_creation_bottom.h"
+#include "ui/creation/widget_statisticsbar.h"
 #include "volume/cbookvolumecontroller.h"
 
 namespace {
@@ -128,10 +130,14 @@ Widget_Creation_Content::Widget_Creation_Content(QWidget *parent)
     line->setObjectName(QStringLiteral("CommonLine"));
     line->setFixedHeight(1);
     column->addWidget(line);
-    auto *bottom = new QWidget(content);
+    auto *bottom = new Widget_Creation_Bottom(content);
     bottom->setObjectName(QStringLiteral("widget_creation_bottom_origin"));
     bottom->setFixedHeight(kStatusBarHeight);
     column->addWidget(bottom);
+    setStatusBar(bottom);
+    auto *statistics = new Widget_StatisticsBar(this);
+    statistics->hide();
+    setStatisticsBar(statistics);
 
     m_textEdit->installEventFilter(this);
     m_textEdit->setEnabled(false);
@@ -203,6 +209,7 @@ void Widget_Creation_Content::showChapter(T_Book *book, T_Chapter *chapter, bool
     counters.payRate = book->money;
     setChapterText(chapter->content, true);
     m_ready = true;
+    startCreationTimer();
     QTimer::singleShot(kRecentreDelayMs, this, [this] {
         if (isFlagSet(settings().isFocusing))
             centreCursorLine();
@@ -268,6 +275,7 @@ void Widget_Creation_Content::releaseChapter()
 
 void Widget_Creation_Content::onClose()
 {
+    stopCreationTimer();
     if (m_book) {
         CBookJobManager::instance()->countBookWords(m_book);
         CJobManager::instance()->book_moveToTop(m_book, true);

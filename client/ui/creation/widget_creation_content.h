@@ -3,30 +3,31 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QMap>
+#include <QPointer>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
 #include <functional>
 
-class Creation_TextEdit;
-class QKeyEvent;
-struct T_ItemData;
-#include <QList>
-#include <QPointer>
-#include <QWidget>
-
 #include "common/textcorrection.h"
+#include "ui/creation/cparagraphwordcounter.h"
 #include "ui/creation/dialog_search.h"
 
 class Creation_TextEdit;
+class QKeyEvent;
 class QPropertyAnimation;
 class QPushButton;
 class QTextCharFormat;
-struct T_SensitiveHit;
 struct T_Book;
 struct T_Chapter;
 struct T_CreationConf;
+struct T_ItemData;
+struct T_SensitiveHit;
+class Widget_Creation_Bottom;
+class Widget_StatisticsBar;
 
 // The writing window's editor area: the chapter text, its formatting and
 // the life of the chapter shown, from loading to saving and closing.
@@ -208,6 +209,39 @@ private:
     QPointer<QWidget> m_outlineWindow;
     QPushButton *m_outlineBall = nullptr;
     QPropertyAnimation *m_ballAnimation = nullptr;
+    // Writing timer, statistics and the status displays.
+public:
+    // Writing ticks since the last timed save, and whether the present idle
+    // stretch was saved; one pair for the whole process.
+    static int s_activeSeconds;
+    static bool s_idleSaved;
+    // The chapter's word count, kept per paragraph as the text changes.
+    int wordCount() const { return m_wordCounter->total(); }
+    // The displays the tick refreshes; either may be missing.
+    void setStatusBar(Widget_Creation_Bottom *bar);
+    void setStatisticsBar(Widget_StatisticsBar *bar);
+    void startCreationTimer();
+    void stopCreationTimer();
+    void updateStatisticsBar();
+    void updateLockLine();
+public slots:
+    void onCreationTimer();
+    void on_OpenSetMoneyDlg();
+private:
+    bool countSecond(int now);
+    void askForSnapshot(int words);
+    bool countGrowth(int delta);
+    void reachLock();
+    void measureSpeed();
+    void onSelectionWords();
+
+    // Made while the editor is built, once the text widget exists.
+    CParagraphWordCounter *makeWordCounter() const;
+
+    CParagraphWordCounter *m_wordCounter = makeWordCounter();
+    QTimer m_creationTimer;
+    QPointer<Widget_Creation_Bottom> m_statusBar;
+    QPointer<Widget_StatisticsBar> m_statisticsBar;
 };
 
 #endif

@@ -222,19 +222,27 @@ void TestEditorMarks::outlineAndBallPlaced()
         QCOMPARE(outline->parentWidget(), editor);
         QVERIFY(outline->isVisible());
         editor->placeFloatingWidgets();
-        const int top = fullScreen ? 60 : 0;
-        QCOMPARE(outline->geometry(), QRect(editor->width() - 362, top, 362, editor->height() - bottom->height()));
+        // In full screen the statistics panel stands at the top right and
+        // the outline and the ball go below it.
+        QWidget *panel = editor->findChild<QWidget *>(QStringLiteral("Widget_StatisticsBar"));
+        QVERIFY(panel);
+        QCOMPARE(panel->isVisible(), fullScreen);
+        const int panelHeight = fullScreen ? panel->height() : 0;
+        const int top = fullScreen ? 60 + panelHeight : 0;
+        QCOMPARE(outline->geometry(),
+                 QRect(editor->width() - 362, top, 362, editor->height() - bottom->height() - panelHeight));
         QCOMPARE(bottom->isVisible(), !fullScreen);
+        const int ballY = fullScreen ? 60 + panelHeight + 15 : 16;
 
         COutlineController::instance()->hide();
         QPushButton *ball = editor->outlineBall();
         QVERIFY(ball->isVisible());
-        QCOMPARE(ball->pos(), QPoint(editor->width() - 18, fullScreen ? 75 : 16));
+        QCOMPARE(ball->pos(), QPoint(editor->width() - 18, ballY));
         // Let the placement that follows every resize run before the slide.
         QTest::qWait(150);
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(ball, &enter);
-        QTRY_COMPARE(ball->pos(), QPoint(editor->width() - 36, fullScreen ? 75 : 16));
+        QTRY_COMPARE(ball->pos(), QPoint(editor->width() - 36, ballY));
         QTest::mouseClick(ball, Qt::LeftButton);
         QVERIFY(!ball->isVisible());
         QVERIFY(outline->isVisible());

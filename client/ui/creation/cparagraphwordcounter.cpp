@@ -1,0 +1,78 @@
+#include "ui/creation/cparagraphwordcounter.h"
+
+#include <QTextBlock>
+#include <QTextBlockUserData>
+#include <QTextDocument>
+
+#include "manager/cuimanager.h"
+
+namespace {
+
+// A block's count; a block that is removed or merged away frees its data,
+// which takes its count out of the total.
+class BlockWords : public QTextBlockUserData
+{
+public:
+    explicit BlockWords(std::shared_ptr<CParagraphWordCounter::Tally> tally)
+        : m_tally(std::move(tally))
+    {
+    }
+    ~BlockWords() override { m_tally->total -= m_count; }
+
+    void set(int count)
+    {
+        m_tally->total += count - m_count;
+        m_count = count;
+    }
+    bool belongsTo(const CParagraphWordCounter::Tally *tally) const { return m_tally.get() == tally; }
+
+private:
+    std::shared_ptr<CParagraphWordCounter::Tally> m_tally;
+    int m_count = 0;
+};
+
+}
+
+CParagraphWordCounter::CParagraphWordCounter(QTextDocument *document)
+    : QObject(document)
+    , m_document(document)
+    , m_tally(std::make_shared<Tally>())
+{
+    connect(document, &QTextDocument::contentsChange, this, &CParagraphWordCounter::onContentsChange);
+    recount(0, document->characterCount());
+}
+
+// The blocks keep their data (and with it the shared tally) until the
+// document frees them; what is left of the tally is freed with the last.
+CParagraphWordCounter::~CParagraphWordCounter() = default;
+
+int CParagraphWordCounter::total() const
+{
+    return m_tally->total;
+}
+
+void CParagraphWordCounter::onContentsChange(int position, int charsRemoved, int charsAdded)
+{
+    Q_UNUSED(charsRemoved)
+    recount(position, position + charsAdded);
+}
+
+void CParagraphWordCounter::recount(int from, int to)
+{
+    QTextBlock block = m_document->findBlock(from);
+    if (!block.isValid())
+        block = m_document->lastBlock();
+    QTextBlock last = m_document->findBlock(to);
+    if (!last.isValid())
+        last = m_document->lastBlock();
+    for (; block.isValid(); block = block.next()) {
+        auto *words = dynamic_cast<BlockWords *>(block.userData());
+        if (!words || !words->belongsTo(m_tally.get())) {
+            words = new BlockWords(m_tally);
+            block.setUserData(words);
+        }
+        words->set(CUiManager::getWordCount(block.text()));
+        if (block == last)
+            break;
+    }
+}

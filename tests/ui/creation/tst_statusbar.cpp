@@ -1,0 +1,245 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextCursor>
+
+#include <memory>
+
+#include "../../manager/bookjobfixture.h"
+#include "common/cmessagedispatcher.h"
+#include "common/helpers.h"
+#include "common/messageid.h"
+#include "manager/cjobmanager.h"
+#include "manager/cpublicmanager.h"
+#include "testmain.h"
+#include "ui/creation/creation_textedit.h"
+#include "ui/creation/widget_creation_bottom.h"
+#include "ui/creation/widget_creation_content.h"
+#include "ui/creation/widget_statisticsbar.h"
+
+using namespace bookjob;
+
+// The bar under the editor and the full-screen panel, read through the
+// built translation as the author sees them.
+
+namespace {
+T_WritingCounters &counters() { return CPublicManager::instance()->writingCounters; }
+
+QString labelText(QWidget *parent, const char *name)
+{
+    auto *label = parent->findChild<QLabel *>(QLatin1String(name));
+    return label ? label->text() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
+}
+
+bool shown(QWidget *parent, const char *name)
+{
+    auto *widget = parent->findChild<QWidget *>(QLatin1String(name));
+    return widget && !widget->isHidden();
+}
+}
+
+class TestStatusBar : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void payIsCutToWholeCents_data();
+    void payIsCutToWholeCents();
+    void countdownBeforeTheFirstSpeed();
+    void speedAndTimes();
+    void lampsFollowWriting();
+    void hiddenPartsAndMessages();
+    void payButtonAsksForTheDialog();
+    void selectionOverTotal();
+    void fullScreenPanel_data();
+    void fullScreenPanel();
+};
+
+void TestStatusBar::initTestCase()
+{
+    QVERIFY(TestEnvironment::loadTranslation());
+    QVERIFY(COrvaneDb::instance()->init());
+}
+
+void TestStatusBar::init()
+{
+    CPublicManager *store = CPublicManager::instance();
+    store->writingCounters = T_WritingCounters();
+    store->userConf.creation = T_CreationConf();
+    store->userConf.lock = T_WritingLock();
+}
+
+void TestStatusBar::payIsCutToWholeCents_data()
+{
+    QTest::addColumn<int>("words");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("whole cents stay") << 1234 << 10.0 << QStringLiteral("12.34元");
+    QTest::newRow("fraction is cut, not rounded") << 1235 << 9.99 << QStringLiteral("12.33元");
+    QTest::newRow("rate 0") << 5000 << 0.0 << QStringLiteral("0.00元");
+    QTest::newRow("under half a cent") << 1 << 4.0 << QStringLiteral("0.00元");
+    QTest::newRow("one cent") << 1 << 10.0 << QStringLiteral("0.01元");
+}
+
+void TestStatusBar::payIsCutToWholeCents()
+{
+    QFETCH(int, words);
+    QFETCH(double, rate);
+    QFETCH(QString, expected);
+    counters().wordCount = words;
+    counters().payRate = rate;
+    Widget_Creation_Bottom bar;
+    bar.updateStatus(false, 10);
+    QCOMPARE(labelText(&bar, "lb_money"), expected);
+}
+
+void TestStatusBar::countdownBeforeTheFirstSpeed()
+{
+    Widget_Creation_Bottom bar;
+    for (int ticks = 0; ticks < 10; ++ticks) {
+        counters().speedTicks = ticks;
+        bar.updateStatus(true, 10);
+        QCOMPARE(labelText(&bar, "lb_speed"), QStringLiteral("计算速度中：%1秒").arg(10 - ticks));
+    }
+}
+
+void TestStatusBar::speedAndTimes()
+{
+    counters().speed = 7200;
+    counters().activeTotal = 3725;
+    counters().idleTotal = 61;
+    Widget_Creation_Bottom bar;
+    bar.updateStatus(true, 10);
+    QCOMPARE(labelText(&bar, "lb_speed"), QStringLiteral("输入速度：7200字/时"));
+    QCOMPARE(labelText(&bar, "lb_writeTime"), QStringLiteral("输入：01:02:05"));
+    QCOMPARE(labelText(&bar, "lb_freeTime"), QStringLiteral("偷闲：00:01:01"));
+}
+
+void TestStatusBar::lampsFollowWriting()
+{
+    Widget_Creation_Bottom bar;
+    auto *write = bar.findChild<QPushButton *>(QStringLiteral("btn_write"));
+    auto *idle = bar.findChild<QPushButton *>(QStringLiteral("btn_free"));
+    QVERIFY(write && idle && write->isCheckable() && idle->isCheckable());
+    bar.updateStatus(true, 10);
+    QVERIFY(!write->isChecked() && idle->isChecked());
+    bar.updateStatus(false, 10);
+    QVERIFY(write->isChecked() && !idle->isChecked());
+}
+
+void TestStatusBar::hiddenPartsAndMessages()
+{
+    CPublicManager::instance()->userConf.creation.writingHide = 3;
+    Widget_Creation_Bottom bar;
+    QVERIFY(!shown(&bar, "btn_setMoney") && !shown(&bar, "lb_money"));
+    QVERIFY(!shown(&bar, "widgetTime") && !shown(&bar, "lb_speed"));
+    QVERIFY(CMessageDispatcher::Instance()->PostRzMessage(MsgHideRoyalty, false));
+    QVERIFY(shown(&bar, "btn_setMoney") && shown(&bar, "lb_money"));
+    QVERIFY(!shown(&bar, "widgetTime"));
+    QVERIFY(CMessageDispatcher::Instance()->PostRzMessage(MsgHideStatistics, false));
+    QVERIFY(shown(&bar, "widgetTime") && shown(&bar, "lb_speed"));
+    QVERIFY(CMessageDispatcher::Instance()->PostRzMessage(MsgHideRoyalty, true));
+    QVERIFY(!shown(&bar, "btn_setMoney") && !shown(&bar, "lb_money"));
+}
+
+void TestStatusBar::payButtonAsksForTheDialog()
+{
+    Widget_Creation_Bottom bar;
+    QSignalSpy asked(&bar, &Widget_Creation_Bottom::sig_openSetMoneyDlg);
+    bar.findChild<QPushButton *>(QStringLiteral("btn_setMoney"))->click();
+    QCOMPARE(asked.count(), 1);
+
+    // Until the pay-rate dialog exists, the editor's opener logs the book.
+    QVERIFY(resetBooks());
+    const int book = insertBook(0);
+    QVERIFY(insertChapter(book, insertVolume(book, 0, 1), 0, 1) > 0);
+    T_Book *loaded = loadBook(book);
+    QVERIFY(loaded && CJobManager::instance()->chapterList(loaded));
+    Widget_Creation_Content editor;
+    editor.setStatusBar(&bar);
+    editor.setStatusBar(&bar);
+    editor.showChapter(loaded, CPublicManager::instance()->getChapter(book, 1), false);
+    editor.stopCreationTimer();
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("open pay-rate dialog %1 0").arg(book)));
+    bar.findChild<QPushButton *>(QStringLiteral("btn_setMoney"))->click();
+    QCOMPARE(asked.count(), 2);
+}
+
+// The editor counts the selection and refreshes the bar it was given.
+void TestStatusBar::selectionOverTotal()
+{
+    QVERIFY(resetBooks());
+    const int book = insertBook(0);
+    QVERIFY(insertChapter(book, insertVolume(book, 0, 1), 0, 1) > 0);
+    T_Book *loaded = loadBook(book);
+    QVERIFY(loaded && CJobManager::instance()->chapterList(loaded));
+    T_Chapter *chapter = CPublicManager::instance()->getChapter(book, 1);
+    chapter->content = QString(1500, QLatin1Char('a')) + QLatin1Char('\n') + QString(1500, QLatin1Char('b'));
+    chapter->contentLoaded = true;
+    chapter->countWords();
+    Widget_Creation_Content editor;
+    Widget_Creation_Bottom bar;
+    editor.setStatusBar(&bar);
+    editor.showChapter(loaded, chapter, true);
+    editor.stopCreationTimer();
+    QCOMPARE(labelText(&bar, "lb_wordCount"), QStringLiteral("3000"));
+    QVERIFY(!shown(&bar, "label_selectWord"));
+
+    // 120 words across the paragraph end, which is not a word.
+    QTextCursor cursor(editor.getTextEdit()->document());
+    cursor.setPosition(1440);
+    cursor.setPosition(1561, QTextCursor::KeepAnchor);
+    editor.getTextEdit()->setTextCursor(cursor);
+    QCOMPARE(counters().selectionWords, 120);
+    QVERIFY(shown(&bar, "label_selectWord"));
+    QCOMPARE(labelText(&bar, "label_selectWord"), QStringLiteral("120"));
+    QCOMPARE(labelText(&bar, "lb_wordCount"), QStringLiteral("/3000"));
+
+    cursor.clearSelection();
+    editor.getTextEdit()->setTextCursor(cursor);
+    QCOMPARE(counters().selectionWords, 0);
+    QVERIFY(!shown(&bar, "label_selectWord"));
+    QCOMPARE(labelText(&bar, "lb_wordCount"), QStringLiteral("3000"));
+}
+
+void TestStatusBar::fullScreenPanel_data()
+{
+    QTest::addColumn<int>("lockType");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<QString>("speedText");
+    QTest::addColumn<QString>("lockText");
+    QTest::newRow("no goal, measuring") << 0 << 0 << QStringLiteral("计算速度中:7秒") << QString();
+    QTest::newRow("goal in words") << 1 << 3600 << QStringLiteral("速度:3600字/小时") << QStringLiteral("锁定:40/500字");
+    QTest::newRow("goal in minutes") << 2 << 3600 << QStringLiteral("速度:3600字/小时")
+                                     << QStringLiteral("锁定:90/1800秒");
+}
+
+void TestStatusBar::fullScreenPanel()
+{
+    QFETCH(int, lockType);
+    QFETCH(int, speed);
+    QFETCH(QString, speedText);
+    QFETCH(QString, lockText);
+    CPublicManager::instance()->userConf.lock = T_WritingLock{lockType, 500, 30, 40, 90};
+    counters().speed = speed;
+    counters().speedTicks = 3;
+    counters().wordCount = 1234;
+    Widget_Creation_Content editor;
+    auto *panel = new Widget_StatisticsBar(&editor);
+    editor.setStatisticsBar(panel);
+    editor.updateStatisticsBar();
+    const QList<QLabel *> lines = panel->findChildren<QLabel *>(QStringLiteral("labelStatus"));
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(QDateTime::fromString(lines[0]->text(), QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid());
+    QCOMPARE(lines[1]->text(), speedText);
+    QCOMPARE(lines[2]->text(), QStringLiteral("本章字数：1234"));
+    QCOMPARE(lines[3]->text(), lockText);
+    editor.updateLockLine();
+    QCOMPARE(!lines[3]->isHidden(), lockType != 0);
+}
+
+QUILLORY_TEST_MAIN(TestStatusBar)
+#include "tst_statusbar.moc"
