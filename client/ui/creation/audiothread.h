@@ -4,14 +4,15 @@
 #include <QObject>
 #include <QUrl>
 
-class QThread;
 class Worker;
 
-// One typing-sound player: a worker with its sound effect off the GUI
-// thread, reached only through queued signals, so loading and playing a
-// sound never holds up typing. All players share one sound thread: Qt's
-// sound effect on PulseAudio aborts inside the sound library when effects
-// are driven from several threads at once.
+// One typing-sound player: a worker with its sound effect, reached only
+// through queued signals, so that loading and playing a sound happen after
+// the key press has been handled and never inside it. The effects stay on
+// the GUI thread: Qt's sound effect on PulseAudio, driven from any other
+// thread, aborts the program inside the sound library when no sound server
+// answers (and when several threads load at once), and the effect does its
+// loading and playing on the sound library's own thread anyway.
 class AudioThread : public QObject
 {
     Q_OBJECT
@@ -28,10 +29,6 @@ signals:
     void play();
 
 private:
-    // Started with the first player and running until the process ends,
-    // like the players themselves.
-    static QThread *soundThread();
-
     Worker *m_worker;
 };
 

@@ -1,13 +1,19 @@
+#include <QApplication>
 #include <QAtomicInt>
+#include <QDir>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSoundEffect>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
+#include <vector>
 
 #include "common/helpers.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
+#include "childprocess.h"
 #include "testmain.h"
 #include "ui/creation/audiothread.h"
 #include "ui/creation/creation_textedit.h"
@@ -28,19 +34,28 @@ struct EffectState
     bool playing = false;
 };
 
-// The effect lives on its player's thread; it is read there.
 EffectState stateOf(AudioThread *player)
 {
-    EffectState state;
-    QSoundEffect *effect = player->worker()->effect();
-    QMetaObject::invokeMethod(
-        effect,
-        [effect, &state] {
-            state.status = effect->status();
-            state.playing = effect->isPlaying();
-        },
-        Qt::BlockingQueuedConnection);
-    return state;
+    const QSoundEffect *effect = player->worker()->effect();
+    return {effect->status(), effect->isPlaying()};
+}
+
+const char *const kSounds[] = {":/res/sound/creation/writing.wav", ":/res/sound/creation/delete.wav",
+                               ":/res/sound/creation/enter.wav"};
+
+// A child: the three players load and play with no sound server to answer,
+// then the child ends normally.
+int playWithoutServer(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    std::vector<std::unique_ptr<AudioThread>> players;
+    for (const char *sound : kSounds) {
+        players.push_back(std::make_unique<AudioThread>());
+        emit players.back()->setSource(QUrl::fromLocalFile(QLatin1String(sound)));
+        emit players.back()->play();
+    }
+    QTimer::singleShot(1500, &application, &QCoreApplication::quit);
+    return application.exec();
 }
 }
 
@@ -56,6 +71,7 @@ private slots:
     void keyDownCodes_data();
     void keyDownCodes();
     void backspaceClicksOnTheSink();
+    void noSoundServerIsSilent();
 
 private:
     void focusEdit();
@@ -199,5 +215,23 @@ void TestTypingSounds::backspaceClicksOnTheSink()
     QCOMPARE(m_edit->toPlainText(), QStringLiteral("abcd"));
 }
 
-QUILLORY_TEST_MAIN(TestTypingSounds)
+// Without a sound server an author types in silence: nothing aborts. The
+// library's failure came in some runs only, so the child runs a few times.
+void TestTypingSounds::noSoundServerIsSilent()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + QDir::tempPath()
+                                                           + QStringLiteral("/no-sound-server"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (int run = 0; run < 5; ++run) {
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        ChildProcess::start(child, {QStringLiteral("play")});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+    }
+}
+
+QUILLORY_TEST_MAIN_WITH_CHILD(TestTypingSounds, playWithoutServer, 1)
 #include "tst_typingsounds.moc"
