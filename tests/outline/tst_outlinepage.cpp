@@ -1,0 +1,403 @@
+#include "testmain.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include "common/helpers.h"
+#include "db/corvanedb.h"
+#include "manager/cuimanager.h"
+#include "outlinefixture.h"
+#include "ui/common/rzmessagebox.h"
+
+// The outline page in its Qt Quick widget with the real controller, models
+// and book job manager over a real database: typing, leaving and deleting
+// entries, the header's popups and selection bar, and what the controller
+// does for the page beside it (statistics, switching books).
+
+using namespace outline;
+
+namespace {
+
+QQuickItem *waitEditing(int localId)
+{
+    QQuickItem *editor = nullptr;
+    QTest::qWaitFor([&] { return (editor = editorOf(localId)) && editor->hasActiveFocus(); });
+    return editor && editor->hasActiveFocus() ? editor : nullptr;
+}
+
+// Ends the editing the way a click elsewhere on the page does.
+void leaveEditor()
+{
+    QMetaObject::invokeMethod(page()->rootObject(), "dropFocus");
+}
+
+int storedOutlineLength(qint64 uid)
+{
+    return dbtest::scalar(QStringLiteral("select coalesce(sum(outlineNum), 0) from tb_statistics where uid = %1")
+                              .arg(uid))
+        .toInt();
+}
+
+}
+
+class TestOutlinePage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void typingStoresTheEntry();
+    void emptyNewEntryLeavesWithoutQuestion();
+    void leavingThePageKeepsTheNewEntry();
+    void deleteQuestion_data();
+    void deleteQuestion();
+    void createTakesTheFilterType_data();
+    void createTakesTheFilterType();
+    void limitTipKeepsTheText();
+    void bookPickerHeight_data();
+    void bookPickerHeight();
+    void selectionBar();
+    void statisticsCountsOutlineChanges();
+    void switchingBooks_data();
+    void switchingBooks();
+
+private:
+    JobQueueFixture f;
+};
+
+void TestOutlinePage::initTestCase()
+{
+    QVERIFY(f.start());
+    page()->resize(351, 800);
+    page()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(page()));
+    QTRY_COMPARE(page()->status(), QQuickWidget::Ready);
+    QVERIFY2(page()->errors().isEmpty(), qPrintable(page()->errors().value(0).toString()));
+    // The input-method fix moves the page's focus once per run; spent here,
+    // it cannot take the keys of a test.
+    page()->setFocus();
+    controller()->clearFocus();
+    QTest::qWait(300);
+}
+
+// The page goes before the application does.
+void TestOutlinePage::cleanupTestCase()
+{
+    delete page();
+}
+
+void TestOutlinePage::init()
+{
+    QVERIFY(f.reset());
+    QVERIFY(bookjob::resetBooks());
+    f.signIn();
+    page()->activateWindow();
+    page()->setFocus();
+}
+
+void TestOutlinePage::cleanup()
+{
+    leaveEditor();
+    controller()->checkAll(false);
+    page()->rootObject()->setProperty("selecting", false);
+}
+
+void TestOutlinePage::typingStoresTheEntry()
+{
+    T_Book *book = showBook({});
+    QVERIFY(book);
+    QTest::mouseClick(page(), Qt::LeftButton, {}, centreOf(item(QStringLiteral("btnCreate"))));
+    QVERIFY(waitEditing(0));
+    QCOMPARE(rowsOfType(WriteJob_OutlineCreate), 0);
+
+    QTest::keyClick(page(), Qt::Key_A);
+    QTRY_COMPARE(rowsOfType(WriteJob_OutlineCreate), 1);
+    QCOMPARE(book->outlines.size(), 1);
+    T_Outline *entry = book->outlines.at(0);
+    QVERIFY(entry->localId > 0);
+    QCOMPARE(entry->content, QStringLiteral("a"));
+    // The saved entry stays in editing, on the same card.
+    QVERIFY(waitEditing(entry->localId));
+
+    QTest::keyClicks(page(), QStringLiteral("bcdefghijk"));
+    QCOMPARE(rowsOfType(WriteJob_OutlineUpdate), 0);
+    QTest::keyClick(page(), Qt::Key_L);
+    QTRY_COMPARE(rowsOfType(WriteJob_OutlineUpdate), 1);
+    QCOMPARE(entry->content, QStringLiteral("abcdefghijkl"));
+
+    QTest::keyClicks(page(), QStringLiteral("mn"));
+    QCOMPARE(entry->content, QStringLiteral("abcdefghijkl"));
+    leaveEditor();
+    QTRY_COMPARE(entry->content, QStringLiteral("abcdefghijklmn"));
+    QCOMPARE(rowsOfType(WriteJob_OutlineCreate), 1);
+    QCOMPARE(dbtest::scalar(QStringLiteral("select content from tb_outline where localId = %1").arg(entry->localId))
+                 .toString(),
+             QStringLiteral("abcdefghijklmn"));
+    QVERIFY(!entry->isEdit);
+}
+
+void TestOutlinePage::emptyNewEntryLeavesWithoutQuestion()
+{
+    T_Book *book = showBook({{1, 1}});
+    QVERIFY(book);
+    bool asked = false;
+    const QPointer<QTimer> poll = answerModal<RzMessageBox>([&](RzMessageBox *box) {
+        asked = true;
+        box->close();
+    });
+    controller()->create(1);
+    QVERIFY(waitEditing(0));
+    leaveEditor();
+    QTRY_COMPARE(book->outlines.size(), 1);
+    QTRY_VERIFY(!entryRow(0));
+    QTest::qWait(50);
+    QVERIFY(!asked);
+    delete poll.data();
+    QCOMPARE(bookjob::jobRows().size(), 0);
+    QCOMPARE(controller()->sortModel()->rowCount(), 1);
+}
+
+// A message box or another window takes the page's focus for a moment: the
+// new entry waits for the author instead of vanishing.
+void TestOutlinePage::leavingThePageKeepsTheNewEntry()
+{
+    T_Book *book = showBook({});
+    QVERIFY(book);
+    controller()->create(2);
+    QVERIFY(waitEditing(0));
+    QLineEdit elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    elsewhere.setFocus();
+    QTRY_VERIFY(!editorOf(0)->hasActiveFocus());
+    QTest::qWait(50);
+    QCOMPARE(book->outlines.size(), 1);
+    QVERIFY(entryRow(0));
+
+    page()->activateWindow();
+    page()->setFocus();
+    QVERIFY(waitEditing(0));
+    QTest::keyClick(page(), Qt::Key_Z);
+    QTRY_COMPARE(rowsOfType(WriteJob_OutlineCreate), 1);
+    QCOMPARE(book->outlines.at(0)->type, 2);
+}
+
+void TestOutlinePage::deleteQuestion_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<int>("left");
+    const QString one = QStringLiteral("Are you sure you want to delete this outline?");
+    const QString all = QStringLiteral("Are you sure you want to delete selected outline?");
+    QTest::newRow("one, Ok") << false << "Ok" << one << 1;
+    QTest::newRow("one, Cancel") << false << "Cancel" << one << 2;
+    QTest::newRow("one, closed") << false << "close" << one << 2;
+    QTest::newRow("ticked, Ok") << true << "Ok" << all << 0;
+    QTest::newRow("ticked, Cancel") << true << "Cancel" << all << 2;
+}
+
+void TestOutlinePage::deleteQuestion()
+{
+    QFETCH(bool, ticked);
+    QFETCH(QString, answer);
+    QFETCH(QString, question);
+    QFETCH(int, left);
+    QList<int> ids;
+    T_Book *book = showBook({{1, 1}, {2, 2}}, &ids);
+    QVERIFY(book);
+    QString asked;
+    answerModal<RzMessageBox>([&](RzMessageBox *box) {
+        asked = box->textLabel()->text();
+        QCOMPARE(box->textLabel()->objectName(), QStringLiteral("RedContent"));
+        if (answer == QLatin1String("close")) {
+            box->close();
+            return;
+        }
+        for (QPushButton *button : box->findChildren<QPushButton *>()) {
+            if (button->text() == answer)
+                button->click();
+        }
+    });
+    if (ticked) {
+        controller()->checkAll(true);
+        controller()->removeAll();
+    } else {
+        controller()->remove(ids.at(0));
+    }
+    QCOMPARE(asked, question);
+    QCOMPARE(book->outlines.size(), left);
+    QCOMPARE(rowsOfType(WriteJob_OutlineDelete), 2 - left);
+}
+
+void TestOutlinePage::createTakesTheFilterType_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<int>("type");
+    QTest::newRow("all types") << 0 << 1;
+    QTest::newRow("plot") << 2 << 2;
+}
+
+void TestOutlinePage::createTakesTheFilterType()
+{
+    QFETCH(int, filter);
+    QFETCH(int, type);
+    T_Book *book = showBook({});
+    QVERIFY(book);
+    QTest::mouseClick(page(), Qt::LeftButton, {}, centreOf(item(QStringLiteral("btnFilter"))));
+    QQuickItem *swatch = nullptr;
+    QTRY_VERIFY((swatch = item(QStringLiteral("swatch_%1").arg(filter))) && swatch->isVisible());
+    QTest::mouseClick(page(), Qt::LeftButton, {}, centreOf(swatch));
+    QTRY_COMPARE(page()->rootObject()->property("filterT").toInt(), filter);
+    QTest::mouseClick(page(), Qt::LeftButton, {}, centreOf(item(QStringLiteral("btnCreate"))));
+    QVERIFY(waitEditing(0));
+    QCOMPARE(book->outlines.at(0)->type, type);
+    QCOMPARE(page()->rootObject()->property("olType").toInt(), type);
+}
+
+void TestOutlinePage::limitTipKeepsTheText()
+{
+    QList<int> ids;
+    T_Book *book = showBook({{1, 1}}, &ids);
+    QVERIFY(book);
+    QSignalSpy tips(CUiManager::instance(), &CUiManager::sig_tipsShown);
+    const QString tip = QStringLiteral("大纲最多可编辑2万字，你已超过限制");
+    controller()->edit(ids.at(0), true);
+    QQuickItem *editor = nullptr;
+    QTRY_VERIFY((editor = editorOf(ids.at(0))));
+    editor->forceActiveFocus();
+    QVERIFY(waitEditing(ids.at(0)));
+
+    const QString text(20001, QLatin1Char('w'));
+    editor->setProperty("text", text);
+    QTRY_COMPARE(tips.size(), 1);
+    QCOMPARE(tips.at(0).at(0).toString(), tip);
+    QCOMPARE(book->outlines.at(0)->content, text);
+    // The stored length again: no tip.
+    editor->setProperty("text", QString(20001, QLatin1Char('v')));
+    QCOMPARE(tips.size(), 1);
+    editor->setProperty("text", text + QLatin1Char('w'));
+    QCOMPARE(tips.size(), 2);
+    leaveEditor();
+    QTRY_COMPARE(book->outlines.at(0)->content.size(), 20002);
+}
+
+void TestOutlinePage::bookPickerHeight_data()
+{
+    QTest::addColumn<int>("books");
+    QTest::addColumn<qreal>("height");
+    QTest::newRow("3 books") << 3 << qreal(3 * 24 + 32);
+    QTest::newRow("12 books") << 12 << qreal(8 * 24 + 32);
+}
+
+void TestOutlinePage::bookPickerHeight()
+{
+    QFETCH(int, books);
+    QFETCH(qreal, height);
+    for (int book = 1; book < books; ++book)
+        bookjob::insertBook(0);
+    QVERIFY(showBook({}));
+    QCOMPARE(CPublicManager::instance()->bookList.size(), books);
+    QTest::mouseClick(page(), Qt::LeftButton, {}, centreOf(item(QStringLiteral("bookName"))));
+    QQuickItem *picker = nullptr;
+    QTRY_VERIFY((picker = item(QStringLiteral("bookList"))) && picker->isVisible());
+    QObject *popup = page()->rootObject()->findChild<QObject *>(QStringLiteral("bookPicker"));
+    QVERIFY(popup);
+    QTRY_COMPARE(popup->property("height").toReal(), height * controller()->scale());
+    QMetaObject::invokeMethod(popup, "close");
+}
+
+void TestOutlinePage::selectionBar()
+{
+    QList<int> ids;
+    QVERIFY(showBook({{1, 1}, {2, 2}}, &ids));
+    QTest::mouseClick(page(), Qt::LeftButton, {}, centreOf(item(QStringLiteral("btnSelect"))));
+    QQuickItem *exporting = item(QStringLiteral("btnExport"));
+    QQuickItem *deleting = item(QStringLiteral("btnDelete"));
+    QQuickItem *selectAll = item(QStringLiteral("btnSelectAll"));
+    QTRY_VERIFY(selectAll->isVisible());
+    QVERIFY(!exporting->isEnabled());
+    QVERIFY(!deleting->isEnabled());
+    QCOMPARE(selectAll->property("text").toString(), QStringLiteral("全选"));
+
+    // A click on a card ticks it in selection mode.
+    QTest::mouseClick(page(), Qt::LeftButton, {}, centreOf(findItem(entryRow(ids.at(0)), QStringLiteral("card"))));
+    QTRY_VERIFY(exporting->isEnabled());
+    QVERIFY(deleting->isEnabled());
+    QCOMPARE(selectAll->property("text").toString(), QStringLiteral("全选"));
+
+    QTest::mouseClick(page(), Qt::LeftButton, {}, centreOf(selectAll));
+    QTRY_COMPARE(selectAll->property("text").toString(), QStringLiteral("取消"));
+    QCOMPARE(controller()->checkState(), 3);
+    QTest::mouseClick(page(), Qt::LeftButton, {}, centreOf(selectAll));
+    QTRY_COMPARE(controller()->checkState(), 0);
+    QVERIFY(!exporting->isEnabled());
+
+    QTest::mouseClick(page(), Qt::LeftButton, {}, centreOf(item(QStringLiteral("btnDone"))));
+    QTRY_VERIFY(item(QStringLiteral("normalBar"))->isVisible());
+}
+
+void TestOutlinePage::statisticsCountsOutlineChanges()
+{
+    CPublicManager *store = CPublicManager::instance();
+    const QString today = currentDate();
+    QVERIFY(COrvaneDb::instance()->ensureTodayStatistics(store->authorInfo.uid, today));
+    store->todayStatistics = T_Statistics();
+    store->todayStatistics.date = today;
+    const int jobsBefore = bookjob::jobRows().size();
+
+    controller()->statistics(0);
+    QCOMPARE(storedOutlineLength(store->authorInfo.uid), 0);
+    QCOMPARE(bookjob::jobRows().size(), jobsBefore);
+
+    controller()->statistics(12);
+    controller()->statistics(-5);
+    QCOMPARE(storedOutlineLength(store->authorInfo.uid), 7);
+    const QList<T_JobData> rows = bookjob::jobRows();
+    QVERIFY(rows.size() > jobsBefore);
+    QCOMPARE(rows.last().jobType, int(WriteJob_Statistics));
+}
+
+void TestOutlinePage::switchingBooks_data()
+{
+    QTest::addColumn<bool>("alone");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("shownAfter");
+    // Books: 1 shown first, 2 beside it unless alone, 3 not in the store.
+    QTest::newRow("toggle to another book") << false << "toggle 2" << 2;
+    QTest::newRow("toggle to an unknown book") << false << "toggle 3" << 1;
+    QTest::newRow("other book removed") << false << "removed 2" << 1;
+    QTest::newRow("shown book removed") << false << "removed 1" << 2;
+    QTest::newRow("only book removed") << true << "removed 1" << 1;
+}
+
+void TestOutlinePage::switchingBooks()
+{
+    QFETCH(bool, alone);
+    QFETCH(QString, call);
+    QFETCH(int, shownAfter);
+    const int first = bookjob::insertBook(0);
+    insertEntry(first, 1, 1);
+    if (!alone)
+        bookjob::insertBook(0);
+    QVERIFY(CBookJobManager::instance()->loadBooks());
+    controller()->addAllItem(CPublicManager::instance()->getBook(first));
+    QSignalSpy names(controller(), &COutlineController::sigBookName);
+
+    const QStringList parts = call.split(QLatin1Char(' '));
+    const int id = parts.at(1).toInt();
+    if (parts.at(0) == QLatin1String("toggle"))
+        controller()->toggleBook(id);
+    else
+        controller()->onBookRemoved(id);
+    QCOMPARE(controller()->currentBook()->localId, shownAfter);
+    QCOMPARE(controller()->model()->book()->localId, shownAfter);
+    QCOMPARE(names.size(), shownAfter == 1 ? 0 : 1);
+}
+
+QUILLORY_TEST_MAIN(TestOutlinePage)
+#include "tst_outlinepage.moc"
