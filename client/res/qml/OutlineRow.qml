@@ -66,6 +66,9 @@ Item {
     }
 
     function endEditing() {
+        // A row whose entry left the model has nothing to store.
+        if (model.outlineContent === undefined)
+            return
         // The page itself lost the focus (another window, a message box):
         // the text is kept, and the editing goes on when the focus returns.
         if (row.Window.activeFocusItem === null) {
@@ -85,6 +88,8 @@ Item {
     }
 
     function textChanged() {
+        if (model.outlineContent === undefined)
+            return
         var text = editor.text
         if (!saved) {
             if (text.length > 0) {
