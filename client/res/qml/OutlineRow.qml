@@ -377,6 +377,7 @@ Item {
         Rectangle {
             objectName: "veil"
             anchors.fill: parent
+            radius: card.radius
             color: "#FFFFFF"
             opacity: 0.3
             visible: page.selecting && !row.ticked
