@@ -1,6 +1,8 @@
 #include "testmain.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QStyleHints>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -61,6 +63,8 @@ private slots:
     void bookPickerHeight_data();
     void bookPickerHeight();
     void selectionBar();
+    void dragDropsBelowTheTarget_data();
+    void dragDropsBelowTheTarget();
     void statisticsCountsOutlineChanges();
     void switchingBooks_data();
     void switchingBooks();
@@ -339,6 +343,70 @@ void TestOutlinePage::selectionBar()
 
     QTest::mouseClick(page(), Qt::LeftButton, {}, centreOf(item(QStringLiteral("btnDone"))));
     QTRY_VERIFY(item(QStringLiteral("normalBar"))->isVisible());
+}
+
+void TestOutlinePage::dragDropsBelowTheTarget_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("onto");
+    QTest::addColumn<QString>("shown");
+    // Shown highest order first: c, b, a.
+    QTest::newRow("down onto the last") << 0 << 2 << "bac";
+    QTest::newRow("up onto the first") << 2 << 0 << "cab";
+    QTest::newRow("onto itself") << 1 << 1 << "cba";
+}
+
+void TestOutlinePage::dragDropsBelowTheTarget()
+{
+    QFETCH(int, from);
+    QFETCH(int, onto);
+    QFETCH(QString, shown);
+    const int localBookId = bookjob::insertBook(0);
+    QList<int> ids;
+    for (const QString &text : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
+        ids << insertEntry(localBookId, 1, ids.size() + 1, text);
+    T_Book *book = bookjob::loadBook(localBookId);
+    QVERIFY(book);
+    controller()->addAllItem(book);
+    QList<QQuickItem *> cards;
+    for (int row = 0; row < 3; ++row) {
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = findItem(entryRow(ids.at(2 - row)), QStringLiteral("card"))) && card->height() > 0);
+        cards << card;
+    }
+    const QPoint start = centreOf(cards.at(from));
+    const QPoint end = centreOf(cards.at(onto));
+    const auto send = [](QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, page()->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(page(), &event);
+    };
+    // The dragged row follows the mouse only once the drag threshold is
+    // passed; the drop aims at the dragged row's top resting a little below
+    // the target row's top, past the 10 pixels that mean "above".
+    const int threshold = QGuiApplication::styleHints()->startDragDistance();
+    const QPoint past(0, onto < from ? 20 - threshold : 12 + threshold);
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    const int steps = 8;
+    for (int step = 1; step <= steps; ++step) {
+        send(QEvent::MouseMove, start + (end + past - start) * step / steps, Qt::LeftButton);
+        QTest::qWait(10);
+    }
+    send(QEvent::MouseButtonRelease, end + past, Qt::NoButton);
+
+    QString order;
+    const auto shownOrder = [&] {
+        order.clear();
+        for (int id : shownIds())
+            order += book->getOutline(id)->content;
+        return order;
+    };
+    QTRY_COMPARE(shownOrder(), shown);
+    for (const T_Outline *entry : qAsConst(book->outlines)) {
+        QCOMPARE(entry->moveLine, -1);
+        QCOMPARE(storedOrder(entry->localId), entry->orderNum);
+        // Each card still shows its own entry.
+        QTRY_COMPARE(editorOf(entry->localId)->property("text").toString(), entry->content);
+    }
 }
 
 void TestOutlinePage::statisticsCountsOutlineChanges()
