@@ -4,18 +4,15 @@
 // What the outline suites share: books of outline entries laid down in the
 // database and shown on the page, and the job rows read back.
 
-#include <QApplication>
 #include <QList>
 #include <QPair>
-#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWidget>
-#include <QTimer>
 
-#include <functional>
 
 #include "../manager/bookjobfixture.h"
 #include "jobqueuefixture.h"
+#include "modalanswer.h"
 #include "outline/coutlinecontroller.h"
 #include "outline/coutlinemodel.h"
 #include "outline/coutlinesortmodel.h"
@@ -118,23 +115,6 @@ inline QQuickItem *editorOf(int localId)
 inline QPoint centreOf(QQuickItem *target)
 {
     return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-}
-
-// Answers the next modal window of type T once it is up; the poll ends
-// itself when it answered.
-template <typename T>
-QTimer *answerModal(const std::function<void(T *)> &answer)
-{
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
-        auto *window = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!window)
-            return;
-        poll->deleteLater();
-        answer(window);
-    });
-    poll->start(20);
-    return poll;
 }
 
 }  // namespace outline

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QStyleHints>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include "common/helpers.h"
@@ -218,14 +218,7 @@ void TestOutlinePage::deleteQuestion()
     answerModal<RzMessageBox>([&](RzMessageBox *box) {
         asked = box->textLabel()->text();
         QCOMPARE(box->textLabel()->objectName(), QStringLiteral("RedContent"));
-        if (answer == QLatin1String("close")) {
-            box->close();
-            return;
-        }
-        for (QPushButton *button : box->findChildren<QPushButton *>()) {
-            if (button->text() == answer)
-                button->click();
-        }
+        clickAnswer(box, answer);
     });
     if (ticked) {
         controller()->checkAll(true);
