@@ -55,6 +55,7 @@ private slots:
     void typingStoresTheEntry();
     void emptyNewEntryLeavesWithoutQuestion();
     void leavingThePageKeepsTheNewEntry();
+    void clearedSavedEntryStays();
     void deleteQuestion_data();
     void deleteQuestion();
     void createTakesTheFilterType_data();
@@ -188,6 +189,23 @@ void TestOutlinePage::leavingThePageKeepsTheNewEntry()
     QTest::keyClick(page(), Qt::Key_Z);
     QTRY_COMPARE(rowsOfType(WriteJob_OutlineCreate), 1);
     QCOMPARE(book->outlines.at(0)->type, 2);
+}
+
+void TestOutlinePage::clearedSavedEntryStays()
+{
+    QList<int> ids;
+    T_Book *book = showBook({{1, 1}}, &ids);
+    QVERIFY(book);
+    QQuickItem *editor = nullptr;
+    QTRY_VERIFY((editor = editorOf(ids.at(0))));
+    editor->forceActiveFocus();
+    QVERIFY(waitEditing(ids.at(0)));
+    QTest::keyClick(page(), Qt::Key_Backspace);
+    leaveEditor();
+    QTRY_COMPARE(rowsOfType(WriteJob_OutlineUpdate), 1);
+    QCOMPARE(book->outlines.size(), 1);
+    QCOMPARE(book->outlines.at(0)->content, QString());
+    QVERIFY(entryRow(ids.at(0)));
 }
 
 void TestOutlinePage::deleteQuestion_data()

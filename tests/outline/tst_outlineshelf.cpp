@@ -6,6 +6,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include "../manager/localauthor.h"
 #include "manager/cqssmanager.h"
@@ -57,6 +58,7 @@ class TestOutlineShelf : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void refusedBookOpensNoOutline();
     void createOutlineStartsABookOutline();
     void ballFollowsThePanel();
 
@@ -73,6 +75,26 @@ void TestOutlineShelf::initTestCase()
     CQssManager::instance()->applyStyle(STYLE_LIGHT);
     QVERIFY(dbtest::clearBookTables());
     QVERIFY(CBookJobManager::instance()->loadBooks());
+}
+
+void TestOutlineShelf::refusedBookOpensNoOutline()
+{
+    Widget_Bookshelf *shelf = shownShelf();
+    QVERIFY(shelf);
+    Widget_BookShelfList *grid = shelf->getShelfContent()->bookList();
+    QSignalSpy tips(CUiManager::instance(), &CUiManager::sig_tipsShown);
+    // Without an author the job manager refuses the book.
+    CPublicManager::instance()->authorInfo.uid = 0;
+    answerModal<Dialog_CreateBook>([&](Dialog_CreateBook *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("Nobody's"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnConfirm"))->click();
+    });
+    triggerEntry(grid->delegate()->addMenu(), QStringLiteral("Create Outline"));
+    CPublicManager::instance()->authorInfo.uid = int(m_author.uid);
+    QCOMPARE(tips.size(), 1);
+    QCOMPARE(tips.at(0).at(0).toString(), QStringLiteral("Failed to add book"));
+    QVERIFY(!grid->outlinePanel());
+    QVERIFY(!controller()->currentBook());
 }
 
 void TestOutlineShelf::createOutlineStartsABookOutline()
