@@ -125,8 +125,24 @@ void TestOutlineDrawing::cards()
     editorOf(ids.at(1))->forceActiveFocus();
     QQuickItem *typeRow = findItem(entryRow(ids.at(1)), QStringLiteral("typeRow"));
     QTRY_VERIFY(typeRow->isVisible());
+    QTest::qWait(100);
+    const QPoint onCard = centreOf(findItem(entryRow(ids.at(1)), QStringLiteral("card")));
+    QTest::mousePress(page(), Qt::RightButton, {}, onCard);
+    QTest::mouseRelease(page(), Qt::RightButton, {}, onCard);
+    QTRY_VERIFY2(item(QStringLiteral("menu_copy")) && item(QStringLiteral("menu_copy"))->isVisible(),
+                 qPrintable(QStringLiteral("editing %1 at %2,%3").arg(typeRow->isVisible()).arg(onCard.x()).arg(onCard.y())));
     QTest::qWait(300);
     keep(screenshot(&m_host), QStringLiteral("outline_%1_editing").arg(sheet));
+    QTest::keyClick(page(), Qt::Key_Escape);
+
+    // The two popups of the header.
+    for (const QString &opener : {QStringLiteral("btnFilter"), QStringLiteral("bookName")}) {
+        QTest::mouseClick(page(), Qt::LeftButton, {}, centreOf(item(opener)));
+        QTest::qWait(300);
+        keep(screenshot(&m_host), QStringLiteral("outline_%1_%2").arg(sheet, opener));
+        QTest::keyClick(page(), Qt::Key_Escape);
+        QTest::qWait(100);
+    }
     QMetaObject::invokeMethod(page()->rootObject(), "dropFocus");
     QTRY_VERIFY(!typeRow->isVisible());
 

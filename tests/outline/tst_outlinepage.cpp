@@ -56,6 +56,7 @@ private slots:
     void emptyNewEntryLeavesWithoutQuestion();
     void leavingThePageKeepsTheNewEntry();
     void clearedSavedEntryStays();
+    void contextMenuSelectsAll();
     void deleteQuestion_data();
     void deleteQuestion();
     void createTakesTheFilterType_data();
@@ -206,6 +207,27 @@ void TestOutlinePage::clearedSavedEntryStays()
     QCOMPARE(book->outlines.size(), 1);
     QCOMPARE(book->outlines.at(0)->content, QString());
     QVERIFY(entryRow(ids.at(0)));
+}
+
+void TestOutlinePage::contextMenuSelectsAll()
+{
+    const int localBookId = bookjob::insertBook(0);
+    const int id = insertEntry(localBookId, 3, 1, QStringLiteral("the whole line"));
+    controller()->addAllItem(bookjob::loadBook(localBookId));
+    QQuickItem *editor = nullptr;
+    QTRY_VERIFY((editor = editorOf(id)));
+    editor->forceActiveFocus();
+    QVERIFY(waitEditing(id));
+    QQuickItem *card = findItem(entryRow(id), QStringLiteral("card"));
+    QTest::mousePress(page(), Qt::RightButton, {}, centreOf(card));
+    QTest::mouseRelease(page(), Qt::RightButton, {}, centreOf(card));
+    QQuickItem *all = nullptr;
+    QTRY_VERIFY((all = findItem(page()->quickWindow()->contentItem(), QStringLiteral("menu_selectAll")))
+                && all->isVisible());
+    QTest::mouseClick(page(), Qt::LeftButton, {}, centreOf(all));
+    QTRY_COMPARE(editor->property("selectedText").toString(), QStringLiteral("the whole line"));
+    QTRY_VERIFY(!all->isVisible());
+    QVERIFY(editor->hasActiveFocus());
 }
 
 void TestOutlinePage::deleteQuestion_data()

@@ -144,8 +144,9 @@ Item {
         y: 6 * row.s
         z: 2
         visible: row.editing
+        // Built only while editing: a long list keeps its rows light.
         Repeater {
-            model: [1, 2, 3, 4]
+            model: row.editing ? [1, 2, 3, 4] : []
             Button_1 {
                 objectName: "type_" + modelData
                 width: row.width / 4
@@ -315,31 +316,35 @@ Item {
             }
         }
 
-        IconButton {
-            objectName: "btnExpandItem"
+        Loader {
             anchors.top: parent.top
             anchors.topMargin: 16 * row.s
             anchors.right: parent.right
             anchors.rightMargin: 4 * row.s
-            iconSize: Qt.size(16 * row.s, 16 * row.s)
-            visible: row.multiLine && !row.editing && !page.selecting
-            checked: row.expanded
-            defaultIcon: "qrc:/image/btn_list_expand.svg"
-            checkedIcon: "qrc:/image/btn_list_contract.svg"
-            onBtnClicked: outlineCtr.expand(model.localId, !row.expanded)
+            active: row.multiLine && !row.editing && !page.selecting
+            sourceComponent: IconButton {
+                objectName: "btnExpandItem"
+                iconSize: Qt.size(16 * row.s, 16 * row.s)
+                checked: row.expanded
+                defaultIcon: "qrc:/image/btn_list_expand.svg"
+                checkedIcon: "qrc:/image/btn_list_contract.svg"
+                onBtnClicked: outlineCtr.expand(model.localId, !row.expanded)
+            }
         }
-        IconButton {
-            objectName: "btnTick"
+        Loader {
             anchors.top: parent.top
             anchors.topMargin: 16 * row.s
             anchors.right: parent.right
             anchors.rightMargin: 4 * row.s
-            iconSize: Qt.size(16 * row.s, 16 * row.s)
-            visible: page.selecting
-            checked: row.ticked
-            defaultIcon: "qrc:/image/btn_unchecked.svg"
-            checkedIcon: "qrc:/image/btn_checked.svg"
-            onBtnClicked: outlineCtr.check(model.localId, !row.ticked)
+            active: page.selecting
+            sourceComponent: IconButton {
+                objectName: "btnTick"
+                iconSize: Qt.size(16 * row.s, 16 * row.s)
+                checked: row.ticked
+                defaultIcon: "qrc:/image/btn_unchecked.svg"
+                checkedIcon: "qrc:/image/btn_checked.svg"
+                onBtnClicked: outlineCtr.check(model.localId, !row.ticked)
+            }
         }
 
         Rectangle {
@@ -351,26 +356,32 @@ Item {
             radius: 8
             color: card.color
             visible: row.editing
-            IconButton {
-                id: saveButton
-                objectName: "btnSave"
-                anchors.right: parent.right
-                anchors.rightMargin: 20 * row.s
-                anchors.verticalCenter: parent.verticalCenter
-                iconSize: Qt.size(20 * row.s, 20 * row.s)
-                defaultIcon: "qrc:/image/btn_save.svg"
-                hoverIcon: "qrc:/image/btn_save_hover.svg"
-                onBtnClicked: page.dropFocus()
-            }
-            IconButton {
-                objectName: "btnDeleteItem"
-                anchors.right: saveButton.left
-                anchors.rightMargin: 10 * row.s
-                anchors.verticalCenter: parent.verticalCenter
-                iconSize: Qt.size(20 * row.s, 20 * row.s)
-                defaultIcon: "qrc:/image/btn_delete.svg"
-                hoverIcon: "qrc:/image/btn_delete_hover.svg"
-                onBtnClicked: outlineCtr.remove(model.localId)
+            Loader {
+                anchors.fill: parent
+                active: row.editing
+                sourceComponent: Item {
+                    IconButton {
+                        id: saveButton
+                        objectName: "btnSave"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 20 * row.s
+                        anchors.verticalCenter: parent.verticalCenter
+                        iconSize: Qt.size(20 * row.s, 20 * row.s)
+                        defaultIcon: "qrc:/image/btn_save.svg"
+                        hoverIcon: "qrc:/image/btn_save_hover.svg"
+                        onBtnClicked: page.dropFocus()
+                    }
+                    IconButton {
+                        objectName: "btnDeleteItem"
+                        anchors.right: saveButton.left
+                        anchors.rightMargin: 10 * row.s
+                        anchors.verticalCenter: parent.verticalCenter
+                        iconSize: Qt.size(20 * row.s, 20 * row.s)
+                        defaultIcon: "qrc:/image/btn_delete.svg"
+                        hoverIcon: "qrc:/image/btn_delete_hover.svg"
+                        onBtnClicked: outlineCtr.remove(model.localId)
+                    }
+                }
             }
         }
 
@@ -400,38 +411,53 @@ Item {
         }
     }
 
-    Popup {
+    // Made on the first right press: most cards never open it.
+    Loader {
         id: contextMenu
-        objectName: "contextMenu"
-        width: 92 * row.s
-        height: 112 * row.s
-        padding: 6 * row.s
-        background: Rectangle {
-            radius: 6 * row.s
-            color: COutline.getMenuColor(page.theme)
-        }
+        active: false
         function openAt(point) {
-            x = point.x
-            y = point.y
-            open()
+            active = true
+            item.openAt(point)
         }
-        contentItem: Column {
-            Repeater {
-                model: [["全选", "selectAll"], ["复制", "copy"], ["粘贴", "paste"], ["剪切", "cut"]]
-                Button_1 {
-                    width: contextMenu.width - 12 * row.s
-                    height: 25 * row.s
-                    font.pixelSize: 12 * row.s
-                    bdRadius: 0
-                    bgColor: COutline.getMenuColor(page.theme)
-                    bgColorH: COutline.getMenuBgHColor(page.theme)
-                    textColor: COutline.getMenuTextColor(page.theme)
-                    textColorH: COutline.getMenuTextColor(page.theme)
-                    textColorD: COutline.getMenuTextColor(page.theme)
-                    text: modelData[0]
-                    onBtnClicked: {
-                        editor[modelData[1]]()
-                        contextMenu.close()
+        function close() {
+            if (item)
+                item.close()
+        }
+        sourceComponent: Popup {
+            id: menu
+            objectName: "contextMenu"
+            parent: row
+            width: 92 * row.s
+            height: 112 * row.s
+            padding: 6 * row.s
+            background: Rectangle {
+                radius: 6 * row.s
+                color: COutline.getMenuColor(page.theme)
+            }
+            function openAt(point) {
+                x = point.x
+                y = point.y
+                open()
+            }
+            contentItem: Column {
+                Repeater {
+                    model: [["全选", "selectAll"], ["复制", "copy"], ["粘贴", "paste"], ["剪切", "cut"]]
+                    Button_1 {
+                        objectName: "menu_" + modelData[1]
+                        width: menu.width - 12 * row.s
+                        height: 25 * row.s
+                        font.pixelSize: 12 * row.s
+                        bdRadius: 0
+                        bgColor: COutline.getMenuColor(page.theme)
+                        bgColorH: COutline.getMenuBgHColor(page.theme)
+                        textColor: COutline.getMenuTextColor(page.theme)
+                        textColorH: COutline.getMenuTextColor(page.theme)
+                        textColorD: COutline.getMenuTextColor(page.theme)
+                        text: modelData[0]
+                        onBtnClicked: {
+                            editor[modelData[1]]()
+                            menu.close()
+                        }
                     }
                 }
             }
