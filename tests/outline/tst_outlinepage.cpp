@@ -1,14 +1,17 @@
 #include "testmain.h"
 
 #include <QGuiApplication>
+#include <QFile>
 #include <QLabel>
 #include <QStyleHints>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include "common/helpers.h"
 #include "db/corvanedb.h"
+#include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
 #include "outlinefixture.h"
 #include "ui/common/rzmessagebox.h"
@@ -65,6 +68,7 @@ private slots:
     void bookPickerHeight_data();
     void bookPickerHeight();
     void selectionBar();
+    void skinChangeRethemesThePage();
     void dragDropsBelowTheTarget_data();
     void dragDropsBelowTheTarget();
     void statisticsCountsOutlineChanges();
@@ -374,8 +378,35 @@ void TestOutlinePage::selectionBar()
     QTRY_COMPARE(controller()->checkState(), 0);
     QVERIFY(!exporting->isEnabled());
 
+    // The export of the ticked entry.
+    controller()->check(ids.at(1), true);
+    QTRY_VERIFY(exporting->isEnabled());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("outline.txt"));
+    model()->setFileChooser([&](const QString &) { return path; });
+    QTest::mouseClick(page(), Qt::LeftButton, {}, centreOf(exporting));
+    QTRY_VERIFY(QFile::exists(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("----------情节大纲----------\nx"));
+
     QTest::mouseClick(page(), Qt::LeftButton, {}, centreOf(item(QStringLiteral("btnDone"))));
     QTRY_VERIFY(item(QStringLiteral("normalBar"))->isVisible());
+}
+
+void TestOutlinePage::skinChangeRethemesThePage()
+{
+    QVERIFY(showBook({}));
+    QQuickItem *header = item(QStringLiteral("header"));
+    const QList<std::tuple<int, QString, QColor>> skins = {{STYLE_LIGHT, QStringLiteral("light"), QColor("#51A8FF")},
+                                                           {STYLE_DARK, QStringLiteral("dark"), QColor("#464646")}};
+    for (const auto &skin : skins) {
+        CQssManager::instance()->setQssStyle(std::get<0>(skin), QStringLiteral(":/res/qss/%1.qss").arg(std::get<1>(skin)));
+        CQssManager::instance()->applyStyle(std::get<0>(skin));
+        QCOMPARE(controller()->getTheme(), COutlineController::themeOf(std::get<0>(skin)));
+        emit CUiManager::instance()->sig_changeSkin();
+        QTRY_COMPARE(header->property("color").value<QColor>(), std::get<2>(skin));
+    }
 }
 
 void TestOutlinePage::dragDropsBelowTheTarget_data()
@@ -407,24 +438,33 @@ void TestOutlinePage::dragDropsBelowTheTarget()
         QTRY_VERIFY((card = findItem(entryRow(ids.at(2 - row)), QStringLiteral("card"))) && card->height() > 0);
         cards << card;
     }
-    const QPoint start = centreOf(cards.at(from));
-    const QPoint end = centreOf(cards.at(onto));
+    // The rows laid out one below the other before the mouse goes down.
+    QTRY_VERIFY(cards.at(0)->parentItem()->y() < cards.at(1)->parentItem()->y()
+                && cards.at(1)->parentItem()->y() < cards.at(2)->parentItem()->y());
+    QTest::qWait(50);
     const auto send = [](QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, page()->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QMouseEvent event(type, at, page()->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
         QApplication::sendEvent(page(), &event);
     };
     // The dragged row follows the mouse only once the drag threshold is
-    // passed; the drop aims at the dragged row's top resting a little below
-    // the target row's top, past the 10 pixels that mean "above".
-    const int threshold = QGuiApplication::styleHints()->startDragDistance();
-    const QPoint past(0, onto < from ? 20 - threshold : 12 + threshold);
-    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    // passed, so the first step just passes it. The drop puts the dragged
+    // row's top 20 pixels below the target row's top, past the 10 pixels
+    // that mean "above".
+    const int sign = onto < from ? -1 : 1;
+    const int lag = QGuiApplication::styleHints()->startDragDistance() + 1;
+    const QPoint start = centreOf(cards.at(from));
+    const int rowShift = int(cards.at(onto)->parentItem()->y() - cards.at(from)->parentItem()->y()) + 20;
+    const QPoint end = start + QPoint(0, rowShift + sign * lag);
+    // Through QTest, so that presses of neighbouring rows never read as a
+    // double click.
+    QTest::mousePress(page(), Qt::LeftButton, {}, start);
+    send(QEvent::MouseMove, start + QPoint(0, sign * lag), Qt::LeftButton);
     const int steps = 8;
     for (int step = 1; step <= steps; ++step) {
-        send(QEvent::MouseMove, start + (end + past - start) * step / steps, Qt::LeftButton);
+        send(QEvent::MouseMove, start + QPoint(0, sign * lag) + QPoint(0, rowShift) * step / steps, Qt::LeftButton);
         QTest::qWait(10);
     }
-    send(QEvent::MouseButtonRelease, end + past, Qt::NoButton);
+    QTest::mouseRelease(page(), Qt::LeftButton, {}, end);
 
     QString order;
     const auto shownOrder = [&] {

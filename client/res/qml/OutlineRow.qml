@@ -21,10 +21,19 @@ Item {
 
     height: Math.min(editor.height, 298 * s) + 12 * s + (editing ? 22 * s : 0)
 
-    onSavedChanged: openTimer.restart()
+    // The local id the row last saw; undefined until the row has its entry.
+    property var knownId
+    readonly property var entryId: model.localId
+    onEntryIdChanged: {
+        var was = knownId
+        knownId = entryId
+        if (was !== undefined && entryId !== undefined && (was > 0) !== (entryId > 0))
+            openTimer.restart()
+    }
     Component.onCompleted: {
+        knownId = entryId
         card.visible = saved
-        if (!saved)
+        if (entryId === 0)
             openTimer.start()
     }
 
