@@ -186,16 +186,16 @@ void COutlineModel::deleteCheckedItems()
         return;
     beginResetModel();
     QList<T_Outline *> kept;
-    for (T_Outline *entry : qAsConst(m_book->outlines)) {
-        if (!entry->isChecked) {
-            kept.append(entry);
-            continue;
-        }
-        // The job manager sends nothing for the unsaved entry.
+    QList<T_Outline *> ticked;
+    for (T_Outline *entry : qAsConst(m_book->outlines))
+        (entry->isChecked ? ticked : kept).append(entry);
+    // The job manager looks each entry up in the book's list, so every
+    // request goes out while the list still holds only living entries.
+    // It sends nothing for the unsaved entry.
+    for (const T_Outline *entry : qAsConst(ticked))
         sendDelete(entry);
-        delete entry;
-    }
     m_book->outlines = kept;
+    qDeleteAll(ticked);
     endResetModel();
 }
 

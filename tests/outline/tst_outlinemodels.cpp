@@ -4,74 +4,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "../manager/bookjobfixture.h"
-#include "jobqueuefixture.h"
+#include "outlinefixture.h"
 #include "manager/cqssmanager.h"
 #include "outline/coutlinecontroller.h"
 #include "outline/coutlinemodel.h"
 #include "outline/coutlinesortmodel.h"
 
-namespace {
-
-COutlineController *controller()
-{
-    return COutlineController::instance();
-}
-
-COutlineModel *model()
-{
-    return controller()->model();
-}
-
-int insertEntry(int localBookId, int type, int orderNum, const QString &content = QStringLiteral("x"))
-{
-    return bookjob::insertRow(
-        QStringLiteral("insert into tb_outline(localBookId,bookId,outlineId,type,title,content,orderNum) "
-                       "values(%1,0,0,%2,'','%3',%4)")
-            .arg(localBookId)
-            .arg(type)
-            .arg(content)
-            .arg(orderNum));
-}
-
-// A book with one entry per (type, orderNum) pair, read into the store and
-// shown on the page; the local ids come back in the pairs' order.
-T_Book *showBook(const QList<QPair<int, int>> &entries, QList<int> *ids = nullptr)
-{
-    const int localBookId = bookjob::insertBook(0);
-    for (const auto &entry : entries) {
-        const int id = insertEntry(localBookId, entry.first, entry.second);
-        if (ids)
-            ids->append(id);
-    }
-    T_Book *book = bookjob::loadBook(localBookId);
-    controller()->addAllItem(book);
-    return book;
-}
-
-QList<int> shownIds()
-{
-    QList<int> ids;
-    const COutlineSortModel *proxy = controller()->sortModel();
-    for (int row = 0; row < proxy->rowCount(); ++row)
-        ids << proxy->index(row, 0).data(COutlineModel::LocalIdRole).toInt();
-    return ids;
-}
-
-int rowsOfType(int jobType)
-{
-    int count = 0;
-    for (const T_JobData &row : bookjob::jobRows())
-        count += row.jobType == jobType ? 1 : 0;
-    return count;
-}
-
-int storedOrder(int localId)
-{
-    return dbtest::scalar(QStringLiteral("select orderNum from tb_outline where localId = %1").arg(localId)).toInt();
-}
-
-}
+using namespace outline;
 
 class TestOutlineModels : public QObject
 {

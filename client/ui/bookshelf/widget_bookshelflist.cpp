@@ -15,6 +15,7 @@
 #include "manager/cbookjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
+#include "outline/coutlinecontroller.h"
 #include "remote/apirecords_books.h"
 #include "ui/bookshelf/cbooklistdelegate.h"
 #include "ui/bookshelf/cbooklistmodel.h"
@@ -117,6 +118,10 @@ void Widget_BookShelfList::connectDelegate()
     connect(m_delegate, &CBookListDelegate::sig_delete, this, &Widget_BookShelfList::deleteBook);
     connect(m_delegate, &CBookListDelegate::sig_create, this, &Widget_BookShelfList::createBook);
     connect(m_delegate, &CBookListDelegate::sig_import, this, &Widget_BookShelfList::importBook);
+    connect(m_delegate, &CBookListDelegate::sig_outlinOpen, this, qOverload<int>(&Widget_BookShelfList::showOutline));
+    connect(m_delegate, &CBookListDelegate::sig_outlinCreate, this, &Widget_BookShelfList::createOutlineBook);
+    connect(COutlineController::instance(), &COutlineController::hideBall, this, &Widget_BookShelfList::showBall);
+    connect(m_ball, &QPushButton::clicked, this, &Widget_BookShelfList::reopenOutline);
 }
 
 void Widget_BookShelfList::initData()
@@ -158,6 +163,56 @@ void Widget_BookShelfList::refreshRows()
 
 void Widget_BookShelfList::hideOutline()
 {
+    if (m_outline)
+        m_outline->close();
+    m_ball->hide();
+}
+
+void Widget_BookShelfList::showOutline(int localBookId)
+{
+    if (localBookId < 1)
+        return;
+    if (T_Book *book = m_store->getBook(localBookId))
+        showOutline(book);
+}
+
+void Widget_BookShelfList::showOutline(T_Book *book)
+{
+    COutlineController *outline = COutlineController::instance();
+    m_outline = outline->widget();
+    if (m_outline) {
+        outline->addAllItem(book);
+        m_outline->setParent(this);
+        placeOutline();
+        m_outline->show();
+        m_outline->activateWindow();
+    }
+    if (m_ball->isVisible())
+        m_ball->hide();
+}
+
+void Widget_BookShelfList::placeOutline()
+{
+    if (!m_outline)
+        return;
+    m_outline->move(width() - px(362), 0);
+    COutlineController::instance()->setHeight(height());
+}
+
+void Widget_BookShelfList::showBall()
+{
+    if (!CUiManager::instance()->isBookshelfMode())
+        return;
+    m_ball->show();
+    m_ball->raise();
+}
+
+void Widget_BookShelfList::reopenOutline()
+{
+    if (m_outline) {
+        m_outline->show();
+        m_outline->raise();
+    }
     m_ball->hide();
 }
 
@@ -175,18 +230,36 @@ void Widget_BookShelfList::exportBook(int localBookId)
         CBookJobManager::instance()->books_export(book);
 }
 
-void Widget_BookShelfList::createBook()
+T_Book *Widget_BookShelfList::addBookFromDialog(const QString &title)
 {
     Dialog_CreateBook dialog(this);
     dialog.setCoverModel(m_covers);
+    if (!title.isEmpty())
+        dialog.setTitle(title);
     if (dialog.exec() != QDialog::Accepted)
-        return;
+        return nullptr;
     const int now = int(serverNow());
     TC_Books_AddBook request(dialog.bookName(), now, now, dialog.coverUrl());
     request.localCover = dialog.coverPath();
     CBookJobManager::instance()->books_add(request, false);
-    if (!m_store->getBook(request.custom.localBookId))
+    T_Book *book = m_store->getBook(request.custom.localBookId);
+    if (!book)
         CUiManager::instance()->showErrorTips(tr("Failed to add book"), kTipsMs);
+    return book;
+}
+
+void Widget_BookShelfList::createBook()
+{
+    addBookFromDialog(QString());
+}
+
+void Widget_BookShelfList::createOutlineBook()
+{
+    T_Book *book = addBookFromDialog(QStringLiteral("创建大纲"));
+    if (!book)
+        return;
+    showOutline(book);
+    COutlineController::instance()->create(1);
 }
 
 void Widget_BookShelfList::deleteBook(int localBookId, const QString &bookName, int index)
@@ -238,6 +311,7 @@ bool Widget_BookShelfList::eventFilter(QObject *watched, QEvent *event)
 void Widget_BookShelfList::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placeOutline();
     m_ball->move(width() - m_ball->width() / 2, px(16));
     m_recycle->move(width() - m_recycle->width() - px(20), px(10));
 }

@@ -1,6 +1,7 @@
 #ifndef WIDGET_BOOKSHELFLIST_H
 #define WIDGET_BOOKSHELFLIST_H
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -46,6 +47,10 @@ public:
     void importBook();
     void exportBook(int localBookId);
     void openBook(int localBookId);
+    // The outline side panel with the book's entries.
+    void showOutline(int localBookId);
+    // A new book whose panel opens with a book-outline entry ready for typing.
+    void createOutlineBook();
 
     static void setImportFileChooser(const ImportFileChooser &chooser);
     // The system covers of the folder, "notebook.png" left out, by name.
@@ -56,6 +61,7 @@ public:
     CBookListDelegate *delegate() const { return m_delegate; }
     QStringListModel *coverModel() const { return m_covers; }
     QPushButton *outlineBall() const { return m_ball; }
+    QWidget *outlinePanel() const { return m_outline; }
     CIconButton *recycleButton() const { return m_recycle; }
 
 signals:
@@ -70,6 +76,12 @@ private:
     void buildForm();
     void connectDelegate();
     void slideBall(const QPoint &to);
+    // The book the create-book dialog with that title made; null otherwise.
+    T_Book *addBookFromDialog(const QString &title);
+    void showOutline(T_Book *book);
+    void placeOutline();
+    void showBall();
+    void reopenOutline();
     int px(double value) const { return int(value * m_scale); }
 
     CPublicManager *m_store = nullptr;
@@ -78,6 +90,7 @@ private:
     CBookListModel *m_model = nullptr;
     CBookListDelegate *m_delegate = nullptr;
     QStringListModel *m_covers = nullptr;
+    QPointer<QWidget> m_outline;
     QPushButton *m_ball = nullptr;
     QPropertyAnimation *m_ballSlide = nullptr;
     CIconButton *m_recycle = nullptr;

@@ -20,6 +20,7 @@
 #include "manager/cjobmanager.h"
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
+#include "modalanswer.h"
 #include "remote/apirecords_books.h"
 #include "statefulwritingservice.h"
 #include "ui/bookshelf/bookshelf_book.h"
@@ -39,21 +40,6 @@ using namespace bookjob;
 namespace {
 const QString kPhone = QStringLiteral("13800000002");
 const QString kPassword = QStringLiteral("password-2");
-
-// Answers the next modal window of type T once it is up.
-template <typename T>
-void answerModal(const std::function<void(T *)> &answer)
-{
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
-        auto *window = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!window)
-            return;
-        poll->deleteLater();
-        answer(window);
-    });
-    poll->start(20);
-}
 
 void writeCover(const QString &path, const QColor &colour)
 {
@@ -276,14 +262,7 @@ void TestBookshelfService::deleteAsks()
     QString asked;
     answerModal<RzMessageBox>([&](RzMessageBox *box) {
         asked = box->textLabel()->text();
-        if (answer == QLatin1String("close")) {
-            box->close();
-            return;
-        }
-        for (QPushButton *button : box->findChildren<QPushButton *>()) {
-            if (button->text() == answer)
-                button->click();
-        }
+        clickAnswer(box, answer);
     });
     grid.deleteBook(localId, QStringLiteral("book"), 0);
     QCOMPARE(asked, QStringLiteral("Are you sure to delete book?"));
