@@ -27,6 +27,7 @@ public:
     // The page around the text: the sides beside the viewport, the top and
     // bottom as the part of the document's fixed blank ends that scrolling
     // shows. None of it is an edit, so the author's undo history is kept.
+    // A replaced or cleared text lacks the blank ends until this runs again.
     void setPageMargins(double side, double top, double bottom);
     QMargins sideMargins() const { return viewportMargins(); }
     // The height of the page as the author sees it: text and shown ends.

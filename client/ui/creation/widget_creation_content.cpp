@@ -74,20 +74,20 @@ QColor shadeOf(const StyleColours &entry, Shade shade)
     return QColor(entry.normal);
 }
 
-// Clears the face properties of a character format; false when it had none.
-bool withoutOwnFont(QTextCharFormat &format)
+// Clears the face properties of a character format; true when the text it
+// formats was drawn in another face than the default one.
+bool dropFace(QTextCharFormat &format, const QFont &face)
 {
     static const QTextFormat::Property faces[] = {
         QTextFormat::FontFamily,    QTextFormat::FontFamilies, QTextFormat::FontPointSize,
         QTextFormat::FontPixelSize, QTextFormat::FontWeight,   QTextFormat::FontItalic,
         QTextFormat::FontUnderline, QTextFormat::TextUnderlineStyle,
     };
-    bool had = false;
-    for (const QTextFormat::Property face : faces) {
-        had = had || format.hasProperty(face);
-        format.clearProperty(face);
-    }
-    return had;
+    // QFont's own comparison also weighs request details that draw alike.
+    const bool other = format.font().resolve(face).toString() != face.toString();
+    for (const QTextFormat::Property property : faces)
+        format.clearProperty(property);
+    return other;
 }
 
 QColor styleColour(int style, Shade shade)
@@ -368,9 +368,10 @@ void Widget_Creation_Content::applyFont()
     bar->setValue(scrolled);
 }
 
-// Text that carries a face of its own would not follow the default font.
-// Dropping it is an edit made with recording off, which clears the undo
-// history; a chapter loaded as plain text never carries one.
+// Text that carries a face of its own (a replacement, say) would not follow
+// the default font. Only where that face differs from the default is it
+// dropped: an edit made with recording off, which clears the undo history.
+// A chapter loaded as plain text never carries one.
 void Widget_Creation_Content::dropOwnFonts()
 {
     QTextDocument *document = m_textEdit->document();
@@ -380,7 +381,7 @@ void Widget_Creation_Content::dropOwnFonts()
         for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
             const QTextFragment fragment = piece.fragment();
             QTextCharFormat format = fragment.charFormat();
-            if (!withoutOwnFont(format))
+            if (!dropFace(format, m_font))
                 continue;
             if (recording)
                 document->setUndoRedoEnabled(recording = false);
@@ -392,7 +393,7 @@ void Widget_Creation_Content::dropOwnFonts()
     if (!recording)
         document->setUndoRedoEnabled(true);
     QTextCharFormat typing = m_textEdit->currentCharFormat();
-    if (withoutOwnFont(typing))
+    if (dropFace(typing, m_font))
         m_textEdit->setCurrentCharFormat(typing);
 }
 

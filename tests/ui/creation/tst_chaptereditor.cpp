@@ -94,18 +94,30 @@ PageState pageState(const Widget_Creation_Content &editor)
     return {edit->sideMargins(), editor.topMargin(), editor.bottomMargin(), edit->document()->defaultFont()};
 }
 
-// Some character of the text has a face of its own, which a change of the
-// default font would not reach.
-bool carriesOwnFace(const QTextDocument *document)
+// Some character of the text is drawn in another face than the default.
+bool carriesOtherFace(const QTextDocument *document)
 {
+    const QFont face = document->defaultFont();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
-            const QTextCharFormat format = piece.fragment().charFormat();
-            if (format.hasProperty(QTextFormat::FontWeight) || format.hasProperty(QTextFormat::FontPointSize))
+            if (piece.fragment().charFormat().font().resolve(face).toString() != face.toString())
                 return true;
         }
     }
     return false;
+}
+
+// The first word in the size and family of the moment, as a replacement
+// puts its text in; not part of the author's history.
+void giveOwnFace(QTextDocument *document)
+{
+    QTextCharFormat own;
+    own.setFontPointSize(conf().fontSize);
+    own.setFontFamily(conf().fontFamily);
+    QTextCursor word(document);
+    word.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    word.mergeCharFormat(own);
+    document->clearUndoRedoStacks();
 }
 
 enum class Trigger { Resize, Centring, FocusOn, FocusOff, Bold, BottomMargin };
@@ -152,6 +164,7 @@ private slots:
     void layoutKeepsUndoHistory();
     void spacingChangeIsNeverUndone();
     void sidesActOnTheText();
+    void sizeReachesWordsOfTheirOwnFace();
     void focusModeCentresFirstLine();
     void focusColoursPerTheme_data();
     void focusColoursPerTheme();
@@ -479,24 +492,29 @@ void TestChapterEditor::layoutKeepsUndoHistory_data()
 {
     QTest::addColumn<int>("trigger");
     QTest::addColumn<int>("focusing");
-    QTest::newRow("resize") << int(Trigger::Resize) << 0;
-    QTest::newRow("resize, focus mode") << int(Trigger::Resize) << 1;
-    QTest::newRow("centring toggle") << int(Trigger::Centring) << 0;
-    QTest::newRow("focus mode on") << int(Trigger::FocusOn) << 0;
-    QTest::newRow("focus mode off") << int(Trigger::FocusOff) << 1;
-    QTest::newRow("bold, writing settings applied") << int(Trigger::Bold) << 0;
-    QTest::newRow("bottom margin edited") << int(Trigger::BottomMargin) << 0;
+    QTest::addColumn<bool>("ownFace");
+    QTest::newRow("resize") << int(Trigger::Resize) << 0 << false;
+    QTest::newRow("resize, focus mode") << int(Trigger::Resize) << 1 << false;
+    QTest::newRow("centring toggle") << int(Trigger::Centring) << 0 << false;
+    QTest::newRow("focus mode on") << int(Trigger::FocusOn) << 0 << false;
+    QTest::newRow("focus mode off") << int(Trigger::FocusOff) << 1 << false;
+    QTest::newRow("bold, writing settings applied") << int(Trigger::Bold) << 0 << false;
+    QTest::newRow("bold over a word in a face of its own") << int(Trigger::Bold) << 0 << true;
+    QTest::newRow("bottom margin edited") << int(Trigger::BottomMargin) << 0 << false;
 }
 
 void TestChapterEditor::layoutKeepsUndoHistory()
 {
     QFETCH(int, trigger);
     QFETCH(int, focusing);
+    QFETCH(bool, ownFace);
     conf().isIndent = 0;
     conf().isCenter = 1;
     conf().isFocusing = focusing;
     showFirst();
     Creation_TextEdit *edit = m_editor->getTextEdit();
+    if (ownFace)
+        giveOwnFace(edit->document());
     edit->moveCursor(QTextCursor::End);
     QTest::keyClicks(edit, QStringLiteral("ab"));
     edit->moveCursor(QTextCursor::Start);
@@ -530,7 +548,8 @@ void TestChapterEditor::layoutKeepsUndoHistory()
     }
     const PageState after = pageState(*m_editor);
     QVERIFY(!(after == before));
-    QVERIFY(!carriesOwnFace(edit->document()));
+    QCOMPARE(after.face.bold(), isFlagSet(conf().isBlod));
+    QVERIFY(!carriesOtherFace(edit->document()));
 
     QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(edit->toPlainText(), QStringLiteral("text 1ab"));
@@ -561,6 +580,18 @@ void TestChapterEditor::spacingChangeIsNeverUndone()
     QCOMPARE(changed, loaded * 2);
     QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(edit->document()->firstBlock().blockFormat().lineHeight(), changed);
+}
+
+void TestChapterEditor::sizeReachesWordsOfTheirOwnFace()
+{
+    showFirst();
+    Creation_TextEdit *edit = m_editor->getTextEdit();
+    giveOwnFace(edit->document());
+    QVERIFY(CMessageDispatcher::Instance()->PostRzMessage(MsgFontSize, QStringLiteral("20")));
+    QCOMPARE(edit->document()->defaultFont().pointSize(), 20);
+    QVERIFY(!carriesOtherFace(edit->document()));
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    QVERIFY(!carriesOtherFace(edit->document()));
 }
 
 // The sides lie outside the viewport but are still the page: a click there
