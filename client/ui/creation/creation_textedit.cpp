@@ -83,6 +83,9 @@ Creation_TextEdit::Creation_TextEdit(QWidget *parent)
     m_vscroll = new Createtion_TextEdit_VScroll(nullptr);
     setVerticalScrollBar(m_vscroll);
     m_blankEnd = blankEndHeight();
+    // The sides beside the viewport are the page too.
+    setCursor(Qt::IBeamCursor);
+    m_vscroll->setCursor(Qt::ArrowCursor);
 }
 
 void Creation_TextEdit::setPageMargins(double side, double top, double bottom)
