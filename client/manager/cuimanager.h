@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTextFormat>
 
 #include "remote/apirecords_account.h"
 #include "remote/apirecords_update.h"
@@ -19,6 +20,7 @@ class QEvent;
 class QKeyEvent;
 class QMenu;
 class QSystemTrayIcon;
+class QTextDocument;
 class QTextEdit;
 class QTimer;
 class QWidget;
@@ -121,6 +123,10 @@ public:
     void normalizeParagraphs(const QString &text, QString &out) const;
     static void formatParagraphs(const QString &text, QString &out, bool indent, bool blankLine);
     void setLineSpacing(int fontSize, QTextEdit *edit, double spacing) const;
+    // The line height and paragraph gap that setLineSpacing gives every block.
+    QTextBlockFormat lineSpacingFormat(int fontSize, double spacing) const;
+    // Every block of the document already carries that spacing.
+    bool hasLineSpacing(const QTextDocument *document, int fontSize, double spacing) const;
     static void setAppFont();
 
     // The chapter open in the writing window; a database failure reaches

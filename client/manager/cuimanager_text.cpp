@@ -115,26 +115,45 @@ void CUiManager::formatParagraphs(const QString &text, QString &out, bool indent
     out = joinParagraphs(text, indent, blankLine, false);
 }
 
+QTextBlockFormat CUiManager::lineSpacingFormat(int fontSize, double spacing) const
+{
+    const T_CreationConf &settings = m_store->userConf.creation;
+    QFont font = QApplication::font();
+    font.setFamily(settings.fontFamily);
+    font.setPointSize(fontSize);
+    const double height = QFontMetricsF(font).height() * spacing;
+    QTextBlockFormat format;
+    format.setLineHeight(height, QTextBlockFormat::LineDistanceHeight);
+    format.setTopMargin(settings.isGridding != 0 ? 0.0 : height * kParagraphGap);
+    return format;
+}
+
+bool CUiManager::hasLineSpacing(const QTextDocument *document, int fontSize, double spacing) const
+{
+    const QTextBlockFormat wanted = lineSpacingFormat(fontSize, spacing);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        if (format.lineHeightType() != wanted.lineHeightType() || format.lineHeight() != wanted.lineHeight()
+            || format.topMargin() != wanted.topMargin())
+            return false;
+    }
+    return true;
+}
+
 // One edit block for the whole document: the layout runs once, not once per
 // paragraph, which keeps opening a long chapter fast.
 void CUiManager::setLineSpacing(int fontSize, QTextEdit *edit, double spacing) const
 {
     if (!edit)
         return;
-    const T_CreationConf &settings = m_store->userConf.creation;
-    QFont font = QApplication::font();
-    font.setFamily(settings.fontFamily);
-    font.setPointSize(fontSize);
-    const double height = QFontMetricsF(font).height() * spacing;
-    const double topMargin = settings.isGridding != 0 ? 0.0 : height * kParagraphGap;
-
+    const QTextBlockFormat wanted = lineSpacingFormat(fontSize, spacing);
     QTextDocument *document = edit->document();
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
-        format.setLineHeight(height, QTextBlockFormat::LineDistanceHeight);
-        format.setTopMargin(topMargin);
+        format.setLineHeight(wanted.lineHeight(), QTextBlockFormat::LineDistanceHeight);
+        format.setTopMargin(wanted.topMargin());
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
     }

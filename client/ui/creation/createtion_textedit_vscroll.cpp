@@ -58,6 +58,35 @@ void Createtion_TextEdit_VScroll::scrollToValue(int value)
     m_glide->start();
 }
 
+void Createtion_TextEdit_VScroll::setHiddenEnds(int top, int bottom)
+{
+    if (top == m_hiddenTop && bottom == m_hiddenBottom)
+        return;
+    m_hiddenTop = top;
+    m_hiddenBottom = bottom;
+    trimRange();
+}
+
+// Runs before the range is announced, so listeners only ever see the
+// trimmed range.
+void Createtion_TextEdit_VScroll::sliderChange(SliderChange change)
+{
+    if (change == SliderRangeChange && !m_trimming) {
+        m_fullMinimum = minimum();
+        m_fullMaximum = maximum();
+        trimRange();
+    }
+    QScrollBar::sliderChange(change);
+}
+
+void Createtion_TextEdit_VScroll::trimRange()
+{
+    const int low = m_fullMinimum + m_hiddenTop;
+    m_trimming = true;
+    setRange(low, qMax(low, m_fullMaximum - m_hiddenBottom));
+    m_trimming = false;
+}
+
 void Createtion_TextEdit_VScroll::stopScroll()
 {
     if (m_glide->state() == QAbstractAnimation::Running)

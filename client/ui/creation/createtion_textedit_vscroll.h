@@ -22,8 +22,13 @@ public:
     QPropertyAnimation *glide() const { return m_glide; }
     QGraphicsOpacityEffect *opacityEffect() const { return m_opacity; }
     static QString handleColor(int style);
+    // Keeps the first `top` and the last `bottom` units of the range the text
+    // widget sets out of reach: the page's blank ends can then change without
+    // an edit of the document.
+    void setHiddenEnds(int top, int bottom);
 
 protected:
+    void sliderChange(SliderChange change) override;
     void wheelEvent(QWheelEvent *event) override;
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -35,6 +40,7 @@ private slots:
 private:
     void reveal();
     void applySheet();
+    void trimRange();
 
     bool m_hovered = false;
     qint32 m_lastActivity = 0;
@@ -42,6 +48,11 @@ private:
     QPropertyAnimation *m_fade = nullptr;
     QPropertyAnimation *m_glide = nullptr;
     QGraphicsOpacityEffect *m_opacity = nullptr;
+    int m_fullMinimum = 0;
+    int m_fullMaximum = 0;
+    int m_hiddenTop = 0;
+    int m_hiddenBottom = 0;
+    bool m_trimming = false;
 };
 
 #endif

@@ -3,15 +3,19 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -26,6 +30,7 @@ namespace {
 const int kPunctuationDelayMs = 50;
 const QString kIndent = QStringLiteral("\u3000\u3000");
 const QString kCheckIcon = QStringLiteral(":/res/skin/light/creation/plane2/select.png");
+const double kPageDpi = 96.0;
 
 bool exactly(const QKeyEvent *key, Qt::KeyboardModifiers modifiers)
 {
@@ -44,6 +49,16 @@ const ClosingKey kClosingKeys[] = {
     {Qt::Key_QuoteDbl, Qt::ShiftModifier, "\""}, {Qt::Key_ParenLeft, Qt::ShiftModifier, ")"},
     {Qt::Key_Less, Qt::ShiftModifier, ">"},      {Qt::Key_BraceLeft, Qt::ShiftModifier, "}"},
 };
+
+// The document's blank above its first and below its last line: more than
+// half of any view, so a focus-mode page can always centre its end lines.
+double blankEndHeight()
+{
+    int tallest = 0;
+    for (const QScreen *screen : QGuiApplication::screens())
+        tallest = qMax(tallest, screen->virtualGeometry().height());
+    return qMax(tallest, 2000);
+}
 
 void stepBack(QTextEdit *edit)
 {
@@ -69,6 +84,51 @@ Creation_TextEdit::Creation_TextEdit(QWidget *parent)
     m_vscroll = new Createtion_TextEdit_VScroll(nullptr);
     setVerticalScrollBar(m_vscroll);
     connect(CUiManager::instance(), &CUiManager::sig_GlobalKeyPressed, this, &Creation_TextEdit::on_GlobalKeyPressed);
+    m_blankEnd = blankEndHeight();
+    // The sides beside the viewport are the page too.
+    setCursor(Qt::IBeamCursor);
+    m_vscroll->setCursor(Qt::ArrowCursor);
+}
+
+void Creation_TextEdit::setPageMargins(double side, double top, double bottom)
+{
+    // The document's layout counts margins on a 96-dpi page; the viewport and
+    // the scroll bar count device pixels.
+    m_dots = viewport()->logicalDpiY() / kPageDpi;
+    const int sides = qRound(side * m_dots);
+    setViewportMargins(sides, 0, sides, 0);
+    keepBlankEnds();
+    // Some blank stays hidden above: the scroll bar's own range then always
+    // differs from the trimmed one and is seen whenever the text widget sets it.
+    m_shownTop = qBound(0.0, top, m_blankEnd - 1);
+    m_shownBottom = qBound(0.0, bottom, m_blankEnd);
+    m_vscroll->setHiddenEnds(qRound((m_blankEnd - m_shownTop) * m_dots),
+                             qRound((m_blankEnd - m_shownBottom) * m_dots));
+}
+
+// Only a document just loaded or cleared lacks the ends, and its undo
+// history is empty: switching recording off for it (which clears the
+// history) costs nothing.
+void Creation_TextEdit::keepBlankEnds()
+{
+    QTextFrame *root = document()->rootFrame();
+    QTextFrameFormat format = root->frameFormat();
+    if (format.topMargin() == m_blankEnd && format.bottomMargin() == m_blankEnd && format.leftMargin() == 0
+        && format.rightMargin() == 0)
+        return;
+    format.setTopMargin(m_blankEnd);
+    format.setBottomMargin(m_blankEnd);
+    format.setLeftMargin(0);
+    format.setRightMargin(0);
+    document()->setUndoRedoEnabled(false);
+    root->setFrameFormat(format);
+    document()->setUndoRedoEnabled(true);
+}
+
+int Creation_TextEdit::pageHeight() const
+{
+    const double text = document()->size().height() - 2 * m_blankEnd * m_dots;
+    return int(qMax(0.0, text) + (m_shownTop + m_shownBottom) * m_dots);
 }
 
 Creation_TextEdit::~Creation_TextEdit() = default;
@@ -80,6 +140,8 @@ const T_CreationConf &Creation_TextEdit::conf() const
 
 bool Creation_TextEdit::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == this && forwardFromSides(event))
+        return true;
     if (watched == this && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         recordClosingKey(key);
@@ -110,6 +172,49 @@ bool Creation_TextEdit::eventFilter(QObject *watched, QEvent *event)
     if (!m_opening.isEmpty())
         QTimer::singleShot(kPunctuationDelayMs, this, &Creation_TextEdit::autoFrontPunctuation);
     return QTextEdit::eventFilter(watched, event);
+}
+
+// The page's sides lie outside the viewport; a click, drag or wheel turn
+// there acts on the text as it did when they were part of the page.
+bool Creation_TextEdit::forwardFromSides(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+        || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+    // What the viewport leaves unhandled comes back here on its way up.
+    if (m_forwarding || (!mouse && type != QEvent::Wheel))
+        return false;
+    const QPoint at = mouse ? static_cast<QMouseEvent *>(event)->pos() : static_cast<QWheelEvent *>(event)->position().toPoint();
+    const QRect view = viewport()->geometry();
+    const QMargins sides = viewportMargins();
+    const bool onSide = !view.contains(at) && view.adjusted(-sides.left(), 0, sides.right(), 0).contains(at);
+    // A drag that began on a side follows the pointer over the text too.
+    if (!onSide && !(mouse && m_sideDrag))
+        return false;
+    const QPoint inside(qBound(0, at.x() - view.x(), view.width() - 1), qBound(0, at.y() - view.y(), view.height() - 1));
+    if (!mouse) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        QWheelEvent moved(inside, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
+                          wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source());
+        sendToViewport(&moved);
+        return true;
+    }
+    const auto *press = static_cast<QMouseEvent *>(event);
+    if (type == QEvent::MouseButtonPress)
+        m_sideDrag = true;
+    else if (type == QEvent::MouseButtonRelease && press->buttons() == Qt::NoButton)
+        m_sideDrag = false;
+    QMouseEvent moved(type, inside, press->windowPos(), press->screenPos(), press->button(), press->buttons(),
+                      press->modifiers(), press->source());
+    sendToViewport(&moved);
+    return true;
+}
+
+void Creation_TextEdit::sendToViewport(QEvent *event)
+{
+    m_forwarding = true;
+    QCoreApplication::sendEvent(viewport(), event);
+    m_forwarding = false;
 }
 
 void Creation_TextEdit::recordClosingKey(const QKeyEvent *key)
@@ -347,16 +452,16 @@ QList<double> Creation_TextEdit::ruledLineRows() const
     font.setFamily(settings.fontFamily);
     font.setPointSize(settings.fontSize);
     const QFontMetricsF metrics(font);
-    const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
     const double step = metrics.height() * settings.lineSpacing + metrics.lineSpacing();
     const double half = metrics.height() * settings.lineSpacing * 0.5;
-    const double height = qMax<double>(viewport()->height(), document()->size().height());
+    const double height = qMax(viewport()->height(), pageHeight());
     QList<double> rows;
     if (step <= 0)
         return rows;
     const int count = int(std::floor(std::floor(height) / step)) + 1;
+    const int scrolled = verticalScrollBar()->value() - verticalScrollBar()->minimum();
     for (int i = 1; i < count; ++i)
-        rows << i * step - verticalScrollBar()->value() - half + frame.topMargin();
+        rows << i * step - scrolled - half + m_shownTop;
     return rows;
 }
 
@@ -369,10 +474,10 @@ void Creation_TextEdit::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
     const bool dark = CQssManager::instance()->currentStyle() & STYLE_DARK;
     painter.setPen(QPen(QColor(dark ? "#999999" : "#333333"), 1, Qt::DashLine));
-    const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
-    const double right = viewport()->width() - frame.rightMargin();
+    // The viewport is the text column: the page's sides lie outside it.
+    const double right = viewport()->width();
     for (double y : ruledLineRows())
-        painter.drawLine(QPointF(frame.leftMargin(), y), QPointF(right, y));
+        painter.drawLine(QPointF(0, y), QPointF(right, y));
 }
 
 void Creation_TextEdit::on_GlobalKeyPressed(int keyCode)

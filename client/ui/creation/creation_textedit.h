@@ -24,6 +24,14 @@ public:
     void refreshMenu();
     // The rows at which the ruled lines are drawn, in viewport coordinates.
     QList<double> ruledLineRows() const;
+    // The page around the text: the sides beside the viewport, the top and
+    // bottom as the part of the document's fixed blank ends that scrolling
+    // shows. None of it is an edit, so the author's undo history is kept.
+    // A replaced or cleared text lacks the blank ends until this runs again.
+    void setPageMargins(double side, double top, double bottom);
+    QMargins sideMargins() const { return viewportMargins(); }
+    // The height of the page as the author sees it: text and shown ends.
+    int pageHeight() const;
 
 signals:
     void sig_mousePress();
@@ -59,6 +67,9 @@ private:
     void buildMenu();
     QAction *addCommand(const QString &label, int id);
     void emitCommand(int id);
+    void keepBlankEnds();
+    bool forwardFromSides(QEvent *event);
+    void sendToViewport(QEvent *event);
 
     QString m_closing;
     QString m_opening;
@@ -81,6 +92,12 @@ private:
     bool m_redoAvailable = false;
     T_ItemData m_item;
     Createtion_TextEdit_VScroll *m_vscroll = nullptr;
+    double m_blankEnd = 0;
+    double m_dots = 1.0;
+    bool m_sideDrag = false;
+    bool m_forwarding = false;
+    double m_shownTop = 0;
+    double m_shownBottom = 0;
 };
 
 #endif

@@ -76,6 +76,22 @@ QColor shadeOf(const StyleColours &entry, Shade shade)
     return QColor(entry.normal);
 }
 
+// Clears the face properties of a character format; true when the text it
+// formats was drawn in another face than the default one.
+bool dropFace(QTextCharFormat &format, const QFont &face)
+{
+    static const QTextFormat::Property faces[] = {
+        QTextFormat::FontFamily,    QTextFormat::FontFamilies, QTextFormat::FontPointSize,
+        QTextFormat::FontPixelSize, QTextFormat::FontWeight,   QTextFormat::FontItalic,
+        QTextFormat::FontUnderline, QTextFormat::TextUnderlineStyle,
+    };
+    // QFont's own comparison also weighs request details that draw alike.
+    const bool other = format.font().resolve(face).toString() != face.toString();
+    for (const QTextFormat::Property property : faces)
+        format.clearProperty(property);
+    return other;
+}
+
 QColor styleColour(int style, Shade shade)
 {
     if (style & STYLE_DARK)
@@ -327,30 +343,19 @@ void Widget_Creation_Content::layoutPage()
         side = qMax(kCentredSide, (m_textEdit->width() - kColumnWidth * m_scale) * 0.5);
     m_topMargin = top;
     m_bottomMargin = bottom;
-    QTextFrame *root = m_textEdit->document()->rootFrame();
-    QTextFrameFormat format = root->frameFormat();
-    format.setTopMargin(top);
-    format.setBottomMargin(bottom);
-    format.setLeftMargin(side);
-    format.setRightMargin(side);
-    m_textEdit->document()->setUndoRedoEnabled(false);
-    root->setFrameFormat(format);
-    m_textEdit->document()->setUndoRedoEnabled(true);
+    m_textEdit->setPageMargins(side, top, bottom);
 }
 
 void Widget_Creation_Content::applyWritingSettings()
 {
     layoutPage();
-    // Formatting is not an edit of the author's: with it recorded, the first
-    // Ctrl+Z after opening a chapter would take back its font and spacing.
-    QTextDocument *document = m_textEdit->document();
-    document->setUndoRedoEnabled(false);
     applyFont();
-    document->setUndoRedoEnabled(true);
     applyStyleSheet();
     onCurrentLine();
 }
 
+// The face is the document's default font, which is no edit: the author's
+// undo history neither gains a step nor is cleared by it.
 void Widget_Creation_Content::applyFont()
 {
     T_CreationConf &conf = settings();
@@ -363,20 +368,58 @@ void Widget_Creation_Content::applyFont()
     m_font.setUnderline(isFlagSet(conf.isUnderLine));
     m_font.setPointSize(conf.fontSize);
     m_font.setFamily(conf.fontFamily);
-    QTextCharFormat format;
-    format.setFontWeight(m_font.weight());
-    format.setFontItalic(m_font.italic());
-    format.setFontUnderline(m_font.underline());
-    format.setFontPointSize(conf.fontSize);
-    format.setFontFamily(conf.fontFamily);
-    QTextCursor all(m_textEdit->document());
-    all.select(QTextCursor::Document);
-    all.mergeCharFormat(format);
-    m_textEdit->mergeCurrentCharFormat(format);
     m_textEdit->setFont(m_font);
-    CUiManager::instance()->setLineSpacing(conf.fontSize, m_textEdit, conf.lineSpacing);
+    m_textEdit->document()->setDefaultFont(m_font);
+    dropOwnFonts();
+    applyLineSpacing(conf.lineSpacing);
     m_textEdit->setTextCursor(kept);
     bar->setValue(scrolled);
+}
+
+// Text that carries a face of its own (a replacement, say) would not follow
+// the default font. Only where that face differs from the default is it
+// dropped: an edit made with recording off, which clears the undo history.
+// A chapter loaded as plain text never carries one.
+void Widget_Creation_Content::dropOwnFonts()
+{
+    QTextDocument *document = m_textEdit->document();
+    QTextCursor cursor(document);
+    bool recording = true;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
+            const QTextFragment fragment = piece.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (!dropFace(format, m_font))
+                continue;
+            if (recording)
+                document->setUndoRedoEnabled(recording = false);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
+        }
+    }
+    if (!recording)
+        document->setUndoRedoEnabled(true);
+    QTextCharFormat typing = m_textEdit->currentCharFormat();
+    if (dropFace(typing, m_font))
+        m_textEdit->setCurrentCharFormat(typing);
+}
+
+// Line spacing can only live in block formats. They change only when the
+// spacing itself does (size, family, spacing factor or ruled lines), with
+// recording off: a change would otherwise be a step that Ctrl+Z takes back.
+// After loading a chapter that costs nothing; on a later change of the
+// spacing it clears the author's undo history.
+void Widget_Creation_Content::applyLineSpacing(double spacing)
+{
+    CUiManager *windows = CUiManager::instance();
+    QTextDocument *document = m_textEdit->document();
+    const int size = settings().fontSize;
+    if (windows->hasLineSpacing(document, size, spacing))
+        return;
+    document->setUndoRedoEnabled(false);
+    windows->setLineSpacing(size, m_textEdit, spacing);
+    document->setUndoRedoEnabled(true);
 }
 
 QColor Widget_Creation_Content::textColor() const
@@ -429,9 +472,9 @@ void Widget_Creation_Content::onCurrentLine()
 void Widget_Creation_Content::centreCursorLine()
 {
     QScrollBar *bar = m_textEdit->verticalScrollBar();
-    const int maximum = bar->maximum();
+    const int maximum = bar->maximum() - bar->minimum();
     const int view = m_textEdit->viewport()->height();
-    const int documentHeight = int(m_textEdit->document()->size().height());
+    const int documentHeight = m_textEdit->pageHeight();
     if (maximum == 0)
         return;
     const int unit = (documentHeight < 2 * view ? view : documentHeight) / maximum;
@@ -439,9 +482,10 @@ void Widget_Creation_Content::centreCursorLine()
         return;
     const int top = m_textEdit->cursorRect().top();
     const int middle = view / 2;
-    const int target = top > middle ? qMin(maximum, bar->value() + (top - middle) / unit)
-                                    : qMax(0, bar->value() - (middle - top) / unit);
-    m_textEdit->scrollBar()->scrollToValue(target);
+    const int value = bar->value() - bar->minimum();
+    const int target = top > middle ? qMin(maximum, value + (top - middle) / unit)
+                                    : qMax(0, value - (middle - top) / unit);
+    m_textEdit->scrollBar()->scrollToValue(bar->minimum() + target);
 }
 
 void Widget_Creation_Content::onCursorMoved()

@@ -81,6 +81,8 @@ protected:
 private:
     T_CreationConf &settings() const;
     void applyFont();
+    void dropOwnFonts();
+    void applyLineSpacing(double spacing);
     void applyStyleSheet();
     void centreCursorLine();
     void onCursorMoved();

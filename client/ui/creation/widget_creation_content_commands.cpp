@@ -168,10 +168,7 @@ void Widget_Creation_Content::runMessage(quint16 id, const QVariant &payload)
         {MsgToggleItalic, [](Editor &e, const QVariant &) { e.toggleFormat(e.settings().isItalics); }},
         {MsgToggleUnderline, [](Editor &e, const QVariant &) { e.toggleFormat(e.settings().isUnderLine); }},
         {MsgFontSize, [](Editor &e, const QVariant &p) { e.setFontSize(p.toString().toInt()); }},
-        {MsgLineSpacing,
-         [](Editor &e, const QVariant &p) {
-             CUiManager::instance()->setLineSpacing(e.settings().fontSize, e.m_textEdit, p.toFloat());
-         }},
+        {MsgLineSpacing, [](Editor &e, const QVariant &p) { e.applyLineSpacing(p.toFloat()); }},
         {MsgFontFamily, [](Editor &e, const QVariant &p) { e.setFontFamily(p.toString()); }},
         {MsgOpenFontColor, [](Editor &e, const QVariant &) { e.openTool(Tool::FontColour, e.textColor()); }},
         {MsgInsertCuttingLine, [](Editor &e, const QVariant &) { e.insertCuttingLine(); }},
@@ -369,7 +366,7 @@ void Widget_Creation_Content::openWritingSettings()
     const int changes = openTool(Tool::WritingSettings);
     qDebug() << "writing settings changed" << changes;
     if (changes & kLineSpacingChanged)
-        CUiManager::instance()->setLineSpacing(settings().fontSize, m_textEdit, settings().lineSpacing);
+        applyLineSpacing(settings().lineSpacing);
 }
 
 void Widget_Creation_Content::typeset()

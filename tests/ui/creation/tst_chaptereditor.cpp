@@ -8,13 +8,18 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 
 #include "../../manager/bookjobfixture.h"
+#include "common/cmessagedispatcher.h"
 #include "common/helpers.h"
+#include "common/itemdata.h"
+#include "common/messageid.h"
 #include "db/corvanedb.h"
 #include "dbtestutil.h"
 #include "manager/cjobmanager.h"
@@ -70,6 +75,59 @@ bool checked(const QAction *entry)
     return entry && !entry->icon().isNull();
 }
 
+// What a layout or formatting change leaves on the page.
+struct PageState
+{
+    QMargins sides;
+    double top = 0;
+    double bottom = 0;
+    QFont face;
+    bool operator==(const PageState &other) const
+    {
+        return sides == other.sides && top == other.top && bottom == other.bottom && face == other.face;
+    }
+};
+
+PageState pageState(const Widget_Creation_Content &editor)
+{
+    const Creation_TextEdit *edit = editor.getTextEdit();
+    return {edit->sideMargins(), editor.topMargin(), editor.bottomMargin(), edit->document()->defaultFont()};
+}
+
+// Some character of the text is drawn in another face than the default.
+bool carriesOtherFace(const QTextDocument *document)
+{
+    const QFont face = document->defaultFont();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
+            if (piece.fragment().charFormat().font().resolve(face).toString() != face.toString())
+                return true;
+        }
+    }
+    return false;
+}
+
+// The first word in the size and family of the moment, as a replacement
+// puts its text in; not part of the author's history.
+void giveOwnFace(QTextDocument *document)
+{
+    QTextCharFormat own;
+    own.setFontPointSize(conf().fontSize);
+    own.setFontFamily(conf().fontFamily);
+    QTextCursor word(document);
+    word.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    word.mergeCharFormat(own);
+    document->clearUndoRedoStacks();
+}
+
+enum class Trigger { Resize, Centring, FocusOn, FocusOff, Bold, BottomMargin };
+
+void pressItem(Widget_Creation_Content &editor, int id)
+{
+    T_ItemData item(id, 0, 0, {}, {}, {}, {}, {});
+    editor.creation_btnPress(&item);
+}
+
 QString storedText(int localChapterId)
 {
     return dbtest::scalar(QStringLiteral("select content from tb_chapter where localId = %1").arg(localChapterId))
@@ -102,6 +160,11 @@ private slots:
     void smallFontSizeIsRaised();
     void centredMarginsFollowWidth_data();
     void centredMarginsFollowWidth();
+    void layoutKeepsUndoHistory_data();
+    void layoutKeepsUndoHistory();
+    void spacingChangeIsNeverUndone();
+    void sidesActOnTheText();
+    void sizeReachesWordsOfTheirOwnFace();
     void focusModeCentresFirstLine();
     void focusColoursPerTheme_data();
     void focusColoursPerTheme();
@@ -416,10 +479,144 @@ void TestChapterEditor::centredMarginsFollowWidth()
     showFirst();
     m_editor->resize(width, 600);
     QTRY_COMPARE(m_editor->getTextEdit()->width(), width);
-    const double expected = side > 0 ? side : (width - 820.0) * 0.5;
-    const QTextFrameFormat frame = m_editor->getTextEdit()->document()->rootFrame()->frameFormat();
-    QCOMPARE(frame.leftMargin(), expected);
-    QCOMPARE(frame.rightMargin(), expected);
+    // Margins are laid out on a 96-dpi page and shown in device pixels.
+    const Creation_TextEdit *edit = m_editor->getTextEdit();
+    const double dots = edit->viewport()->logicalDpiY() / 96.0;
+    const int expected = qRound((side > 0 ? side : (width - 820.0) * 0.5) * dots);
+    const QMargins margins = edit->sideMargins();
+    QCOMPARE(margins.left(), expected);
+    QCOMPARE(margins.right(), expected);
+}
+
+void TestChapterEditor::layoutKeepsUndoHistory_data()
+{
+    QTest::addColumn<int>("trigger");
+    QTest::addColumn<int>("focusing");
+    QTest::addColumn<bool>("ownFace");
+    QTest::newRow("resize") << int(Trigger::Resize) << 0 << false;
+    QTest::newRow("resize, focus mode") << int(Trigger::Resize) << 1 << false;
+    QTest::newRow("centring toggle") << int(Trigger::Centring) << 0 << false;
+    QTest::newRow("focus mode on") << int(Trigger::FocusOn) << 0 << false;
+    QTest::newRow("focus mode off") << int(Trigger::FocusOff) << 1 << false;
+    QTest::newRow("bold, writing settings applied") << int(Trigger::Bold) << 0 << false;
+    QTest::newRow("bold over a word in a face of its own") << int(Trigger::Bold) << 0 << true;
+    QTest::newRow("bottom margin edited") << int(Trigger::BottomMargin) << 0 << false;
+}
+
+void TestChapterEditor::layoutKeepsUndoHistory()
+{
+    QFETCH(int, trigger);
+    QFETCH(int, focusing);
+    QFETCH(bool, ownFace);
+    conf().isIndent = 0;
+    conf().isCenter = 1;
+    conf().isFocusing = focusing;
+    showFirst();
+    Creation_TextEdit *edit = m_editor->getTextEdit();
+    if (ownFace)
+        giveOwnFace(edit->document());
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, QStringLiteral("ab"));
+    edit->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(edit, QStringLiteral("cd"));
+    const QString typed = QStringLiteral("cdtext 1ab");
+    QCOMPARE(edit->toPlainText(), typed);
+    const PageState before = pageState(*m_editor);
+
+    CMessageDispatcher *bus = CMessageDispatcher::Instance();
+    switch (Trigger(trigger)) {
+    case Trigger::Resize:
+        m_editor->resize(1300, 700);
+        QTRY_COMPARE(edit->width(), 1300);
+        break;
+    case Trigger::Centring:
+        QVERIFY(bus->PostRzMessage(MsgToggleCentring));
+        break;
+    case Trigger::FocusOn:
+        pressItem(*m_editor, Item_LineFocus);
+        break;
+    case Trigger::FocusOff:
+        pressItem(*m_editor, Item_NoFocus);
+        break;
+    case Trigger::Bold:
+        QVERIFY(bus->PostRzMessage(MsgToggleBold));
+        break;
+    case Trigger::BottomMargin:
+        conf().bottomMargin = 80;
+        QVERIFY(bus->PostRzMessage(MsgBottomMarginChanged));
+        break;
+    }
+    const PageState after = pageState(*m_editor);
+    QVERIFY(!(after == before));
+    QCOMPARE(after.face.bold(), isFlagSet(conf().isBlod));
+    QVERIFY(!carriesOtherFace(edit->document()));
+
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->toPlainText(), QStringLiteral("text 1ab"));
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->toPlainText(), QStringLiteral("text 1"));
+    QVERIFY(!edit->document()->isUndoAvailable());
+    QVERIFY(pageState(*m_editor) == after);
+    QTest::keySequence(edit, QKeySequence::Redo);
+    QTest::keySequence(edit, QKeySequence::Redo);
+    QCOMPARE(edit->toPlainText(), typed);
+    QVERIFY(pageState(*m_editor) == after);
+}
+
+// Spacing lives in block formats: a change of it may cost the history, but
+// Ctrl+Z never takes it back.
+void TestChapterEditor::spacingChangeIsNeverUndone()
+{
+    conf().isIndent = 0;
+    showFirst();
+    Creation_TextEdit *edit = m_editor->getTextEdit();
+    const double loaded = edit->document()->firstBlock().blockFormat().lineHeight();
+    QVERIFY(loaded > 0);
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, QStringLiteral("ab"));
+    conf().lineSpacing = 1.5;
+    QVERIFY(CMessageDispatcher::Instance()->PostRzMessage(MsgLineSpacing, 1.5));
+    const double changed = edit->document()->firstBlock().blockFormat().lineHeight();
+    QCOMPARE(changed, loaded * 2);
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->document()->firstBlock().blockFormat().lineHeight(), changed);
+}
+
+void TestChapterEditor::sizeReachesWordsOfTheirOwnFace()
+{
+    showFirst();
+    Creation_TextEdit *edit = m_editor->getTextEdit();
+    giveOwnFace(edit->document());
+    QVERIFY(CMessageDispatcher::Instance()->PostRzMessage(MsgFontSize, QStringLiteral("20")));
+    QCOMPARE(edit->document()->defaultFont().pointSize(), 20);
+    QVERIFY(!carriesOtherFace(edit->document()));
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    QVERIFY(!carriesOtherFace(edit->document()));
+}
+
+// The sides lie outside the viewport but are still the page: a click there
+// puts the cursor on the line beside it, a wheel turn scrolls the text.
+void TestChapterEditor::sidesActOnTheText()
+{
+    conf().isCenter = 1;
+    showFirst();
+    QStringList lines;
+    for (int i = 0; i < 60; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    m_editor->setChapterText(lines.join(QLatin1Char('\n')), false);
+    Creation_TextEdit *edit = m_editor->getTextEdit();
+    QVERIFY(edit->sideMargins().left() >= 100);
+    const QTextBlock third = edit->document()->findBlockByNumber(3);
+    const int row = edit->cursorRect(QTextCursor(third)).center().y();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(5, row));
+    QCOMPARE(edit->textCursor().position(), third.position());
+
+    QScrollBar *bar = edit->verticalScrollBar();
+    const int before = bar->value();
+    QWheelEvent turn(QPointF(5, row), edit->mapToGlobal(QPoint(5, row)), {}, QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(edit, &turn);
+    QVERIFY(bar->value() > before);
 }
 
 void TestChapterEditor::focusModeCentresFirstLine()

@@ -52,16 +52,18 @@ QString storedText(int localChapterId)
 }
 
 // The setting as the text's own format shows it, for the formatting settings.
-QVariant formatValue(const QString &column, const QTextCharFormat &format)
+// The face the text is drawn in: its own format over the document's default.
+QVariant formatValue(const QString &column, const QTextCharFormat &format, const QFont &defaultFont)
 {
+    const QFont face = format.font().resolve(defaultFont);
     if (column == QLatin1String("isBlod"))
-        return int(format.fontWeight() == QFont::Bold);
+        return int(face.weight() == QFont::Bold);
     if (column == QLatin1String("isItalics"))
-        return int(format.fontItalic());
+        return int(face.italic());
     if (column == QLatin1String("fontSize"))
-        return int(format.fontPointSize());
+        return face.pointSize();
     if (column == QLatin1String("fontFamily"))
-        return format.fontFamily();
+        return face.family();
     return QVariant();
 }
 
@@ -236,7 +238,7 @@ void TestEditorCommands::messages()
     Creation_TextEdit *edit = m_editor->getTextEdit();
     const QTextBlock last = edit->document()->lastBlock();
     const QTextCharFormat format = last.begin().fragment().charFormat();
-    const QVariant shown = formatValue(column, format);
+    const QVariant shown = formatValue(column, format, edit->document()->defaultFont());
     if (shown.isValid())
         QCOMPARE(shown.toString(), stored.toString());
     const QTextCursor cursor = edit->textCursor();
