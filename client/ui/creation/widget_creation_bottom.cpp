@@ -83,7 +83,9 @@ void Widget_Creation_Bottom::buildForm()
 
     auto *widgetWord = new QWidget(bar);
     widgetWord->setObjectName(QStringLiteral("widgetWord"));
-    widgetWord->setFixedWidth(260);
+    // At least the form's widths; wider where the author's fonts need it,
+    // so that no count or time is cut off.
+    widgetWord->setMinimumWidth(260);
     auto *wordRow = new QHBoxLayout(widgetWord);
     wordRow->setObjectName(QStringLiteral("horizontalLayout_6"));
     wordRow->setContentsMargins(0, 0, 10, 0);
@@ -91,16 +93,14 @@ void Widget_Creation_Bottom::buildForm()
     addLabel(widgetWord, words, "labelWord", QStringLiteral("本章字数: "));
     m_labelSelectWord = addLabel(widgetWord, words, "label_selectWord", QStringLiteral("0"));
     m_wordCount = addLabel(widgetWord, words, "lb_wordCount", QStringLiteral("0"));
-    m_wordCount->setMaximumWidth(158);
     wordRow->addLayout(words);
     wordRow->addStretch();
     m_speed = addLabel(widgetWord, wordRow, "lb_speed", QStringLiteral("输入速度:"));
-    m_speed->setMaximumWidth(188);
     row->addWidget(widgetWord);
 
     m_widgetTime = new QWidget(bar);
     m_widgetTime->setObjectName(QStringLiteral("widgetTime"));
-    m_widgetTime->setFixedWidth(260);
+    m_widgetTime->setMinimumWidth(260);
     auto *timeRow = new QHBoxLayout(m_widgetTime);
     timeRow->setObjectName(QStringLiteral("horizontalLayout_9"));
     timeRow->setSpacing(10);
@@ -119,7 +119,8 @@ void Widget_Creation_Bottom::buildForm()
     auto *pay = rowLayout("horizontalLayout_4", -1);
     m_setMoney = new QPushButton(QStringLiteral("本章稿费:"), bar);
     m_setMoney->setObjectName(QStringLiteral("btn_setMoney"));
-    m_setMoney->setFixedSize(60, 30);
+    m_setMoney->setFixedHeight(30);
+    m_setMoney->setMinimumWidth(60);
     m_setMoney->setCursor(Qt::PointingHandCursor);
     pay->addWidget(m_setMoney);
     m_money = addLabel(bar, pay, "lb_money", QStringLiteral("0.00元"));

@@ -12,6 +12,7 @@
 #include "common/messageid.h"
 #include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
+#include "manager/cqssmanager.h"
 #include "testmain.h"
 #include "ui/creation/creation_textedit.h"
 #include "ui/creation/widget_creation_bottom.h"
@@ -56,6 +57,8 @@ private slots:
     void selectionOverTotal();
     void fullScreenPanel_data();
     void fullScreenPanel();
+    void longestFiguresAreShownWhole_data();
+    void longestFiguresAreShownWhole();
 };
 
 void TestStatusBar::initTestCase()
@@ -239,6 +242,41 @@ void TestStatusBar::fullScreenPanel()
     QCOMPARE(lines[3]->text(), lockText);
     editor.updateLockLine();
     QCOMPARE(!lines[3]->isHidden(), lockType != 0);
+}
+
+void TestStatusBar::longestFiguresAreShownWhole_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("light") << int(STYLE_LIGHT);
+    QTest::newRow("dark") << int(STYLE_DARK);
+}
+
+// With the theme's sheet the longest figures
+// of a long day still fit their labels and the pay button its text.
+void TestStatusBar::longestFiguresAreShownWhole()
+{
+    QFETCH(int, style);
+    CQssManager::instance()->applyStyle(style);
+    counters().speed = 12000;
+    counters().activeTotal = 99 * 3600 + 59 * 60 + 59;
+    counters().idleTotal = 99 * 3600 + 59 * 60 + 59;
+    counters().wordCount = 1234567;
+    Widget_Creation_Bottom bar;
+    bar.resize(900, 39);
+    bar.updateStatus(true, 10);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    const auto clipped = [&bar] {
+        for (QLabel *label : bar.findChildren<QLabel *>()) {
+            if (label->isVisible() && label->width() < label->sizeHint().width())
+                return label->objectName();
+        }
+        return QString();
+    };
+    QTRY_COMPARE(clipped(), QString());
+    auto *pay = bar.findChild<QPushButton *>(QStringLiteral("btn_setMoney"));
+    QVERIFY(pay);
+    QVERIFY(pay->width() >= pay->fontMetrics().horizontalAdvance(pay->text()));
 }
 
 QUILLORY_TEST_MAIN(TestStatusBar)
