@@ -77,9 +77,7 @@ void Widget_Creation_Content::findMatches()
     ranges.reserve(m_searchMatches.size());
     for (int end : qAsConst(m_searchMatches))
         ranges.append({end - m_searchLength, end});
-    QTextCharFormat plain;
-    plain.setBackground(kOtherMatch);
-    mergeMarkFormat(ranges, plain);
+    setMarks(ranges, kOtherMatch);
     const int current = m_searchMatches.value(m_currentMatch);
     markRange(current - m_searchLength, current, kCurrentMatch);
 }

@@ -192,7 +192,7 @@ void TestFindBar::actions()
         return;
     for (int i = 0; i < ends.size(); ++i) {
         const QColor expected(i == current ? "#FCA315" : "#FFDEAA");
-        QCOMPARE(backgroundAt(edit->document(), ends.at(i) - 1), expected);
+        QCOMPARE(backgroundAt(edit, ends.at(i) - 1), expected);
     }
 }
 
