@@ -151,12 +151,15 @@ void Widget_Creation_Content::replaceAll(const QString &replacement)
                                               tr("no"), 0);
     if (answer != 0)
         return;
+    // Cleared first: every mark's cursor would be moved through the whole
+    // replaced text, once per inserted paragraph.
+    clearHighlight();
     QString text = m_textEdit->toPlainText();
     text.replace(m_searchText, replacement, Qt::CaseSensitive);
-    m_textEdit->setPlainText(text);
+    // The record keeps the old text until the write succeeds, so that a
+    // failed save leaves the chapter changed for the next save point.
+    setChapterText(text, false);
     saveChapter(true);
-    setChapterText(text, true);
-    clearHighlight();
     m_textEdit->setFocus(Qt::OtherFocusReason);
 }
 
