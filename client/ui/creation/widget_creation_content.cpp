@@ -447,7 +447,7 @@ void Widget_Creation_Content::onCurrentLine()
 {
     const T_CreationConf &conf = settings();
     if (m_textEdit->document()->isEmpty() || !isFlagSet(conf.isFocusing) || m_browsing) {
-        m_textEdit->setExtraSelections({});
+        showCurrentLine({});
         return;
     }
     const QColor full = conf.fontColor.isEmpty()
@@ -466,7 +466,7 @@ void Widget_Creation_Content::onCurrentLine()
         selection.cursor.movePosition(QTextCursor::StartOfBlock);
         selection.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     }
-    m_textEdit->setExtraSelections({selection});
+    showCurrentLine({selection});
 }
 
 void Widget_Creation_Content::centreCursorLine()

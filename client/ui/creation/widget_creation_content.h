@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -192,7 +193,10 @@ private:
     bool refreshStaleMatch();
     void markRange(int start, int end, const QColor &colour);
     void clearRange(int start, int end);
-    void mergeMarkFormat(const QList<QPair<int, int>> &ranges, const QTextCharFormat &format);
+    void setMarks(const QList<QPair<int, int>> &ranges, const QColor &colour);
+    void showMarks();
+    // The focus mode's current-line selection, drawn under the marks.
+    void showCurrentLine(const QList<QTextEdit::ExtraSelection> &line);
     void replaceRange(int end, int length, const QString &text);
     bool holdsCorrection(const TextCorrection &item) const;
     void maskSensitiveWords(int mode, const QList<T_SensitiveHit *> &hits);
@@ -208,6 +212,8 @@ private:
     int m_currentMatch = 0;
     int m_searchLength = 0;
     QString m_searchText;
+    QList<QTextEdit::ExtraSelection> m_markSelections;
+    QList<QTextEdit::ExtraSelection> m_currentLine;
     QPointer<QWidget> m_outlineWindow;
     QPushButton *m_outlineBall = nullptr;
     QPropertyAnimation *m_ballAnimation = nullptr;

@@ -8,6 +8,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 #include "common/csensitivewordfilter.h"
 #include "common/dpiadapter.h"
 #include "common/helpers.h"
@@ -62,13 +64,15 @@ QString maskOf(int mode, const QString &word, CSensitiveWordFilter &filter)
     return parts.join(mode == 2 ? QString() : QStringLiteral("-"));
 }
 
-QTextCharFormat clearedFormat(bool underline)
+QTextEdit::ExtraSelection markOver(QTextDocument *document, int start, int end,
+                                   const QTextCharFormat &format = QTextCharFormat())
 {
-    QTextCharFormat format;
-    format.setBackground(Qt::transparent);
-    if (underline)
-        format.setUnderlineStyle(QTextCharFormat::NoUnderline);
-    return format;
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(document);
+    mark.cursor.setPosition(start);
+    mark.cursor.setPosition(end, QTextCursor::KeepAnchor);
+    mark.format = format;
+    return mark;
 }
 }
 
@@ -111,52 +115,79 @@ void Widget_Creation_Content::closeToolPanels()
         m_outlineBall->hide();
 }
 
-// Marks are document formats, never text; switching recording off keeps them
-// out of undo (and empties its history). One edit block lays the document
-// out once for all ranges instead of once per range.
-void Widget_Creation_Content::mergeMarkFormat(const QList<QPair<int, int>> &ranges, const QTextCharFormat &format)
+// Marks are drawn as the text widget's extra selections, outside the
+// document: they are never an undo step, never empty the author's undo
+// history, and never reach the word counter or the save as an edit. Their
+// cursors move with the text around them. One mark per range: marking a
+// range again changes its colour.
+void Widget_Creation_Content::setMarks(const QList<QPair<int, int>> &ranges, const QColor &colour)
 {
     QTextDocument *document = m_textEdit->document();
     const int length = document->characterCount() - 1;
-    document->setUndoRedoEnabled(false);
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
     for (const auto &range : ranges) {
-        cursor.setPosition(qBound(0, range.first, length));
-        cursor.setPosition(qBound(0, range.second, length), QTextCursor::KeepAnchor);
-        if (cursor.hasSelection())
-            cursor.mergeCharFormat(format);
+        const int start = qBound(0, range.first, length);
+        const int end = qBound(0, range.second, length);
+        if (start >= end)
+            continue;
+        auto same = std::find_if(m_markSelections.begin(), m_markSelections.end(), [&](const auto &mark) {
+            return mark.cursor.selectionStart() == start && mark.cursor.selectionEnd() == end;
+        });
+        if (same == m_markSelections.end())
+            same = m_markSelections.insert(m_markSelections.end(), markOver(document, start, end));
+        same->format.setBackground(colour);
     }
-    cursor.endEditBlock();
-    document->setUndoRedoEnabled(true);
+    m_marked = !m_markSelections.isEmpty();
+    showMarks();
+}
+
+void Widget_Creation_Content::showMarks()
+{
+    m_textEdit->setExtraSelections(m_currentLine + m_markSelections);
+}
+
+void Widget_Creation_Content::showCurrentLine(const QList<QTextEdit::ExtraSelection> &line)
+{
+    m_currentLine = line;
+    showMarks();
 }
 
 void Widget_Creation_Content::markRange(int start, int end, const QColor &colour)
 {
-    const int length = m_textEdit->document()->characterCount() - 1;
-    if (qBound(0, start, length) >= qBound(0, end, length))
-        return;
-    QTextCharFormat format;
-    format.setBackground(colour);
-    mergeMarkFormat({{start, end}}, format);
-    m_marked = true;
+    setMarks({{start, end}}, colour);
 }
 
+// A mark reaching past the range keeps its parts outside it.
 void Widget_Creation_Content::clearRange(int start, int end)
 {
-    mergeMarkFormat({{start, end}}, clearedFormat(true));
+    QTextDocument *document = m_textEdit->document();
+    QList<QTextEdit::ExtraSelection> kept;
+    for (const QTextEdit::ExtraSelection &mark : qAsConst(m_markSelections)) {
+        const int markStart = mark.cursor.selectionStart();
+        const int markEnd = mark.cursor.selectionEnd();
+        if (markEnd <= start || markStart >= end) {
+            kept.append(mark);
+            continue;
+        }
+        for (const auto &part : {qMakePair(markStart, start), qMakePair(end, markEnd)}) {
+            if (part.first < part.second)
+                kept.append(markOver(document, part.first, part.second, mark.format));
+        }
+    }
+    m_markSelections = kept;
+    m_marked = !m_markSelections.isEmpty();
+    showMarks();
 }
 
 void Widget_Creation_Content::clearHighlight()
 {
-    mergeMarkFormat({{0, m_textEdit->document()->characterCount() - 1}}, clearedFormat(false));
+    m_markSelections.clear();
     m_marked = false;
+    showMarks();
 }
 
 void Widget_Creation_Content::clearMarks()
 {
-    mergeMarkFormat({{0, m_textEdit->document()->characterCount() - 1}}, clearedFormat(true));
-    m_marked = false;
+    clearHighlight();
 }
 
 void Widget_Creation_Content::markCorrections(const QList<TextCorrection> &list)
@@ -223,15 +254,10 @@ void Widget_Creation_Content::sensitiveAction(int mode)
         ranges.append({hit->position, hit->position + hit->length});
         cursorAt = qMin(cursorAt, hit->position + hit->length);
     }
-    if (mode == 1) {
-        // One pass for all hits: a long chapter can hold hundreds of them.
-        QTextCharFormat format;
-        format.setBackground(kSensitiveHit);
-        mergeMarkFormat(ranges, format);
-        m_marked = true;
-    } else {
+    if (mode == 1)
+        setMarks(ranges, kSensitiveHit);
+    else
         maskSensitiveWords(mode, hits);
-    }
     QTextCursor cursor = m_textEdit->textCursor();
     cursor.setPosition(qBound(0, cursorAt, m_textEdit->document()->characterCount() - 1));
     m_textEdit->setTextCursor(cursor);

@@ -77,9 +77,7 @@ void Widget_Creation_Content::findMatches()
     ranges.reserve(m_searchMatches.size());
     for (int end : qAsConst(m_searchMatches))
         ranges.append({end - m_searchLength, end});
-    QTextCharFormat plain;
-    plain.setBackground(kOtherMatch);
-    mergeMarkFormat(ranges, plain);
+    setMarks(ranges, kOtherMatch);
     const int current = m_searchMatches.value(m_currentMatch);
     markRange(current - m_searchLength, current, kCurrentMatch);
 }
@@ -153,12 +151,15 @@ void Widget_Creation_Content::replaceAll(const QString &replacement)
                                               tr("no"), 0);
     if (answer != 0)
         return;
+    // Cleared first: every mark's cursor would be moved through the whole
+    // replaced text, once per inserted paragraph.
+    clearHighlight();
     QString text = m_textEdit->toPlainText();
     text.replace(m_searchText, replacement, Qt::CaseSensitive);
-    m_textEdit->setPlainText(text);
+    // The record keeps the old text until the write succeeds, so that a
+    // failed save leaves the chapter changed for the next save point.
+    setChapterText(text, false);
     saveChapter(true);
-    setChapterText(text, true);
-    clearHighlight();
     m_textEdit->setFocus(Qt::OtherFocusReason);
 }
 

@@ -6,6 +6,7 @@
 // the paragraph helpers off, so that typed letters arrive as typed.
 
 #include <QTest>
+#include <QTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -30,13 +31,17 @@ inline QString storedText(int localChapterId)
         .toString();
 }
 
-// The background of the character at position; transparent for none.
-inline QColor backgroundAt(QTextDocument *document, int position)
+// The mark over the character at position, as the text widget draws it (the
+// last selection covering it wins); transparent for none.
+inline QColor backgroundAt(const QTextEdit *edit, int position)
 {
-    QTextCursor cursor(document);
-    cursor.setPosition(position + 1);
-    const QBrush brush = cursor.charFormat().background();
-    return brush.style() == Qt::NoBrush ? QColor(Qt::transparent) : brush.color();
+    QColor colour(Qt::transparent);
+    for (const QTextEdit::ExtraSelection &mark : edit->extraSelections()) {
+        const bool covers = mark.cursor.selectionStart() <= position && position < mark.cursor.selectionEnd();
+        if (covers && mark.format.hasProperty(QTextFormat::BackgroundBrush))
+            colour = mark.format.background().color();
+    }
+    return colour;
 }
 
 struct EditorOnChapter

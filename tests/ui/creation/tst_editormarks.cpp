@@ -6,6 +6,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
+
 #include "findbar_editorfixture.h"
 #include "common/csensitivewordfilter.h"
 #include "common/helpers.h"
@@ -26,11 +28,11 @@ using namespace editorfixture;
 
 namespace {
 // One colour per character, "." for none or transparent.
-QString paint(QTextDocument *document, const QMap<QRgb, QChar> &legend)
+QString paint(const QTextEdit *edit, const QMap<QRgb, QChar> &legend)
 {
     QString out;
-    for (int i = 0; i < document->characterCount() - 1; ++i) {
-        const QColor colour = backgroundAt(document, i);
+    for (int i = 0; i < edit->document()->characterCount() - 1; ++i) {
+        const QColor colour = backgroundAt(edit, i);
         out.append(colour.alpha() == 0 ? QLatin1Char('.') : legend.value(colour.rgba(), QLatin1Char('?')));
     }
     return out;
@@ -60,7 +62,10 @@ private slots:
     void init();
     void cleanup();
 
-    void marksAreFormatsClearedByAKey();
+    void marksClearedByAKey();
+    void marksKeepUndoHistory_data();
+    void marksKeepUndoHistory();
+    void marksStayBesideTheCurrentLine();
     void locatedPunctuationOverLightList();
     void longerSuggestionLeavesLaterMarks();
     void editedRangeRefusesSuggestion();
@@ -93,22 +98,108 @@ void TestEditorMarks::cleanup()
     m_fixture.editor.reset();
 }
 
-void TestEditorMarks::marksAreFormatsClearedByAKey()
+void TestEditorMarks::marksClearedByAKey()
 {
     Creation_TextEdit *edit = m_editor->getTextEdit();
     m_editor->setChapterText(QStringLiteral("one two one"), true);
     m_editor->clickSearchBtn(Sreach_Search, QStringLiteral("one"));
     const QMap<QRgb, QChar> legend{{QColor("#FCA315").rgba(), 'C'}, {QColor("#FFDEAA").rgba(), 'o'}};
-    QCOMPARE(paint(edit->document(), legend), QStringLiteral("CCC.....ooo"));
+    QCOMPARE(paint(edit, legend), QStringLiteral("CCC.....ooo"));
     QVERIFY(!edit->document()->isUndoAvailable());
     QCOMPARE(edit->toPlainText(), QStringLiteral("one two one"));
 
     edit->moveCursor(QTextCursor::End);
     QTest::keyClicks(edit, QStringLiteral("s"));
     QVERIFY(!m_editor->isMarked());
-    QCOMPARE(paint(edit->document(), legend), QStringLiteral("............"));
+    QCOMPARE(paint(edit, legend), QStringLiteral("............"));
     m_editor->saveChapter(true);
     QCOMPARE(storedText(m_chapter->localId), QStringLiteral("one two ones"));
+}
+
+void TestEditorMarks::marksKeepUndoHistory_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"search", "next and previous", "sensitive mode 1", "correction list", "located correction",
+                             "ignored correction"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// Two typed edits, then marks set and cleared by a key: the marks are no
+// edit, so neither the undo history, the word count nor the saved row sees
+// them, and Ctrl+Z takes back exactly the typed edits, last first.
+void TestEditorMarks::marksKeepUndoHistory()
+{
+    QFETCH(QString, kind);
+    Creation_TextEdit *edit = m_editor->getTextEdit();
+    m_editor->setChapterText(QStringLiteral("a bad, bad day"), true);
+    edit->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(edit, QStringLiteral("X"));
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, QStringLiteral("Y"));
+    QCOMPARE(edit->document()->availableUndoSteps(), 2);
+    const QString stored = storedText(m_chapter->localId);
+    const int words = m_editor->wordCount();
+    QSignalSpy changes(edit->document(), &QTextDocument::contentsChange);
+    QSignalSpy textChanges(edit, &QTextEdit::textChanged);
+
+    const QString text = edit->toPlainText();
+    const QList<TextCorrection> list{correction(1, text.indexOf("bad"), "bad", "good"),
+                                     correction(2, text.indexOf(","), ",", ";")};
+    CSensitiveWordFilter &filter = CPublicManager::instance()->sensitiveFilter;
+    if (kind == "search" || kind == "next and previous")
+        m_editor->clickSearchBtn(Sreach_Search, QStringLiteral("bad"));
+    if (kind == "next and previous") {
+        m_editor->clickSearchBtn(Sreach_Next, QString());
+        m_editor->clickSearchBtn(Sreach_Previous, QString());
+    }
+    if (kind == "sensitive mode 1") {
+        filter.setCommonWords(QStringLiteral("bad"));
+        filter.findWords(text, 1);
+        m_editor->sensitiveAction(1);
+        filter.setCommonWords(QString());
+    }
+    if (kind == "correction list" || kind == "ignored correction")
+        m_editor->markCorrections(list);
+    if (kind == "located correction")
+        m_editor->locateCorrection(list, list.at(1));
+    if (kind == "ignored correction")
+        m_editor->ignoreCorrection(list.at(0));
+    QVERIFY(m_editor->isMarked());
+    QCOMPARE(edit->document()->availableUndoSteps(), 2);
+    QTest::keyClick(edit, Qt::Key_Left);
+    QVERIFY(!m_editor->isMarked());
+
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(textChanges.count(), 0);
+    QCOMPARE(m_editor->wordCount(), words);
+    QCOMPARE(storedText(m_chapter->localId), stored);
+    QCOMPARE(edit->document()->availableUndoSteps(), 2);
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->toPlainText(), QStringLiteral("Xa bad, bad day"));
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->toPlainText(), QStringLiteral("a bad, bad day"));
+}
+
+// Focus mode redraws its current line on every cursor move; the marks are
+// drawn in the same place and must survive it.
+void TestEditorMarks::marksStayBesideTheCurrentLine()
+{
+    T_CreationConf &conf = CPublicManager::instance()->userConf.creation;
+    conf.isFocusing = 1;
+    m_editor->setChapterText(QStringLiteral("one two\none"), true);
+    m_editor->clickSearchBtn(Sreach_Search, QStringLiteral("one"));
+    Creation_TextEdit *edit = m_editor->getTextEdit();
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(9);
+    edit->setTextCursor(cursor);
+    m_editor->onCurrentLine();
+    const QMap<QRgb, QChar> legend{{QColor("#FCA315").rgba(), 'C'}, {QColor("#FFDEAA").rgba(), 'o'}};
+    QCOMPARE(paint(edit, legend), QStringLiteral("CCC.....ooo"));
+    const auto selections = edit->extraSelections();
+    QVERIFY(std::any_of(selections.begin(), selections.end(), [](const QTextEdit::ExtraSelection &selection) {
+        return selection.format.boolProperty(QTextFormat::FullWidthSelection) && selection.cursor.selectionStart() == 8;
+    }));
+    conf.isFocusing = 0;
 }
 
 void TestEditorMarks::locatedPunctuationOverLightList()
@@ -116,15 +207,15 @@ void TestEditorMarks::locatedPunctuationOverLightList()
     m_editor->setChapterText(QStringLiteral("ab cd,ef"), true);
     const QList<TextCorrection> list{correction(0, 0, "ab", "xy"), correction(2, 5, ",", "，")};
     m_editor->markCorrections(list);
-    QTextDocument *document = m_editor->getTextEdit()->document();
+    Creation_TextEdit *edit = m_editor->getTextEdit();
     const QMap<QRgb, QChar> legend{
         {kBasicLight.rgba(), 'b'}, {kPunctuationLight.rgba(), 'p'}, {kPunctuationLocated.rgba(), 'P'}};
-    QCOMPARE(paint(document, legend), QStringLiteral("bb...p.."));
+    QCOMPARE(paint(edit, legend), QStringLiteral("bb...p.."));
     QCOMPARE(m_editor->getTextEdit()->textCursor().position(), 2);
     m_editor->locateCorrection(list, list.at(1));
-    QCOMPARE(paint(document, legend), QStringLiteral("bb...P.."));
+    QCOMPARE(paint(edit, legend), QStringLiteral("bb...P.."));
     m_editor->ignoreCorrection(list.at(0));
-    QCOMPARE(paint(document, legend), QStringLiteral(".....P.."));
+    QCOMPARE(paint(edit, legend), QStringLiteral(".....P.."));
     QVERIFY(QVariant::fromValue(list.at(1)).canConvert<TextCorrection>());
     QVERIFY(QMetaType::type("TextCorrection") != QMetaType::UnknownType);
 }
@@ -135,11 +226,11 @@ void TestEditorMarks::longerSuggestionLeavesLaterMarks()
     const QList<TextCorrection> list{correction(1, 0, "teh", "thee"), correction(1, 9, "teh", "the")};
     m_editor->markCorrections(list);
     m_editor->affirmCorrection(list.at(0));
-    QTextDocument *document = m_editor->getTextEdit()->document();
-    QCOMPARE(document->toPlainText(), QStringLiteral("thee cat, teh dog"));
+    Creation_TextEdit *edit = m_editor->getTextEdit();
+    QCOMPARE(edit->toPlainText(), QStringLiteral("thee cat, teh dog"));
     const QMap<QRgb, QChar> legend{{kBasicLight.rgba(), 'b'}};
     // The later mark moved with its text; nothing re-marked it.
-    QCOMPARE(paint(document, legend), QStringLiteral("..........bbb...."));
+    QCOMPARE(paint(edit, legend), QStringLiteral("..........bbb...."));
     // Applying does not save; the next save carries it.
     QCOMPARE(storedText(m_chapter->localId), QStringLiteral("text 1"));
     m_editor->saveChapter(true);
@@ -191,7 +282,7 @@ void TestEditorMarks::sensitiveModes()
     filter.findWords(edit->toPlainText(), 1);
     m_editor->sensitiveAction(mode);
     QCOMPARE(edit->toPlainText(), result);
-    QCOMPARE(paint(edit->document(), {{kSensitive.rgba(), 's'}}), marks);
+    QCOMPARE(paint(edit, {{kSensitive.rgba(), 's'}}), marks);
     if (cursor >= 0)
         QCOMPARE(edit->textCursor().position(), cursor);
     filter.setCommonWords(QString());

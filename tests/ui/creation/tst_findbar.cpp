@@ -72,6 +72,7 @@ private slots:
     void actions_data();
     void actions();
     void dialogDrivesSearchAndReplace();
+    void failedSaveKeepsReplaceAllPending();
 
 private:
     void run(const QString &action, std::unique_ptr<QuestionAnswerer> &answerer);
@@ -192,7 +193,7 @@ void TestFindBar::actions()
         return;
     for (int i = 0; i < ends.size(); ++i) {
         const QColor expected(i == current ? "#FCA315" : "#FFDEAA");
-        QCOMPARE(backgroundAt(edit->document(), ends.at(i) - 1), expected);
+        QCOMPARE(backgroundAt(edit, ends.at(i) - 1), expected);
     }
 }
 
@@ -229,6 +230,23 @@ void TestFindBar::dialogDrivesSearchAndReplace()
     m_editor->openSearch();
     QCOMPARE(m_editor->searchDialog(), dialog);
     QCOMPARE(m_editor->searchMatches(), (QList<int>{8}));
+}
+
+// A replace-all whose write fails is still unsaved: the next save writes it.
+void TestFindBar::failedSaveKeepsReplaceAllPending()
+{
+    m_editor->setChapterText(QStringLiteral("ab-ab"), true);
+    m_editor->clickSearchBtn(Sreach_Search, QStringLiteral("ab"));
+    QVERIFY(dbtest::exec(QStringLiteral("pragma query_only = 1")));
+    {
+        QuestionAnswerer answerer(editorTr("yes"));
+        m_editor->clickSearchBtn(Sreach_ReplaceAll, QStringLiteral("Z"));
+    }
+    QVERIFY(dbtest::exec(QStringLiteral("pragma query_only = 0")));
+    QCOMPARE(m_editor->getTextEdit()->toPlainText(), QStringLiteral("Z-Z"));
+    QCOMPARE(storedText(m_chapter->localId), QStringLiteral("text 1"));
+    m_editor->saveChapter(true);
+    QCOMPARE(storedText(m_chapter->localId), QStringLiteral("Z-Z"));
 }
 
 QUILLORY_TEST_MAIN(TestFindBar)
