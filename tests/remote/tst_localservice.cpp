@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -102,6 +103,7 @@ private slots:
     void repliesReadByTheApiClient();
     void updateOfferForOlderVersions_data();
     void updateOfferForOlderVersions();
+    void demoBookIsListedForTheFirstReplay();
     void editFromAnotherDeviceIsListedUntilAcknowledged();
     void staleChapterEditGivesConflict();
     void anotherAuthorsObjectsAreOutOfReach_data();
@@ -579,13 +581,43 @@ void TestLocalService::updateOfferForOlderVersions()
 
 // The change goes through the program's edit command on the file the
 // running service serves, as an admin on another terminal would make it.
+// The demo book stands as if written on another device: the book, its two
+// volumes, four chapters and their texts, in the order a replay needs them,
+// each with what the replay reads from its extra text.
+void TestLocalService::demoBookIsListedForTheFirstReplay()
+{
+    const Author author = signedInAuthor(QStringLiteral("13400000004"));
+    const Owned owned = demoObjectsOf(author);
+    LocalServiceClient client(m_service->baseUrl(), author.token);
+    const QJsonArray changes = client.post(QStringLiteral("/synchronization/synBookData"), QJsonObject())
+                                   .content.toArray();
+    QStringList kinds;
+    QStringList names;
+    for (const QJsonValue &value : changes) {
+        const QJsonObject change = value.toObject();
+        QCOMPARE(change.value(QStringLiteral("book_id")).toInt(), owned.bookId);
+        kinds << QString::number(change.value(QStringLiteral("change_type")).toInt());
+        const QJsonObject extra = QJsonDocument::fromJson(change.value(QStringLiteral("extra")).toString().toUtf8()).object();
+        for (const char *key : {"book_name", "volume_name", "chapter_name"}) {
+            if (extra.contains(QLatin1String(key)))
+                names << extra.value(QLatin1String(key)).toString();
+        }
+    }
+    QCOMPARE(kinds.join(QLatin1Char(' ')), QStringLiteral("1 25 4 9 4 9 25 4 9 4 9"));
+    QCOMPARE(names, QStringList({QStringLiteral("The Lighthouse Keeper"), QStringLiteral("Volume 1"),
+                                 QStringLiteral("The Lamp"), QStringLiteral("The Storm"), QStringLiteral("Volume 2"),
+                                 QStringLiteral("The Ship"), QStringLiteral("The Crew")}));
+}
+
 void TestLocalService::editFromAnotherDeviceIsListedUntilAcknowledged()
 {
     const Author author = signedInAuthor(QStringLiteral("13400000001"));
     const Author bystander = signedInAuthor(QStringLiteral("13400000002"));
     const Owned owned = demoObjectsOf(author);
     LocalServiceClient client(m_service->baseUrl(), author.token);
-    QCOMPARE(client.post(QStringLiteral("/synchronization/synBookData"), QJsonObject()).content.toArray().size(), 0);
+    // The demo book's own items come first.
+    const int demoItems = client.post(QStringLiteral("/synchronization/synBookData"), QJsonObject()).content.toArray().size();
+    QVERIFY(demoItems > 0);
 
     QCOMPARE(runProgram({QStringLiteral("edit"), QStringLiteral("--state"), m_statePath, QStringLiteral("--uid"),
                          QString::number(author.uid), QStringLiteral("--kind"), QStringLiteral("chapter"),
@@ -595,8 +627,8 @@ void TestLocalService::editFromAnotherDeviceIsListedUntilAcknowledged()
 
     const QJsonArray changes = client.post(QStringLiteral("/synchronization/synBookData"), QJsonObject())
                                    .content.toArray();
-    QCOMPARE(changes.size(), 1);
-    const QJsonObject change = changes.first().toObject();
+    QCOMPARE(changes.size(), demoItems + 1);
+    const QJsonObject change = changes.last().toObject();
     QCOMPARE(change.value(QStringLiteral("change_type")).toInt(), 9);
     QCOMPARE(change.value(QStringLiteral("book_id")).toInt(), owned.bookId);
     QCOMPARE(change.value(QStringLiteral("chapter_id")).toInt(), owned.chapterId);

@@ -37,6 +37,15 @@ const char *const kCommonWords = "forbidden、banned";
 
 // What another device may change, per kind of object: the fields it may
 // set, the table's column for each, and the change the author's list gets.
+// The kinds of the author's change list that the clients replay.
+constexpr int kChangeNewBook = 1;
+constexpr int kChangeBookInfo = 2;
+constexpr int kChangeNewChapter = 4;
+constexpr int kChangeChapterText = 9;
+constexpr int kChangeOutlineEdit = 22;
+constexpr int kChangeNewVolume = 25;
+constexpr int kChangeVolumeRename = 26;
+
 struct EditField
 {
     const char *field;
@@ -52,19 +61,19 @@ struct EditKind
 };
 
 const EditKind kEditKinds[] = {
-    {"book", kBookOfBook, 2,
+    {"book", kBookOfBook, kChangeBookInfo,
      {{"book_name", "UPDATE book SET book_name = ?, update_time = ? WHERE id = ?"},
       {"intro", "UPDATE book SET intro = ?, update_time = ? WHERE id = ?"},
       {"cover", "UPDATE book SET cover = ?, update_time = ? WHERE id = ?"}}},
-    {"chapter", kBookOfChapter, 9,
+    {"chapter", kBookOfChapter, kChangeChapterText,
      {{"chapter_name", "UPDATE chapter SET chapter_name = ?, update_time = ? WHERE id = ?"},
       {"content", "UPDATE chapter SET content = ?, update_time = ? WHERE id = ?"},
       {nullptr, nullptr}}},
-    {"volume", kBookOfVolume, 26,
+    {"volume", kBookOfVolume, kChangeVolumeRename,
      {{"volume_name", "UPDATE volume SET volume_name = ?, update_time = ? WHERE id = ?"},
       {nullptr, nullptr},
       {nullptr, nullptr}}},
-    {"outline", kBookOfOutline, 22,
+    {"outline", kBookOfOutline, kChangeOutlineEdit,
      {{"title", "UPDATE outline SET title = ?, update_time = ? WHERE id = ?"},
       {"content", "UPDATE outline SET content = ?, update_time = ? WHERE id = ?"},
       {nullptr, nullptr}}},
@@ -112,23 +121,37 @@ void ServiceState::seedSystemData()
         setSetting(QStringLiteral("picture_code_key"), randomKey());
 }
 
+// The book stands as if written on another device: its book, volumes,
+// chapters and texts are in the author's change list, so the first client
+// that signs in replays them onto its shelf.
 qint64 ServiceState::createDemoBook(qint64 uid)
 {
     const qint64 now = serviceNow();
-    const qint64 bookId = exec(kInsertBook, {uid, QStringLiteral("The Lighthouse Keeper"),
+    const QString bookName = QStringLiteral("The Lighthouse Keeper");
+    const qint64 bookId = exec(kInsertBook, {uid, bookName,
                                              QStringLiteral("A keeper, a storm and a ship that should not be there."),
                                              now, now});
+    appendChange(uid, bookId, 0, kChangeNewBook,
+                 {{QStringLiteral("book_name"), bookName}, {QStringLiteral("create_time"), now},
+                  {QStringLiteral("cover"), QString()}});
     const char *const chapters[2][2][2] = {
         {{"The Lamp", "Every night the lamp was lit at dusk."}, {"The Storm", "The wind came from the east."}},
         {{"The Ship", "At dawn a ship lay on the rocks."}, {"The Crew", "Nobody was on board."}},
     };
     int order = 1;
     for (int volume = 0; volume < 2; ++volume) {
-        const qint64 volumeId = exec(kInsertVolume, {uid, bookId, QStringLiteral("Volume %1").arg(volume + 1),
-                                                     volume, now});
+        const QString volumeName = QStringLiteral("Volume %1").arg(volume + 1);
+        const qint64 volumeId = exec(kInsertVolume, {uid, bookId, volumeName, volume, now});
+        appendChange(uid, bookId, volumeId, kChangeNewVolume, {{QStringLiteral("volume_name"), volumeName}});
         for (const auto &chapter : chapters[volume]) {
-            exec(kInsertChapter, {uid, bookId, volumeId, QString::fromLatin1(chapter[0]),
-                                  QString::fromLatin1(chapter[1]), order++, now, now});
+            const QString chapterName = QString::fromLatin1(chapter[0]);
+            const qint64 chapterId = exec(kInsertChapter, {uid, bookId, volumeId, chapterName,
+                                                           QString::fromLatin1(chapter[1]), order, now, now});
+            appendChange(uid, bookId, chapterId, kChangeNewChapter,
+                         {{QStringLiteral("chapter_name"), chapterName}, {QStringLiteral("order_num"), order},
+                          {QStringLiteral("create_time"), now}, {QStringLiteral("volume_id"), volumeId}});
+            appendChange(uid, bookId, chapterId, kChangeChapterText, QJsonObject());
+            ++order;
         }
     }
     return bookId;
