@@ -20,6 +20,7 @@
 #include "manager/cuimanager.h"
 #include "platform/cpowerplatform.h"
 #include "ui/common/ctabbutton.h"
+#include "ui/creation/widget_creation_plane3.h"
 #include "volume/cbookvolumecontroller.h"
 
 namespace {
@@ -67,6 +68,7 @@ Widget_Creation_Top::Widget_Creation_Top(QWidget *parent)
     : QWidget(parent)
 {
     buildForm();
+    buildToolbar();
     m_windowManager = CUiManager::instance();
     m_store = CPublicManager::instance();
     m_scale = DPIAdapter::instance()->scale();
@@ -75,9 +77,19 @@ Widget_Creation_Top::Widget_Creation_Top(QWidget *parent)
     findChild<QPushButton *>(QStringLiteral("btn_creation_setup1"))->setFocusPolicy(Qt::NoFocus);
     QMetaObject::connectSlotsByName(this);
     setFocusPolicy(Qt::WheelFocus);
+    setToolbarState();
+    connectToolbar();
+    registerToolbarMessages();
 }
 
-Widget_Creation_Top::~Widget_Creation_Top() = default;
+Widget_Creation_Top::~Widget_Creation_Top()
+{
+    unregisterToolbarMessages();
+    // The popup has no parent; its hiding must not reach this half-destroyed bar.
+    if (m_focusPanel)
+        m_focusPanel->disconnect(this);
+    delete m_focusPanel;
+}
 
 void Widget_Creation_Top::buildForm()
 {
