@@ -16,6 +16,7 @@ class QAbstractButton;
 class QComboBox;
 class QKeyEvent;
 class FontColorButton;
+class Widget_Creation_Plane1;
 class Widget_Creation_Plane3;
 struct T_Chapter;
 
@@ -90,11 +91,12 @@ private:
     QHBoxLayout *m_tabLayout = nullptr;
     QHBoxLayout *m_toolbarLayout = nullptr;
 
-    // Formatting toolbar (widget_creation_top_toolbar.cpp).
+    // Formatting toolbar and the popups of the bar (widget_creation_top_toolbar.cpp).
 public:
     // How long after the focus button's click the focus-mode popup opens.
     static constexpr int kFocusPopupDelayMs = 100;
     Widget_Creation_Plane3 *focusPanel() const { return m_focusPanel; }
+    Widget_Creation_Plane1 *toolsPanel() const { return m_toolsPanel; }
 
 protected:
     void customEvent(QEvent *event) override;
@@ -114,12 +116,15 @@ private:
     void toggleAndPost(QPushButton *button, quint16 messageId);
     void refillFontFamilies();
     QPushButton *toolbarButton(const char *name) const;
+    void showToolsPanel(const QPoint &below);
+    int toolsHiddenAt() const;
 
     QComboBox *m_fontFamily = nullptr;
     QComboBox *m_fontSize = nullptr;
     QComboBox *m_lineSpacing = nullptr;
     FontColorButton *m_fontColor = nullptr;
     Widget_Creation_Plane3 *m_focusPanel = nullptr;
+    Widget_Creation_Plane1 *m_toolsPanel = nullptr;
 };
 
 #endif

@@ -19,6 +19,7 @@
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
 #include "ui/common/fontcolorbutton.h"
+#include "ui/creation/widget_creation_plane1.h"
 #include "ui/creation/widget_creation_plane3.h"
 
 // The formatting toolbar never touches the editor: it posts numbered
@@ -233,6 +234,15 @@ void Widget_Creation_Top::showFocusPanel()
     m_focusPanel->move(at.x() + (focus->width() - m_focusPanel->width()) / 2,
                        int(titleHeight + at.y() + focus->height() + 2 * m_scale));
     m_focusPanel->show();
+}
+
+// The tools popup's top edge is centred on the point below its button.
+void Widget_Creation_Top::showToolsPanel(const QPoint &below)
+{
+    if (!m_toolsPanel)
+        m_toolsPanel = new Widget_Creation_Plane1;
+    m_toolsPanel->move(below.x() - m_toolsPanel->width() / 2, below.y());
+    m_toolsPanel->show();
 }
 
 void Widget_Creation_Top::onToolbarHotKey(QKeyEvent *event)

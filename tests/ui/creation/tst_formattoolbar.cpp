@@ -20,6 +20,7 @@
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
 #include "testmain.h"
+#include "ui/creation/widget_creation_plane1.h"
 #include "ui/creation/widget_creation_plane3.h"
 #include "ui/creation/widget_creation_top.h"
 
@@ -104,6 +105,7 @@ private slots:
     void hotKeys_data();
     void hotKeys();
     void focusButtonOpensPanelBelowIt();
+    void toolsButtonOpensPanelOnceAndIgnoresClosingClick();
 
 private:
     QPushButton *button(const char *name) const { return m_top->findChild<QPushButton *>(QLatin1String(name)); }
@@ -357,6 +359,29 @@ void TestFormatToolbar::focusButtonOpensPanelBelowIt()
     focus->click();
     QVERIFY(QTest::qWaitFor([&] { return panel->isVisible(); }));
     QCOMPARE(m_top->focusPanel(), panel);
+}
+
+void TestFormatToolbar::toolsButtonOpensPanelOnceAndIgnoresClosingClick()
+{
+    build();
+    m_top->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_top.get()));
+    QPushButton *tools = m_top->findChild<QPushButton *>(QStringLiteral("btn_creation_setup1"));
+    tools->click();
+    QVERIFY(QTest::qWaitFor([&] { return m_top->toolsPanel() && m_top->toolsPanel()->isVisible(); }));
+    Widget_Creation_Plane1 *panel = m_top->toolsPanel();
+    const QPoint button = tools->mapToGlobal(QPoint(0, 0));
+    QVERIFY(qAbs(panel->x() + panel->width() / 2 - (button.x() + tools->width() / 2)) <= 1);
+    QCOMPARE(panel->y(), button.y() + tools->height() + 4);
+
+    // The press that closed the popup arrives at its button right after.
+    panel->hide();
+    tools->click();
+    QTest::qWait(Widget_Creation_Top::kToolsReclickMs);
+    QVERIFY(!panel->isVisible());
+    tools->click();
+    QVERIFY(QTest::qWaitFor([&] { return panel->isVisible(); }));
+    QCOMPARE(m_top->toolsPanel(), panel);
 }
 
 QUILLORY_TEST_MAIN(TestFormatToolbar)
