@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "../../manager/syncauthorfixture.h"
+#include "authorsession.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
 #include "testmain.h"
@@ -14,6 +15,7 @@
 #include "ui/creation/widget_creation_content.h"
 
 using namespace scenario;
+using namespace authorsession;
 
 // An author writing a book of two chapters in the writing window, by keys,
 // against a real database and the stateful local service on loopback. After
@@ -26,37 +28,12 @@ const QString kIndent = QStringLiteral("\u3000\u3000");
 
 T_CreationConf &conf() { return CPublicManager::instance()->userConf.creation; }
 
-Widget_Creation *writingWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *found = qobject_cast<Widget_Creation *>(widget))
-            return found;
-    }
-    return nullptr;
-}
-
-QString storedText(int localChapterId)
-{
-    return dbtest::scalar(QStringLiteral("select content from tb_chapter where localId = %1").arg(localChapterId))
-        .toString();
-}
-
 int waitingEdits(int localChapterId)
 {
     int rows = 0;
     for (const T_JobData &row : bookjob::jobRows())
         rows += row.jobType == WriteJob_ChapterEdit && row.localChapterId == localChapterId;
     return rows;
-}
-
-// Ten thousand lines of ten characters.
-QString longPaste()
-{
-    QString text;
-    text.reserve(100000);
-    for (int line = 0; line < 10000; ++line)
-        text += QStringLiteral("%1\n").arg(line, 9, 10, QLatin1Char('0'));
-    return text;
 }
 
 }

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "../../manager/syncauthorfixture.h"
+#include "authorsession.h"
 #include "common/helpers.h"
 #include "common/itemdata.h"
 #include "manager/cpublicmanager.h"
@@ -29,6 +30,7 @@
 #include "volume/cbookvolumecontroller.h"
 
 using namespace scenario;
+using namespace authorsession;
 
 // A new author's first session in the writing window, against a real
 // database and the stateful local service on loopback, driven through the
@@ -38,30 +40,6 @@ using namespace scenario;
 
 namespace {
 T_CreationConf &conf() { return CPublicManager::instance()->userConf.creation; }
-
-Widget_Creation *writingWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *found = qobject_cast<Widget_Creation *>(widget))
-            return found;
-    }
-    return nullptr;
-}
-
-QString storedText(int localChapterId)
-{
-    return dbtest::scalar(QStringLiteral("select content from tb_chapter where localId = %1").arg(localChapterId))
-        .toString();
-}
-
-QString longPaste()
-{
-    QString text;
-    text.reserve(100000);
-    for (int line = 0; line < 10000; ++line)
-        text += QStringLiteral("%1\n").arg(line, 9, 10, QLatin1Char('0'));
-    return text;
-}
 
 template <typename Panel>
 void pressRow(Panel *panel, int itemId)
