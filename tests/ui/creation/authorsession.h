@@ -4,12 +4,36 @@
 #include <QApplication>
 #include <QString>
 
+#include "../../manager/syncauthorfixture.h"
 #include "dbtestutil.h"
 #include "ui/creation/widget_creation.h"
 
-// What the author scenarios of the writing window share: the window the
+// What the author scenarios of the writing window share: a new author
+// signed in with a book of two chapters the service holds, the window the
 // window manager made, a chapter's stored text and a long paste.
 namespace authorsession {
+
+struct TwoChapterBook
+{
+    T_Book *book = nullptr;
+    T_Chapter *first = nullptr;
+    T_Chapter *second = nullptr;
+};
+
+// The service must already answer at the API base URL.
+inline bool signInWithTwoChapters(StatefulWritingService &service, const QString &phone, const QString &bookName,
+                                  TwoChapterBook *made)
+{
+    using namespace scenario;
+    if (createAuthor(service, phone) <= 0 || !signIn(phone))
+        return false;
+    made->book = createBook(bookName);
+    if (!made->book || !drainQueue())
+        return false;
+    made->first = createChapter(made->book, QStringLiteral("chapter one"), 1);
+    made->second = createChapter(made->book, QStringLiteral("chapter two"), 2);
+    return made->first && made->second && drainQueue() && made->first->chapterId > 0 && made->second->chapterId > 0;
+}
 
 inline Widget_Creation *writingWindow()
 {

@@ -69,17 +69,11 @@ void TestAuthorScenario::initTestCase()
     TestEnvironment::instance().setSetting(QStringLiteral("apiBaseUrl"), m_service->baseUrl());
     QVERIFY(COrvaneDb::instance()->init());
     CJobManager::instance();
-    const QString phone = QStringLiteral("13900002801");
-    QVERIFY(createAuthor(*m_service, phone) > 0);
-    QVERIFY(signIn(phone));
-    m_book = createBook(QStringLiteral("two chapters"));
-    QVERIFY(m_book);
-    QVERIFY(drainQueue());
-    m_first = createChapter(m_book, QStringLiteral("chapter one"), 1);
-    m_second = createChapter(m_book, QStringLiteral("chapter two"), 2);
-    QVERIFY(m_first && m_second);
-    QVERIFY(drainQueue());
-    QVERIFY(m_first->chapterId > 0 && m_second->chapterId > 0);
+    TwoChapterBook made;
+    QVERIFY(signInWithTwoChapters(*m_service, QStringLiteral("13900002801"), QStringLiteral("two chapters"), &made));
+    m_book = made.book;
+    m_first = made.first;
+    m_second = made.second;
 }
 
 void TestAuthorScenario::openWindow()

@@ -96,17 +96,11 @@ void TestFormatToolbarAuthor::initTestCase()
         QFile::remove(m_fonts.last());
         QVERIFY(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/") + QLatin1String(name), m_fonts.last()));
     }
-    const QString phone = QStringLiteral("13900003201");
-    QVERIFY(createAuthor(*m_service, phone) > 0);
-    QVERIFY(signIn(phone));
-    m_book = createBook(QStringLiteral("first book"));
-    QVERIFY(m_book);
-    QVERIFY(drainQueue());
-    m_first = createChapter(m_book, QStringLiteral("chapter one"), 1);
-    m_second = createChapter(m_book, QStringLiteral("chapter two"), 2);
-    QVERIFY(m_first && m_second);
-    QVERIFY(drainQueue());
-    QVERIFY(m_first->chapterId > 0 && m_second->chapterId > 0);
+    TwoChapterBook made;
+    QVERIFY(signInWithTwoChapters(*m_service, QStringLiteral("13900003201"), QStringLiteral("first book"), &made));
+    m_book = made.book;
+    m_first = made.first;
+    m_second = made.second;
 }
 
 void TestFormatToolbarAuthor::cleanupTestCase()
