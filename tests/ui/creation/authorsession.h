@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QString>
 
+#include <memory>
+
 #include "../../manager/syncauthorfixture.h"
 #include "dbtestutil.h"
+#include "testenvironment.h"
 #include "ui/creation/widget_creation.h"
 
 // What the author scenarios of the writing window share: a new author
@@ -20,7 +23,19 @@ struct TwoChapterBook
     T_Chapter *second = nullptr;
 };
 
-// The service must already answer at the API base URL.
+// The local service on loopback as the client's service, over the client's
+// database; null when it does not listen.
+inline std::unique_ptr<StatefulWritingService> startLocalService(const QString &statePath)
+{
+    std::unique_ptr<StatefulWritingService> service(new StatefulWritingService(statePath));
+    if (!service->isListening() || !COrvaneDb::instance()->init())
+        return nullptr;
+    scenario::useFastPasswords(*service);
+    TestEnvironment::instance().setSetting(QStringLiteral("apiBaseUrl"), service->baseUrl());
+    CJobManager::instance();
+    return service;
+}
+
 inline bool signInWithTwoChapters(StatefulWritingService &service, const QString &phone, const QString &bookName,
                                   TwoChapterBook *made)
 {

@@ -63,12 +63,8 @@ private:
 void TestAuthorScenario::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_service.reset(new StatefulWritingService(m_dir.filePath(QStringLiteral("state.db"))));
-    QVERIFY(m_service->isListening());
-    useFastPasswords(*m_service);
-    TestEnvironment::instance().setSetting(QStringLiteral("apiBaseUrl"), m_service->baseUrl());
-    QVERIFY(COrvaneDb::instance()->init());
-    CJobManager::instance();
+    m_service = startLocalService(m_dir.filePath(QStringLiteral("state.db")));
+    QVERIFY(m_service);
     TwoChapterBook made;
     QVERIFY(signInWithTwoChapters(*m_service, QStringLiteral("13900002801"), QStringLiteral("two chapters"), &made));
     m_book = made.book;

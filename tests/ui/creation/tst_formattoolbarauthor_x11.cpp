@@ -83,12 +83,8 @@ private:
 void TestFormatToolbarAuthor::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_service.reset(new StatefulWritingService(m_dir.filePath(QStringLiteral("state.db"))));
-    QVERIFY(m_service->isListening());
-    useFastPasswords(*m_service);
-    TestEnvironment::instance().setSetting(QStringLiteral("apiBaseUrl"), m_service->baseUrl());
-    QVERIFY(COrvaneDb::instance()->init());
-    CJobManager::instance();
+    m_service = startLocalService(m_dir.filePath(QStringLiteral("state.db")));
+    QVERIFY(m_service);
     // Fonts of the author's own, so that the family list has a choice
     // beside the first entry it shows for a family it does not hold.
     for (const char *name : {"DejaVuSans.ttf", "DejaVuSerif.ttf"}) {
