@@ -99,20 +99,24 @@ void Widget_Creation_Top::buildToolbar()
     m_lineSpacing = toolList(row, "comLineWidth", kLineSpacingSize);
     for (QComboBox *list : {m_fontFamily, m_fontSize, m_lineSpacing})
         m_toolbarLayout->addWidget(list);
-    const QList<QPair<const char *, QString>> buttons = {
-        {"btnBold", tr("Bold")},         {"btnItalics", tr("Italics")},   {"btnUnderline", tr("Underline")},
-        {"btnFontColor", tr("FontColor")}, {"btnCuttingLine", tr("CuttingLine")}, {"btnCopy", tr("Copy")},
-        {"btnPaste", tr("Paste")},       {"btnCut", tr("Cut")},           {"btnSelectAll", tr("SelectAll")},
-        {"btnUndo", tr("Undo")},         {"btnRedo", tr("Redo")},         {"btnBespread", tr("Bespread")},
-        {"btnFocus", tr("Focus")},       {"btnSkin", tr("Skin")},         {"btnCorrection", QString()},
-        {"btnReader", QString()}};
-    const QStringList checkable = {QStringLiteral("btnBold"), QStringLiteral("btnItalics"),
-                                   QStringLiteral("btnUnderline"), QStringLiteral("btnBespread"),
-                                   QStringLiteral("btnFocus"), QStringLiteral("btnCorrection")};
-    for (const auto &button : buttons) {
-        const bool toggles = checkable.contains(QLatin1String(button.first));
-        m_toolbarLayout->addWidget(toolButton(button.first, toggles, button.second));
-    }
+    struct ToolButton
+    {
+        const char *name;
+        const char *tip;  // none: no tool tip
+        bool checkable;
+    };
+    static const ToolButton buttons[] = {
+        {"btnBold", QT_TR_NOOP("Bold"), true},           {"btnItalics", QT_TR_NOOP("Italics"), true},
+        {"btnUnderline", QT_TR_NOOP("Underline"), true}, {"btnFontColor", QT_TR_NOOP("FontColor"), false},
+        {"btnCuttingLine", QT_TR_NOOP("CuttingLine"), false}, {"btnCopy", QT_TR_NOOP("Copy"), false},
+        {"btnPaste", QT_TR_NOOP("Paste"), false},        {"btnCut", QT_TR_NOOP("Cut"), false},
+        {"btnSelectAll", QT_TR_NOOP("SelectAll"), false}, {"btnUndo", QT_TR_NOOP("Undo"), false},
+        {"btnRedo", QT_TR_NOOP("Redo"), false},          {"btnBespread", QT_TR_NOOP("Bespread"), true},
+        {"btnFocus", QT_TR_NOOP("Focus"), true},         {"btnSkin", QT_TR_NOOP("Skin"), false},
+        {"btnCorrection", nullptr, true},                {"btnReader", nullptr, false},
+    };
+    for (const ToolButton &button : buttons)
+        m_toolbarLayout->addWidget(toolButton(button.name, button.checkable, button.tip ? tr(button.tip) : QString()));
     m_toolbarLayout->addItem(new QSpacerItem(104, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 }
 

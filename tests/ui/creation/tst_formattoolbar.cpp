@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 #include <memory>
 
@@ -97,6 +98,7 @@ private slots:
     void initialStatePostsNothing_data();
     void initialStatePostsNothing();
     void lineSpacingEntryPostsAndStores();
+    void showsTheShippedTranslation();
     void controlsPostTheirMessages_data();
     void controlsPostTheirMessages();
     void editorStateMessages_data();
@@ -203,6 +205,20 @@ void TestFormatToolbar::lineSpacingEntryPostsAndStores()
     QCOMPARE(dbtest::scalar(QStringLiteral("select lineSpacing from tb_creation_conf where uid = %1").arg(kAuthor))
                  .toDouble(),
              1.5);
+}
+
+void TestFormatToolbar::showsTheShippedTranslation()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/res/client.qm")));
+    QCoreApplication::installTranslator(&translator);
+    conf().lineSpacing = 1.5;
+    build();
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(list("comLineWidth")->currentText(), QStringLiteral("1.5倍间距"));
+    QCOMPARE(button("btnBespread")->toolTip(), QStringLiteral("铺满/居中"));
+    QCOMPARE(button("btnFocus")->toolTip(), QStringLiteral("聚焦模式"));
+    QVERIFY(button("btnReader")->toolTip().isEmpty());
 }
 
 void TestFormatToolbar::controlsPostTheirMessages_data()
