@@ -1,16 +1,23 @@
 // Times the writing window: the window manager's openCreation of a book of
 // 400 chapters whose last edited chapter holds 200,000 characters, to that
 // chapter painted, beside the editor's own open of the same chapter; and
-// entering full screen to the editor's first paint.
+// entering full screen to the editor's first paint. Last, through the whole
+// window on that chapter: a key press to repaint with the toolbar taking the
+// editor's state messages, the status bar and the typing sounds; and a font
+// size chosen in the toolbar's list, up to the repaint.
 
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "benchutil.h"
 #include "common/bookrecords.h"
@@ -22,6 +29,7 @@
 #include "ui/creation/creation_textedit.h"
 #include "ui/creation/widget_creation.h"
 #include "ui/creation/widget_creation_content.h"
+#include "ui/creation/widget_creation_top.h"
 
 namespace {
 constexpr int kAuthor = 7;
@@ -75,6 +83,8 @@ bool layBook()
     return QSqlDatabase::database().commit() && ok;
 }
 }
+
+void throughTheWindow(Widget_Creation *window, const PaintCounter &painted);
 
 int main(int argc, char *argv[])
 {
@@ -155,5 +165,47 @@ int main(int argc, char *argv[])
     bench::report("entering full screen to the first paint", full, kRounds, kWidth, 2);
     std::printf("%-*s goal: under 200 ms\n", kWidth, "");
     windows->setWindowFullScreen(false);
+    throughTheWindow(window, painted);
     return 0;
+}
+
+// The window as the author types in it: the editor's copy, paste, undo and
+// redo states reach the toolbar on every key, the status bar counts and the
+// typing sounds play.
+void throughTheWindow(Widget_Creation *window, const PaintCounter &painted)
+{
+    constexpr int kKeys = 101;
+    CPublicManager::instance()->userConf.system.isSound = 1;
+    CUiManager::instance()->initBoosKey();
+    window->activateWindow();
+    Creation_TextEdit *edit = window->getContentWidget()->getTextEdit();
+    edit->setFocus();
+    QTextCursor middle = edit->textCursor();
+    middle.setPosition(edit->document()->characterCount() / 2);
+    edit->setTextCursor(middle);
+    QApplication::processEvents();
+    std::vector<double> keys;
+    for (int i = 0; i < kKeys; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(edit, &press);
+        QApplication::processEvents();
+        edit->viewport()->repaint();
+        keys.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::printf("%-*s %10.3f ms median, %10.3f ms p95 (goal: median under 16)\n", kWidth,
+                "whole window: key to repaint, toolbar states", keys[keys.size() / 2], keys[keys.size() * 95 / 100]);
+
+    auto *sizes = window->getTopWidget()->findChild<QComboBox *>(QStringLiteral("comFontSize"));
+    int size = 16;
+    const double fontSize = bench::medianMs(kRounds, [&] {
+        size = size == 16 ? 18 : 16;
+        const int before = painted.paints;
+        sizes->setCurrentText(QString::number(size));
+        return waitForPaint(painted, before) && CPublicManager::instance()->userConf.creation.fontSize == size;
+    });
+    bench::report("whole window: toolbar font size to repaint", fontSize, kRounds, kWidth, 2);
+    std::printf("%-*s goal: under 500 ms\n", kWidth, "");
 }

@@ -20,6 +20,8 @@
 #include "manager/cuimanager.h"
 #include "platform/cpowerplatform.h"
 #include "ui/common/ctabbutton.h"
+#include "ui/creation/widget_creation_plane1.h"
+#include "ui/creation/widget_creation_plane3.h"
 #include "volume/cbookvolumecontroller.h"
 
 namespace {
@@ -67,6 +69,7 @@ Widget_Creation_Top::Widget_Creation_Top(QWidget *parent)
     : QWidget(parent)
 {
     buildForm();
+    buildToolbar();
     m_windowManager = CUiManager::instance();
     m_store = CPublicManager::instance();
     m_scale = DPIAdapter::instance()->scale();
@@ -75,9 +78,20 @@ Widget_Creation_Top::Widget_Creation_Top(QWidget *parent)
     findChild<QPushButton *>(QStringLiteral("btn_creation_setup1"))->setFocusPolicy(Qt::NoFocus);
     QMetaObject::connectSlotsByName(this);
     setFocusPolicy(Qt::WheelFocus);
+    setToolbarState();
+    connectToolbar();
+    registerToolbarMessages();
 }
 
-Widget_Creation_Top::~Widget_Creation_Top() = default;
+Widget_Creation_Top::~Widget_Creation_Top()
+{
+    unregisterToolbarMessages();
+    // The popup has no parent; its hiding must not reach this half-destroyed bar.
+    if (m_focusPanel)
+        m_focusPanel->disconnect(this);
+    delete m_focusPanel;
+    delete m_toolsPanel;
+}
 
 void Widget_Creation_Top::buildForm()
 {
@@ -332,7 +346,8 @@ void Widget_Creation_Top::on_btn_fullscreen_clicked()
 void Widget_Creation_Top::on_btn_creation_setup1_clicked()
 {
     const int now = QTime::currentTime().msecsSinceStartOfDay();
-    if (m_toolsHiddenAt >= 0 && std::abs(now - m_toolsHiddenAt) < kToolsReclickMs) {
+    const int hiddenAt = toolsHiddenAt();
+    if (hiddenAt >= 0 && std::abs(now - hiddenAt) < kToolsReclickMs) {
         m_windowManager->focusEditor();
         return;
     }
@@ -343,8 +358,16 @@ void Widget_Creation_Top::on_btn_creation_setup1_clicked()
         if (toolsOpener())
             toolsOpener()(below);
         else
-            qInfo() << "tools popup: not available";
+            showToolsPanel(below);
     });
+}
+
+// A popup replacing the panel reports its own hiding.
+int Widget_Creation_Top::toolsHiddenAt() const
+{
+    if (toolsOpener() || !m_toolsPanel)
+        return m_toolsHiddenAt;
+    return int(m_toolsPanel->lastHideMs());
 }
 
 void Widget_Creation_Top::on_btnReboot_clicked()

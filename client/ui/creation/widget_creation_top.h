@@ -13,6 +13,11 @@ class QButtonGroup;
 class QHBoxLayout;
 class QPushButton;
 class QAbstractButton;
+class QComboBox;
+class QKeyEvent;
+class FontColorButton;
+class Widget_Creation_Plane1;
+class Widget_Creation_Plane3;
 struct T_Chapter;
 
 // The writing window's top bar: its title row with up to five chapter tabs
@@ -85,6 +90,41 @@ private:
     int m_toolsHiddenAt = -1;
     QHBoxLayout *m_tabLayout = nullptr;
     QHBoxLayout *m_toolbarLayout = nullptr;
+
+    // Formatting toolbar and the popups of the bar (widget_creation_top_toolbar.cpp).
+public:
+    // How long after the focus button's click the focus-mode popup opens.
+    static constexpr int kFocusPopupDelayMs = 100;
+    Widget_Creation_Plane3 *focusPanel() const { return m_focusPanel; }
+    Widget_Creation_Plane1 *toolsPanel() const { return m_toolsPanel; }
+
+protected:
+    void customEvent(QEvent *event) override;
+
+private:
+    void buildToolbar();
+    QPushButton *toolButton(const char *name, bool checkable, const QString &tip);
+    void setToolbarState();
+    void connectToolbar();
+    void registerToolbarMessages();
+    void unregisterToolbarMessages();
+    void onLineSpacingIndex(int index);
+    void onBespreadClicked();
+    void onFocusClicked();
+    void showFocusPanel();
+    void onToolbarHotKey(QKeyEvent *event);
+    void toggleAndPost(QPushButton *button, quint16 messageId);
+    void refillFontFamilies();
+    QPushButton *toolbarButton(const char *name) const;
+    void showToolsPanel(const QPoint &below);
+    int toolsHiddenAt() const;
+
+    QComboBox *m_fontFamily = nullptr;
+    QComboBox *m_fontSize = nullptr;
+    QComboBox *m_lineSpacing = nullptr;
+    FontColorButton *m_fontColor = nullptr;
+    Widget_Creation_Plane3 *m_focusPanel = nullptr;
+    Widget_Creation_Plane1 *m_toolsPanel = nullptr;
 };
 
 #endif

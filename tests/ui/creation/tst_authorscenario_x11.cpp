@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "../../manager/syncauthorfixture.h"
+#include "authorsession.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
 #include "testmain.h"
@@ -14,6 +15,7 @@
 #include "ui/creation/widget_creation_content.h"
 
 using namespace scenario;
+using namespace authorsession;
 
 // An author writing a book of two chapters in the writing window, by keys,
 // against a real database and the stateful local service on loopback. After
@@ -26,37 +28,12 @@ const QString kIndent = QStringLiteral("\u3000\u3000");
 
 T_CreationConf &conf() { return CPublicManager::instance()->userConf.creation; }
 
-Widget_Creation *writingWindow()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *found = qobject_cast<Widget_Creation *>(widget))
-            return found;
-    }
-    return nullptr;
-}
-
-QString storedText(int localChapterId)
-{
-    return dbtest::scalar(QStringLiteral("select content from tb_chapter where localId = %1").arg(localChapterId))
-        .toString();
-}
-
 int waitingEdits(int localChapterId)
 {
     int rows = 0;
     for (const T_JobData &row : bookjob::jobRows())
         rows += row.jobType == WriteJob_ChapterEdit && row.localChapterId == localChapterId;
     return rows;
-}
-
-// Ten thousand lines of ten characters.
-QString longPaste()
-{
-    QString text;
-    text.reserve(100000);
-    for (int line = 0; line < 10000; ++line)
-        text += QStringLiteral("%1\n").arg(line, 9, 10, QLatin1Char('0'));
-    return text;
 }
 
 }
@@ -86,23 +63,13 @@ private:
 void TestAuthorScenario::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_service.reset(new StatefulWritingService(m_dir.filePath(QStringLiteral("state.db"))));
-    QVERIFY(m_service->isListening());
-    useFastPasswords(*m_service);
-    TestEnvironment::instance().setSetting(QStringLiteral("apiBaseUrl"), m_service->baseUrl());
-    QVERIFY(COrvaneDb::instance()->init());
-    CJobManager::instance();
-    const QString phone = QStringLiteral("13900002801");
-    QVERIFY(createAuthor(*m_service, phone) > 0);
-    QVERIFY(signIn(phone));
-    m_book = createBook(QStringLiteral("two chapters"));
-    QVERIFY(m_book);
-    QVERIFY(drainQueue());
-    m_first = createChapter(m_book, QStringLiteral("chapter one"), 1);
-    m_second = createChapter(m_book, QStringLiteral("chapter two"), 2);
-    QVERIFY(m_first && m_second);
-    QVERIFY(drainQueue());
-    QVERIFY(m_first->chapterId > 0 && m_second->chapterId > 0);
+    m_service = startLocalService(m_dir.filePath(QStringLiteral("state.db")));
+    QVERIFY(m_service);
+    TwoChapterBook made;
+    QVERIFY(signInWithTwoChapters(*m_service, QStringLiteral("13900002801"), QStringLiteral("two chapters"), &made));
+    m_book = made.book;
+    m_first = made.first;
+    m_second = made.second;
 }
 
 void TestAuthorScenario::openWindow()
