@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "common/jobtypes.h"
 #include "remote/httprecords.h"
 // The records of a book's volumes and chapters go with those of the book.
 #include "remote/apirecords_chapters.h"
@@ -22,13 +23,23 @@ struct TC_Books_AddBook
     QString cover;  // "1" to "4" a system cover, otherwise the picture's address on the service
     QString localCover;
 
-    TC_Books_AddBook() = default;
+    TC_Books_AddBook() { markAsBookAdd(); }
     TC_Books_AddBook(const QString &name, int createTime, int updateTime, const QString &cover)
         : bookName(name)
         , createTime(createTime)
         , updateTime(updateTime)
         , cover(cover)
     {
+        markAsBookAdd();
+    }
+
+private:
+    // The add's reply runs the queue on, so that the rows written while the
+    // book had no server id yet (its first volume and chapter) go out with it.
+    void markAsBookAdd()
+    {
+        custom.jobType = WriteJob_BookAdd;
+        custom.continueFlag = 1;
     }
 };
 

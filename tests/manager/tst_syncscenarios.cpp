@@ -58,6 +58,7 @@ private slots:
     void init();
     void offlineChapterThenOnline();
     void immediateEditIsSentOnce();
+    void newBookGoesOutWhole();
     void faults_data();
     void faults();
     void textRoundTripsBothWays();
@@ -149,6 +150,21 @@ void TestSyncScenarios::offlineChapterThenOnline()
     QVERIFY(chapter->chapterId > 0);
     QCOMPARE(textsSentFor(*m_service, chapter->chapterId), QStringList{QStringLiteral("二稿")});
     QCOMPARE(serviceText(*m_service, token(), book->bookId, chapter->chapterId), QStringLiteral("二稿"));
+}
+
+// A new book's first volume and chapter are written while the book has no
+// server id yet; the add's reply runs the queue on, so they reach the
+// service with it, without waiting for the next pass of the runner.
+void TestSyncScenarios::newBookGoesOutWhole()
+{
+    T_Book *book = createBook(QStringLiteral("新书"));
+    QVERIFY(book);
+    T_Chapter *chapter = createChapter(book, QStringLiteral("第一章"), 1);
+    QVERIFY(chapter);
+    QVERIFY(QTest::qWaitFor([] { return bookjob::jobRows().isEmpty() && bookjob::startedRequests() == 0; }, 30000));
+    QVERIFY(book->bookId > 0);
+    QVERIFY(chapter->chapterId > 0);
+    QCOMPARE(serviceChapters(*m_service, token(), book->bookId).size(), 1);
 }
 
 // The edit sent the moment it is made stands for its row: the runner has
