@@ -17,6 +17,7 @@
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
 #include "ui/creation/creation_textedit.h"
+#include "volume/cbookvolumecontroller.h"
 
 // The editor's half of the writing window's traffic: the numbered messages
 // of the toolbar and the settings dialog, the command items of the panels
@@ -85,6 +86,16 @@ void Widget_Creation_Content::registerCommands()
     });
     setToolOpener(Tool::Outline, [this](const QVariant &) {
         openOutline();
+        return 0;
+    });
+    setToolOpener(Tool::Export, [this](const QVariant &) {
+        if (m_chapter)
+            CBookVolumeController::instance()->exportChapter(m_chapter);
+        return 0;
+    });
+    setToolOpener(Tool::Import, [](const QVariant &) {
+        QString text;
+        CBookVolumeController::instance()->importChapter(text);
         return 0;
     });
     connect(m_textEdit, &Creation_TextEdit::sig_fontColor, this, [this] { openTool(Tool::FontColour, textColor()); });

@@ -95,6 +95,7 @@ private slots:
     void tabSequences_data();
     void tabSequences();
     void pressedTabShowsItsChapter();
+    void exportAndImportKeysReachTheDirectory();
 
     void previewSlidesOverDirectory();
     void recycleRequestsReachTheOpener();
@@ -490,6 +491,31 @@ void TestWritingWindow::tabSequences()
     QCOMPARE(QString::number(shown->localId), expected.section(QLatin1Char('|'), 1, 1));
     if (steps.startsWith(QLatin1Char('r')))
         QCOMPARE(f.chapter(3)->name, QStringLiteral("chapter 3"));
+}
+
+// F1 and F2 in the writing window run the directory's own chapter export
+// and import, each asking for its file (the chooser answers "cancelled").
+void TestWritingWindow::exportAndImportKeysReachTheDirectory()
+{
+    Widget_Creation *window = openBook(3);
+    QVERIFY(window);
+    QStringList asked;
+    CBookVolumeController::instance()->setFileChoosers(
+        {[&asked](const QString &proposed) {
+             asked << QStringLiteral("save ") + proposed;
+             return QString();
+         },
+         [] { return QString(); },
+         [&asked] {
+             asked << QStringLiteral("open");
+             return QString();
+         }});
+    for (const int key : {Qt::Key_F1, Qt::Key_F2}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        emit CUiManager::instance()->sig_Creation_HotKey_Press(&press);
+    }
+    CBookVolumeController::instance()->setFileChoosers({});
+    QCOMPARE(asked, (QStringList{QStringLiteral("save ") + f.chapter(3)->name, QStringLiteral("open")}));
 }
 
 void TestWritingWindow::pressedTabShowsItsChapter()
