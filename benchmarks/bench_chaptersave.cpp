@@ -15,7 +15,6 @@
 #include "common/bookrecords.h"
 #include "common/jobtypes.h"
 #include "common/jsontext.h"
-#include "db/corvanedb.h"
 #include "manager/cbookjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "remote/apirecords_chapters.h"
@@ -67,15 +66,11 @@ bool saveRaw(int localChapterId, int jobId, int round)
 int main(int argc, char *argv[])
 {
     QTemporaryDir root;
-    bench::usePrivateFolders(root);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::prepareWindowRun(root);
     QApplication app(argc, argv);
 
     CPublicManager *store = CPublicManager::instance();
-    store->authorInfo.uid = kAuthor;
-    if (!COrvaneDb::instance()->init() || !bench::layOneChapterBook(kAuthor)
-        || !CBookJobManager::instance()->loadBooks()) {
+    if (!bench::signInWithBooks(kAuthor, [] { return bench::layOneChapterBook(kAuthor); })) {
         std::printf("building the book failed\n");
         return 1;
     }

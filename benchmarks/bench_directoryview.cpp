@@ -17,10 +17,6 @@
 
 #include "benchutil.h"
 #include "common/bookrecords.h"
-#include "db/corvanedb.h"
-#include "manager/cbookjobmanager.h"
-#include "manager/cjobmanager.h"
-#include "manager/cpublicmanager.h"
 #include "volume/cbookvolumecontroller.h"
 
 namespace {
@@ -119,22 +115,17 @@ bool scrollThrough(QQuickWidget *page, QQuickItem *list)
 int main(int argc, char *argv[])
 {
     QTemporaryDir root;
-    bench::usePrivateFolders(root);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
+    bench::prepareWindowRun(root, bench::QuickScene::Software);
     QApplication app(argc, argv);
 
-    CPublicManager *store = CPublicManager::instance();
-    store->authorInfo.uid = kAuthor;
-    if (!COrvaneDb::instance()->init() || !layBook() || !CBookJobManager::instance()->loadBooks()) {
+    if (!bench::signInWithBooks(kAuthor, layBook)) {
         std::printf("building the book failed\n");
         return 1;
     }
-    T_Book *book = store->getBook(1);
+    T_Book *book = bench::listedBook(1);
     CBookVolumeController *directory = CBookVolumeController::instance();
     auto *page = qobject_cast<QQuickWidget *>(directory->widget());
-    if (!book || !CJobManager::instance()->chapterList(book) || !page) {
+    if (!book || !page) {
         std::printf("showing the book failed\n");
         return 1;
     }

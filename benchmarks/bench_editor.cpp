@@ -27,9 +27,6 @@
 #include "common/messageid.h"
 #include "common/bookrecords.h"
 #include "common/jsontext.h"
-#include "db/corvanedb.h"
-#include "manager/cbookjobmanager.h"
-#include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "ui/common/rzmessagebox.h"
 #include "manager/cuimanager.h"
@@ -75,20 +72,16 @@ void keyTimesWithSounds(Widget_Creation_Content &editor, T_Book *book, T_Chapter
 int main(int argc, char *argv[])
 {
     QTemporaryDir root;
-    bench::usePrivateFolders(root);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::prepareWindowRun(root);
     QApplication app(argc, argv);
 
     CPublicManager *store = CPublicManager::instance();
-    store->authorInfo.uid = kAuthor;
-    if (!COrvaneDb::instance()->init() || !bench::layOneChapterBook(kAuthor)
-        || !CBookJobManager::instance()->loadBooks()) {
+    if (!bench::signInWithBooks(kAuthor, [] { return bench::layOneChapterBook(kAuthor); })) {
         std::printf("building the book failed\n");
         return 1;
     }
-    T_Book *book = store->getBook(1);
-    if (!book || !CJobManager::instance()->chapterList(book)) {
+    T_Book *book = bench::listedBook(1);
+    if (!book) {
         std::printf("reading the book failed\n");
         return 1;
     }

@@ -54,9 +54,7 @@ bool onePass(QTextEdit &edit)
 int main(int argc, char *argv[])
 {
     QTemporaryDir root;
-    bench::usePrivateFolders(root);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::prepareWindowRun(root);
     QApplication app(argc, argv);
 
     const QString text = chapterText();

@@ -20,8 +20,6 @@
 
 #include "benchutil.h"
 #include "common/bookrecords.h"
-#include "db/corvanedb.h"
-#include "manager/cbookjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "outline/coutlinecontroller.h"
 
@@ -117,14 +115,10 @@ void ratio(const char *what, double ours, double plain, const char *goal)
 int main(int argc, char *argv[])
 {
     QTemporaryDir root;
-    bench::usePrivateFolders(root);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
+    bench::prepareWindowRun(root, bench::QuickScene::Software);
     QApplication app(argc, argv);
 
-    CPublicManager::instance()->authorInfo.uid = kAuthor;
-    if (!COrvaneDb::instance()->init() || !layBook() || !CBookJobManager::instance()->loadBooks()) {
+    if (!bench::signInWithBooks(kAuthor, layBook)) {
         std::printf("building the book failed\n");
         return 1;
     }

@@ -97,9 +97,7 @@ double median(Round round)
 int main(int argc, char *argv[])
 {
     QTemporaryDir root;
-    bench::usePrivateFolders(root);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::prepareWindowRun(root);
     QApplication app(argc, argv);
 
     FakeWritingService service;

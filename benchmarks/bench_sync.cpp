@@ -184,9 +184,7 @@ double median(std::vector<double> times)
 int main(int argc, char *argv[])
 {
     QTemporaryDir root;
-    bench::usePrivateFolders(root);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::prepareWindowRun(root);
     QApplication app(argc, argv);
 
     StatefulWritingService service(root.path() + QStringLiteral("/state.db"));

@@ -21,9 +21,6 @@
 
 #include "benchutil.h"
 #include "common/bookrecords.h"
-#include "db/corvanedb.h"
-#include "manager/cbookjobmanager.h"
-#include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
 #include "ui/creation/creation_textedit.h"
@@ -89,16 +86,12 @@ void throughTheWindow(Widget_Creation *window, const PaintCounter &painted);
 int main(int argc, char *argv[])
 {
     QTemporaryDir root;
-    bench::usePrivateFolders(root);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
+    bench::prepareWindowRun(root, bench::QuickScene::Software);
     QApplication app(argc, argv);
 
     CPublicManager *store = CPublicManager::instance();
-    store->authorInfo.uid = kAuthor;
     store->authorInfo.windowSize = 1;
-    if (!COrvaneDb::instance()->init() || !layBook() || !CBookJobManager::instance()->loadBooks()) {
+    if (!bench::signInWithBooks(kAuthor, layBook)) {
         std::printf("building the book failed\n");
         return 1;
     }

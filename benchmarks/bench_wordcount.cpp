@@ -15,9 +15,6 @@
 
 #include "benchutil.h"
 #include "common/bookrecords.h"
-#include "db/corvanedb.h"
-#include "manager/cbookjobmanager.h"
-#include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
 #include "ui/creation/creation_textedit.h"
@@ -78,15 +75,12 @@ void keyPresses()
 
 bool oneTick()
 {
-    CPublicManager *store = CPublicManager::instance();
-    store->authorInfo.uid = kAuthor;
-    if (!COrvaneDb::instance()->init() || !bench::layOneChapterBook(kAuthor)
-        || !CBookJobManager::instance()->loadBooks())
+    if (!bench::signInWithBooks(kAuthor, [] { return bench::layOneChapterBook(kAuthor); }))
         return false;
-    T_Book *book = store->getBook(1);
-    if (!book || !CJobManager::instance()->chapterList(book))
+    T_Book *book = bench::listedBook(1);
+    if (!book)
         return false;
-    T_Chapter *chapter = store->getChapter(1, 1);
+    T_Chapter *chapter = CPublicManager::instance()->getChapter(1, 1);
     chapter->content = bench::chapterText(200000, 0);
     chapter->contentLoaded = true;
     chapter->countWords();
@@ -115,9 +109,7 @@ bool oneTick()
 int main(int argc, char *argv[])
 {
     QTemporaryDir root;
-    bench::usePrivateFolders(root);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::prepareWindowRun(root);
     QApplication app(argc, argv);
     keyPresses();
     if (!oneTick()) {

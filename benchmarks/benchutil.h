@@ -17,11 +17,18 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+#include "common/bookrecords.h"
+#include "db/corvanedb.h"
+#include "manager/cbookjobmanager.h"
+#include "manager/cjobmanager.h"
+#include "manager/cpublicmanager.h"
 
 namespace bench {
 
@@ -58,6 +65,36 @@ inline void usePrivateFolders(const QTemporaryDir &root)
     qputenv("QUILLORY_PROGRAM_DIR", (root.path() + QStringLiteral("/program")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", (root.path() + QStringLiteral("/data")).toLocal8Bit());
     qputenv("QT_LOGGING_RULES", "*.debug=false");
+}
+
+// How the Qt Quick pages of a windowed run draw.
+enum class QuickScene { Default, Software };
+
+// The private folders, and windows on the offscreen platform unless the
+// caller chose one (a display, to watch the run); before the application
+// object exists. A software scene times the pages alike on every machine.
+inline void prepareWindowRun(const QTemporaryDir &root, QuickScene scene = QuickScene::Default)
+{
+    usePrivateFolders(root);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (scene == QuickScene::Software)
+        qputenv("QT_QUICK_BACKEND", "software");
+}
+
+// The author signed in on a new database that layBooks fills, its books
+// loaded as at start-up; false when a step fails.
+inline bool signInWithBooks(int author, const std::function<bool()> &layBooks)
+{
+    CPublicManager::instance()->authorInfo.uid = author;
+    return COrvaneDb::instance()->init() && layBooks() && CBookJobManager::instance()->loadBooks();
+}
+
+// The loaded book with its chapter list read; null when either fails.
+inline T_Book *listedBook(int localBookId)
+{
+    T_Book *book = CPublicManager::instance()->getBook(localBookId);
+    return book && CJobManager::instance()->chapterList(book) ? book : nullptr;
 }
 
 // The median time of the rounds in milliseconds; -1 when a round fails.

@@ -16,6 +16,7 @@
 #include "outline/coutlinecontroller.h"
 #include "outline/coutlinemodel.h"
 #include "outline/coutlinesortmodel.h"
+#include "quickitems.h"
 
 namespace outline {
 
@@ -82,17 +83,7 @@ inline QQuickWidget *page()
     return qobject_cast<QQuickWidget *>(controller()->widget());
 }
 
-// Delegates have only a visual parent, so the search walks the item tree.
-inline QQuickItem *findItem(QQuickItem *from, const QString &name)
-{
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *child : from->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using quickitems::findItem;
 
 // The popups stand in the window's overlay, outside the page's root.
 inline QQuickItem *item(const QString &name)

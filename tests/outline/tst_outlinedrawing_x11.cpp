@@ -1,9 +1,8 @@
 #include "testmain.h"
 
-#include <QScreen>
-
 #include "manager/cqssmanager.h"
 #include "outlinefixture.h"
+#include "screenshots.h"
 
 // The outline page as the display shows it over its host in the light, dark
 // and green themes, with cards of the four types: the header in the theme's
@@ -13,18 +12,6 @@
 using namespace outline;
 
 namespace {
-QImage screenshot(QWidget *window)
-{
-    return window->screen()->grabWindow(window->winId(), 0, 0, window->width(), window->height()).toImage();
-}
-
-void keep(const QImage &shot, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("QUILLORY_SHOT_DIR");
-    if (!folder.isEmpty())
-        shot.save(QStringLiteral("%1/%2.png").arg(folder, name));
-}
-
 // A pixel of the item, inset from its top left corner, in host coordinates.
 QPoint insideOf(QQuickItem *target, QWidget *host)
 {

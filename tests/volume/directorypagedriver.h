@@ -10,6 +10,7 @@
 #include <QQuickWidget>
 #include <QTest>
 
+#include "quickitems.h"
 #include "volume/cbookvolumecontroller.h"
 
 namespace directory {
@@ -19,17 +20,7 @@ inline QQuickWidget *page()
     return qobject_cast<QQuickWidget *>(CBookVolumeController::instance()->widget());
 }
 
-// Delegates have only a visual parent, so the search walks the item tree.
-inline QQuickItem *findItem(QQuickItem *from, const QString &name)
-{
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *child : from->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using quickitems::findItem;
 
 inline QQuickItem *item(const QString &name)
 {

@@ -18,6 +18,7 @@
 #include "common/helpers.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
+#include "modalanswer.h"
 #include "statefulwritingservice.h"
 #include "testenvironment.h"
 #include "ui/bookshelf/dialog_createbook.h"
@@ -58,21 +59,6 @@ void writeCover(const QString &path)
     QImage image(60, 80, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
     QVERIFY(image.save(path));
-}
-
-// Answers the next modal window of type T once it is up.
-template <typename T>
-void answerModal(const std::function<void(T *)> &answer)
-{
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
-        auto *window = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!window)
-            return;
-        poll->deleteLater();
-        answer(window);
-    });
-    poll->start(20);
 }
 
 }

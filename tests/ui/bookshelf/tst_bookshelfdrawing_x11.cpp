@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QScreen>
 #include <QStringListModel>
 
 #include <functional>
@@ -16,6 +15,7 @@
 #include "common/helpers.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cqssmanager.h"
+#include "screenshots.h"
 #include "ui/bookshelf/dialog_createbook.h"
 #include "ui/bookshelf/widget_bookshelf.h"
 #include "ui/bookshelf/widget_bookshelf_content.h"
@@ -27,11 +27,6 @@
 // text cut off. With QUILLORY_SHOT_DIR set the pictures are kept there.
 
 namespace {
-QImage screenshot(QWidget *window)
-{
-    return window->screen()->grabWindow(window->winId(), 0, 0, window->width(), window->height()).toImage();
-}
-
 // Texts wider than their widget, by object name.
 QStringList clippedTexts(QWidget *window)
 {
@@ -47,23 +42,6 @@ QStringList clippedTexts(QWidget *window)
             clipped.append(button->objectName() + QLatin1Char(' ') + button->text());
     }
     return clipped;
-}
-
-int distinctColours(const QImage &image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 7) {
-        for (int x = 0; x < image.width(); x += 7)
-            colours.insert(image.pixel(x, y));
-    }
-    return colours.size();
-}
-
-void keep(const QImage &shot, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("QUILLORY_SHOT_DIR");
-    if (!folder.isEmpty())
-        shot.save(QStringLiteral("%1/%2.png").arg(folder, name));
 }
 }
 

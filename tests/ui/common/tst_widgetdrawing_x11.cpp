@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -13,6 +12,7 @@
 #include "common/bookrecords.h"
 #include "common/dpiadapter.h"
 #include "manager/cqssmanager.h"
+#include "screenshots.h"
 #include "ui/common/cbasetitlebar.h"
 #include "ui/common/cpixmapcontainer.h"
 #include "ui/common/crzheadbutton.h"
@@ -163,16 +163,6 @@ const QMap<QString, SceneMaker> &sceneMakers()
          }},
     };
     return makers;
-}
-
-// What the display shows of the widget.
-QImage screenshot(QWidget *subject)
-{
-    QWidget *window = subject->window();
-    const QPoint origin = subject->mapTo(window, QPoint(0, 0));
-    return window->screen()
-        ->grabWindow(window->winId(), origin.x(), origin.y(), subject->width(), subject->height())
-        .toImage();
 }
 
 // The theme colours the sheets give the widgets of the family.
@@ -431,12 +421,10 @@ QImage TestWidgetDrawing::shoot(const QString &family, int style, QString *findi
         wrong = found.text();
         return wrong.isEmpty();
     });
-    const QString folder = qEnvironmentVariable("QUILLORY_SHOT_DIR");
-    if (!folder.isEmpty())
-        shot.save(QStringLiteral("%1/%2-%3-%4.png")
-                      .arg(folder, QString(family).replace(QRegularExpression(QStringLiteral("[ ,]+")), QStringLiteral("-")))
-                      .arg(style)
-                      .arg(factor()));
+    keep(shot, QStringLiteral("%1-%2-%3")
+                   .arg(QString(family).replace(QRegularExpression(QStringLiteral("[ ,]+")), QStringLiteral("-")))
+                   .arg(style)
+                   .arg(factor()));
     if (findings)
         *findings = wrong;
     return shot;

@@ -4,10 +4,10 @@
 #include <QTranslator>
 #include <QListView>
 #include <QPushButton>
-#include <QScreen>
 
 #include "common/helpers.h"
 #include "manager/cqssmanager.h"
+#include "screenshots.h"
 #include "testmain.h"
 #include "ui/creation/widget_creation_plane1.h"
 #include "ui/creation/widget_creation_plane3.h"
@@ -18,18 +18,6 @@
 // QUILLORY_SHOT_DIR set the pictures are kept there.
 
 namespace {
-QImage screenshot(QWidget *window)
-{
-    return window->screen()->grabWindow(window->winId(), 0, 0, window->width(), window->height()).toImage();
-}
-
-void keep(const QImage &shot, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("QUILLORY_SHOT_DIR");
-    if (!folder.isEmpty())
-        shot.save(QStringLiteral("%1/%2.png").arg(folder, name));
-}
-
 // Pixels of the area that stand out from the background: an icon or a
 // text drawn in a colour too close to it would count none.
 int contrastingPixels(const QImage &image, const QRect &area, const QColor &background)

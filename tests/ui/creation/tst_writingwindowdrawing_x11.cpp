@@ -1,7 +1,6 @@
-#include <QScreen>
-
 #include "dbtestutil.h"
 #include "manager/cqssmanager.h"
+#include "screenshots.h"
 #include "testmain.h"
 #include "writingwindow_fixture.h"
 
@@ -10,21 +9,6 @@
 // slid in. With QUILLORY_SHOT_DIR set the pictures are kept there.
 
 namespace {
-QImage screenshot(QWidget *window)
-{
-    return window->screen()->grabWindow(window->winId(), 0, 0, window->width(), window->height()).toImage();
-}
-
-int distinctColours(const QImage &image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 7) {
-        for (int x = 0; x < image.width(); x += 7)
-            colours.insert(image.pixel(x, y));
-    }
-    return colours.size();
-}
-
 // Glyph cores are drawn in the text colour itself; antialiased edges only
 // come near it.
 bool holdsColour(const QImage &image, const QRect &area, const QColor &colour)
@@ -38,13 +22,6 @@ bool holdsColour(const QImage &image, const QRect &area, const QColor &colour)
         }
     }
     return false;
-}
-
-void keep(const QImage &shot, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("QUILLORY_SHOT_DIR");
-    if (!folder.isEmpty())
-        shot.save(QStringLiteral("%1/%2.png").arg(folder, name));
 }
 }
 

@@ -1,9 +1,8 @@
 #include "testmain.h"
 
-#include <QScreen>
-
 #include "loginfixture.h"
 #include "manager/cqssmanager.h"
+#include "screenshots.h"
 #include "ui/login/widget_login.h"
 
 namespace {
@@ -111,15 +110,11 @@ void TestLoginDrawing::drawn()
     QImage shot;
     // Drawn in the theme's background, the toast over it where one is up.
     const bool drawn = QTest::qWaitFor([&] {
-        const QPoint origin = frame->mapTo(&dialog, QPoint(0, 0));
-        shot = dialog.screen()->grabWindow(dialog.winId(), origin.x(), origin.y(), frame->width(), frame->height())
-                   .toImage();
+        shot = screenshot(frame);
         return near(shot.pixel(pageArea.topLeft() + QPoint(4, 4)), theme.background)
             && (!toast->isVisible() || !near(shot.pixel(toastCentre), theme.background));
     });
-    const QString folder = qEnvironmentVariable("QUILLORY_SHOT_DIR");
-    if (!folder.isEmpty())
-        shot.save(QStringLiteral("%1/login-%2-%3.png").arg(folder).arg(page).arg(style));
+    keep(shot, QStringLiteral("login-%1-%2").arg(page).arg(style));
 
     QVERIFY(drawn);
     // The carousel shows its picture, not the grey of a missing one.

@@ -1,0 +1,43 @@
+#ifndef SCREENSHOTS_H
+#define SCREENSHOTS_H
+
+// What the display shows of a widget, for the drawing suites, and keeping
+// the pictures for a reader: with QUILLORY_SHOT_DIR set they are saved there.
+
+#include <QImage>
+#include <QPoint>
+#include <QScreen>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+// The widget's area of its window as the display shows it.
+inline QImage screenshot(QWidget *subject)
+{
+    QWidget *window = subject->window();
+    const QPoint origin = subject->mapTo(window, QPoint(0, 0));
+    return window->screen()
+        ->grabWindow(window->winId(), origin.x(), origin.y(), subject->width(), subject->height())
+        .toImage();
+}
+
+inline void keep(const QImage &shot, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("QUILLORY_SHOT_DIR");
+    if (!folder.isEmpty())
+        shot.save(QStringLiteral("%1/%2.png").arg(folder, name));
+}
+
+// How many colours a sparse grid over the picture meets; a window drawn
+// only in its background meets one or two.
+inline int distinctColours(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 7)
+            colours.insert(image.pixel(x, y));
+    }
+    return colours.size();
+}
+
+#endif
