@@ -24,7 +24,8 @@
 
 namespace {
 const QString kSignInTitle = QStringLiteral("Login");
-const QString kBookshelfTitle = QStringLiteral("Quillory Writing");
+// The bookshelf title is the translated product name.
+const QString kBookshelfTitle = QStringLiteral("羽笺写作");
 const QString kInitErrorTitle = QStringLiteral("warning");
 constexpr int kWindowWaitMs = 30000;
 constexpr int kAuthor = 7;

@@ -15,5 +15,9 @@
         <source>chapter edit conflict</source>
         <translation>章节同步冲突，请确定章节版本</translation>
     </message>
+    <message>
+        <source>save local</source>
+        <translation>请选择保存的位置</translation>
+    </message>
 </context>
 </TS>

@@ -36,5 +36,109 @@
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>Open New Tag</source>
+        <translation>打开新标签页</translation>
+    </message>
+    <message>
+        <source>Creater Chapter</source>
+        <translation>创建新章</translation>
+    </message>
+    <message>
+        <source>Rename Chapter</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出本章</translation>
+    </message>
+    <message>
+        <source>Time Machine</source>
+        <translation>时光机</translation>
+    </message>
+    <message>
+        <source>Up Chapter</source>
+        <translation>上移一章</translation>
+    </message>
+    <message>
+        <source>Down Chapter</source>
+        <translation>下移一章</translation>
+    </message>
+    <message>
+        <source>Creat Volume</source>
+        <translation>创建新卷</translation>
+    </message>
+    <message>
+        <source>Rename Volume</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>导入章节</translation>
+    </message>
+    <message>
+        <source>export cur</source>
+        <translation>导出本卷</translation>
+    </message>
+    <message>
+        <source>merge export</source>
+        <translation>合并导出</translation>
+    </message>
+    <message>
+        <source>alone export</source>
+        <translation>单独导出</translation>
+    </message>
+    <message>
+        <source>Up Volume</source>
+        <translation>上移一卷</translation>
+    </message>
+    <message>
+        <source>Down Volume</source>
+        <translation>下移一卷</translation>
+    </message>
+    <message>
+        <source>import failed</source>
+        <translation>导入失败</translation>
+    </message>
+    <message>
+        <source>select chapter</source>
+        <translation>请选择章节</translation>
+    </message>
+    <message>
+        <source>save local</source>
+        <translation>请选择保存的位置</translation>
+    </message>
+    <message>
+        <source>create failed</source>
+        <translation>创建失败</translation>
+    </message>
+    <message>
+        <source>create power</source>
+        <translation>没有写入权限</translation>
+    </message>
+    <message>
+        <source>Open Directory</source>
+        <translation>保存目录</translation>
+    </message>
+    <message>
+        <source>export volume finished</source>
+        <translation>导出卷完成</translation>
+    </message>
+    <message>
+        <source>import chapter</source>
+        <translation>导入章节</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>open file failed</source>
+        <translation>打开文件失败</translation>
+    </message>
+    <message>
+        <source>read file failed</source>
+        <translation>读取文件失败</translation>
+    </message>
 </context>
 </TS>

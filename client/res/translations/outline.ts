@@ -43,4 +43,15 @@
         <translation>取消</translation>
     </message>
 </context>
+<context>
+    <name>COutlineModel</name>
+    <message>
+        <source>save local</source>
+        <translation>请选择保存的位置</translation>
+    </message>
+    <message>
+        <source>create failed</source>
+        <translation>创建失败</translation>
+    </message>
+</context>
 </TS>

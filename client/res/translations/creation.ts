@@ -1,0 +1,22 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>Widget_Creation</name>
+    <message>
+        <source>Quillory Writing</source>
+        <translation>羽笺写作</translation>
+    </message>
+    <message>
+        <source>Currently locked</source>
+        <translation>客户端已锁定</translation>
+    </message>
+</context>
+<context>
+    <name>Widget_Creation_Content</name>
+    <message>
+        <source>Currently locked</source>
+        <translation>客户端已锁定</translation>
+    </message>
+</context>
+</TS>

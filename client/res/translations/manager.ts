@@ -1,0 +1,31 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>CUiManager</name>
+    <message>
+        <source>Main Client</source>
+        <translation>主界面</translation>
+    </message>
+    <message>
+        <source>Quick</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>Currently locked</source>
+        <translation>客户端已锁定</translation>
+    </message>
+    <message>
+        <source>Client opens locked</source>
+        <translation>客户端开启锁定</translation>
+    </message>
+    <message>
+        <source>Client close locked</source>
+        <translation>客户端取消锁定</translation>
+    </message>
+    <message>
+        <source>turn off the full screen by pressing esc key.</source>
+        <translation>esc退出全屏</translation>
+    </message>
+</context>
+</TS>
