@@ -93,6 +93,8 @@ void Widget_Creation_Left::buildForm()
     m_bookName = new QLabel(m_bar);
     m_bookName->setObjectName(QStringLiteral("lb_bookName"));
     m_bookName->setAlignment(Qt::AlignCenter);
+    // The panel's width decides, not the name's: a long name is elided.
+    m_bookName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(m_bookName);
     m_previewButton = new QPushButton(m_bar);
     m_previewButton->setObjectName(QStringLiteral("btnPreview"));
@@ -133,7 +135,7 @@ void Widget_Creation_Left::setBook(T_Book *book, T_Chapter *chapter)
     if (!book)
         return;
     m_book = book;
-    m_bookName->setText(book->bookName);
+    showBookName();
     CBookVolumeController *directory = CBookVolumeController::instance();
     directory->loadBook(book, chapter);
     closePreview();
@@ -152,9 +154,18 @@ void Widget_Creation_Left::closeRecycleBin()
 {
 }
 
+// The whole name stays in the tool tip.
+void Widget_Creation_Left::showBookName()
+{
+    const QString name = m_book ? m_book->bookName : QString();
+    m_bookName->setToolTip(name);
+    m_bookName->setText(m_bookName->fontMetrics().elidedText(name, Qt::ElideRight, m_bookName->width()));
+}
+
 void Widget_Creation_Left::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    showBookName();
     if (!m_preview)
         return;
     const int y = m_preview->preview() ? 0 : height();

@@ -47,6 +47,7 @@ private:
     void slidePreview(bool shown);
     void togglePreview();
     void openRecycleBin();
+    void showBookName();
 
     Widget_BookListPreview *m_preview = nullptr;
     QPropertyAnimation *m_previewAnimation = nullptr;

@@ -98,6 +98,7 @@ private slots:
     void exportAndImportKeysReachTheDirectory();
 
     void previewSlidesOverDirectory();
+    void longBookNameIsElided();
     void recycleRequestsReachTheOpener();
     void toolsButtonIgnoresClosingClick_data();
     void toolsButtonIgnoresClosingClick();
@@ -495,6 +496,23 @@ void TestWritingWindow::tabSequences()
 
 // F1 and F2 in the writing window run the directory's own chapter export
 // and import, each asking for its file (the chooser answers "cancelled").
+// A name wider than the panel ends in an ellipsis inside the panel and
+// stays whole in the tool tip.
+void TestWritingWindow::longBookNameIsElided()
+{
+    Widget_Creation *window = openBook(1);
+    QVERIFY(window);
+    const QString name = QStringLiteral("The Lighthouse Keeper of the Northern Cape and Other Stories");
+    f.book->bookName = name;
+    Widget_Creation_Left *left = window->getLeftWidget();
+    left->setBook(f.book, f.chapter(1));
+    QLabel *label = left->bookNameLabel();
+    QTRY_VERIFY(label->text().endsWith(QChar(0x2026)));
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+    QVERIFY(label->geometry().right() < left->width());
+    QCOMPARE(label->toolTip(), name);
+}
+
 void TestWritingWindow::exportAndImportKeysReachTheDirectory()
 {
     Widget_Creation *window = openBook(3);
