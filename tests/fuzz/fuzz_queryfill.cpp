@@ -1,7 +1,6 @@
 // The query filler: each value reads back from the request address exactly
 // as given, under its own key, and no value adds or splits a query item.
 #include <QUrl>
-#include <QUrlQuery>
 
 #include "fuzzcheck.h"
 #include "remote/corvaneurl.h"
@@ -27,13 +26,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // As the HTTP base attaches a query to an operation's address.
     const QUrl url(QStringLiteral("http://127.0.0.1:18080/books/bookinfo?") + query, QUrl::TolerantMode);
     FUZZ_CHECK(url.isValid(), visible(query) + QStringLiteral(": ") + url.errorString());
-    const QUrlQuery read(url);
     const QList<QPair<QString, QString>> expected{{QStringLiteral("book_id"), QString::number(bookId)},
                                                   {QStringLiteral("name"), name},
                                                   {QStringLiteral("order"), order},
                                                   {QStringLiteral("nonce_str"), nonce}};
-    const QList<QPair<QString, QString>> values = read.queryItems(QUrl::FullyDecoded);
-    FUZZ_CHECK(values == expected, visible(query) + QStringLiteral(" reads back as ")
-                                       + visible(read.toString(QUrl::FullyDecoded)));
+    // The bytes that go on the wire, decoded as UTF-8 as the service reads
+    // them. QUrlQuery's own decoding is not that reader: it turns a
+    // noncharacter such as U+3FFFF into U+FFFD although its bytes travel.
+    const QString sent = url.query(QUrl::FullyEncoded);
+    QList<QPair<QString, QString>> values;
+    for (const QString &item : sent.split(QLatin1Char('&'))) {
+        const int equals = item.indexOf(QLatin1Char('='));
+        values.append({QUrl::fromPercentEncoding(item.left(equals).toLatin1()),
+                       QUrl::fromPercentEncoding(item.mid(equals + 1).toLatin1())});
+    }
+    FUZZ_CHECK(values == expected, visible(query) + QStringLiteral(" reads back as ") + visible(sent));
     return 0;
 }
