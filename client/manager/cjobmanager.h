@@ -145,6 +145,9 @@ public:
     bool contentBladeList(int localChapterId, QList<T_Chapter_ContentBladeItem *> &items);
     bool chapter_create(TC_Chapter_Add &request);
     bool chapter_edit_content(TC_Chapter_Edit_Content &request, bool conflicted);
+    // Saves text as the chapter's text, stamped now; sendNow also sends it at
+    // once. A chapter in conflict is saved locally only.
+    bool chapter_saveText(const T_Chapter &chapter, const QString &text, bool sendNow);
     // A failed database write leaves the old name in memory.
     bool chapter_rename(TC_Chapter_Edit_Name &request);
     bool chapter_delete_hard(TC_Chapter_Delete &request);

@@ -26,6 +26,18 @@ bool CJobManager::chapter_edit_content(TC_Chapter_Edit_Content &request, bool co
     return conflicted ? m_bookJobs->chapter_save_local(request) : m_bookJobs->chapter_edit_content(request);
 }
 
+bool CJobManager::chapter_saveText(const T_Chapter &chapter, const QString &text, bool sendNow)
+{
+    TC_Chapter_Edit_Content request;
+    request.custom.localBookId = chapter.localBookId;
+    request.custom.localChapterId = chapter.localId;
+    request.custom.jobType = WriteJob_ChapterText;
+    request.content = text;
+    request.updateTime = int(serverNow());
+    request.isSendToSrv = sendNow;
+    return chapter_edit_content(request, chapter.conflict != 0);
+}
+
 // The name in memory changes only together with the database and the queue.
 bool CJobManager::chapter_rename(TC_Chapter_Edit_Name &request)
 {

@@ -11,12 +11,10 @@
 
 #include "common/bookrecords.h"
 #include "common/helpers.h"
-#include "common/jobtypes.h"
 #include "manager/cbookjobmanager.h"
 #include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
-#include "remote/apirecords_chapters.h"
 #include "ui/common/rzmessagebox.h"
 #include "volume/cbookvolumemodel.h"
 
@@ -267,13 +265,6 @@ void CBookVolumeController::saveImportLater(const T_Chapter &chapter)
         target->content = text;
         target->contentLoaded = true;
         target->countWords();
-        TC_Chapter_Edit_Content request;
-        request.custom.localBookId = localBookId;
-        request.custom.localChapterId = localChapterId;
-        request.custom.jobType = WriteJob_ChapterText;
-        request.content = text;
-        request.updateTime = int(serverNow());
-        request.isSendToSrv = true;
-        jobs()->chapter_edit_content(request, target->conflict != 0);
+        jobs()->chapter_saveText(*target, text, true);
     });
 }

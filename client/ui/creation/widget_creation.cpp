@@ -17,13 +17,11 @@
 #include "common/cappsettings.h"
 #include "common/dpiadapter.h"
 #include "common/helpers.h"
-#include "common/jobtypes.h"
 #include "common/records.h"
 #include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
-#include "remote/apirecords_chapters.h"
 #include "ui/common/cpixmapcontainer.h"
 #include "ui/common/ncframelesshelper.h"
 #include "ui/common/widget_clienttips.h"
@@ -532,14 +530,7 @@ void Widget_Creation::mergeConflict(T_Chapter *chapter)
     chapter->content = merged;
     chapter->conflict = 0;
     jobs->chapter_setConflict(chapter);
-    TC_Chapter_Edit_Content request;
-    request.custom.localBookId = m_book->localId;
-    request.custom.localChapterId = chapter->localId;
-    request.custom.jobType = WriteJob_ChapterText;
-    request.content = merged;
-    request.updateTime = int(serverNow());
-    request.isSendToSrv = true;
-    jobs->chapter_edit_content(request, false);
+    jobs->chapter_saveText(*chapter, merged, true);
     m_content->showChapter(m_book, chapter, false);
     emit CUiManager::instance()->sig_ChapterConflict(chapter);
 }

@@ -20,13 +20,11 @@
 #include "common/bookrecords.h"
 #include "common/dpiadapter.h"
 #include "common/helpers.h"
-#include "common/jobtypes.h"
 #include "manager/cbookjobmanager.h"
 #include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
-#include "remote/apirecords_chapters.h"
 #include "ui/creation/creation_textedit.h"
 #include "ui/creation/createtion_textedit_vscroll.h"
 #include "ui/creation/widget_creation_bottom.h"
@@ -263,14 +261,7 @@ bool Widget_Creation_Content::storeChapter(const QString &text, bool statistics)
     if (statistics)
         jobs->updateStatictics(store->authorInfo.uid, store->todayStatistics, STATISTICS_WRITING);
     m_chapter->countWords();
-    TC_Chapter_Edit_Content request;
-    request.custom.localBookId = m_chapter->localBookId;
-    request.custom.localChapterId = m_chapter->localId;
-    request.custom.jobType = WriteJob_ChapterText;
-    request.content = text;
-    request.updateTime = int(serverNow());
-    request.isSendToSrv = statistics;
-    if (!jobs->chapter_edit_content(request, m_chapter->conflict != 0)) {
+    if (!jobs->chapter_saveText(*m_chapter, text, statistics)) {
         m_chapter->content = previous;
         m_chapter->wordCount = previousWords;
         return false;
