@@ -6,8 +6,8 @@
 
 class QSoundEffect;
 
-// The sound effect of one typing-sound player, living on the player's own
-// thread; it plays once at its default volume.
+// The sound effect of one typing-sound player, reached through the player's
+// queued signals; it plays once at its default volume.
 class Worker : public QObject
 {
     Q_OBJECT

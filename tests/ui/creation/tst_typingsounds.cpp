@@ -188,7 +188,7 @@ void TestTypingSounds::keyDownCodes()
 }
 
 // The whole path: a key press in the widget, the program's key-down report,
-// the window manager's signal, the player's thread and the sound server.
+// the window manager's signal, the player's queued signals and the sound server.
 void TestTypingSounds::backspaceClicksOnTheSink()
 {
     focusEdit();
