@@ -226,7 +226,10 @@ void TestFormatToolbarAuthor::firstSession()
     const QList<QPair<T_Chapter *, QString>> expected = {{m_first, firstClosed}, {m_second, secondShown}};
     for (const auto &chapter : expected) {
         QCOMPARE(storedText(chapter.first->localId), chapter.second);
-        QCOMPARE(serviceText(*m_service, token, m_book->bookId, chapter.first->chapterId), chapter.second);
+        // The close's save goes out at once; its request may still be on
+        // the way when the queue is empty.
+        QTRY_COMPARE_WITH_TIMEOUT(serviceText(*m_service, token, m_book->bookId, chapter.first->chapterId),
+                                  chapter.second, 30000);
     }
 }
 
