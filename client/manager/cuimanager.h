@@ -118,8 +118,14 @@ public:
     // Text services.
     static int getWordCount(const QString &text);
     static void splitLines(const QString &text, QStringList &lines);
+    // Plain text as paragraphs of rich text: every line escaped, so the
+    // author's text shows as written.
     static void textToHtml(const QString &text, QString &html, int fontSize, int lineHeight, int indent,
                            int margin);
+    // The same paragraphs for text that is already rich text.
+    static void markupToHtml(const QString &markup, QString &html, int fontSize, int lineHeight, int indent,
+                             int margin);
+    static QString escapeMarkup(QString text);
     void normalizeParagraphs(const QString &text, QString &out) const;
     static void formatParagraphs(const QString &text, QString &out, bool indent, bool blankLine);
     void setLineSpacing(int fontSize, QTextEdit *edit, double spacing) const;

@@ -34,15 +34,6 @@ bool isBlank(QChar c)
            || c == kIdeographicSpace;
 }
 
-// Chapter text is shown as written: markup characters of a line are text.
-QString escapeMarkup(QString line)
-{
-    line.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    line.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    line.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    return line;
-}
-
 // Paragraphs, each one line break apart (two with a blank line between),
 // empty lines dropped.
 QString joinParagraphs(const QString &text, bool indent, bool blankLine, bool trim)
@@ -85,11 +76,25 @@ void CUiManager::splitLines(const QString &text, QStringList &lines)
     lines = flat.split(QLatin1Char('\n'));
 }
 
+QString CUiManager::escapeMarkup(QString text)
+{
+    text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    return text;
+}
+
 void CUiManager::textToHtml(const QString &text, QString &html, int fontSize, int lineHeight, int indent,
                             int margin)
 {
+    markupToHtml(escapeMarkup(text), html, fontSize, lineHeight, indent, margin);
+}
+
+void CUiManager::markupToHtml(const QString &markup, QString &html, int fontSize, int lineHeight, int indent,
+                              int margin)
+{
     QStringList lines;
-    splitLines(text, lines);
+    splitLines(markup, lines);
     const QString head = QStringLiteral("<p style='line-height:%1px;text-indent:%2px;font-size:%3px;margin:%4px;'>")
                              .arg(lineHeight)
                              .arg(indent)
@@ -99,7 +104,7 @@ void CUiManager::textToHtml(const QString &text, QString &html, int fontSize, in
     for (const QString &line : qAsConst(lines)) {
         if (line.isEmpty())
             continue;
-        html += head + escapeMarkup(line.trimmed()) + QStringLiteral("</p>");
+        html += head + line.trimmed() + QStringLiteral("</p>");
     }
     html += QStringLiteral("</body></html>");
 }

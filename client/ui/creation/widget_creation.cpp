@@ -26,6 +26,7 @@
 #include "ui/common/ncframelesshelper.h"
 #include "ui/common/widget_clienttips.h"
 #include "ui/creation/creation_textedit.h"
+#include "ui/creation/mergeconflictdlg.h"
 #include "ui/creation/widget_creation_content.h"
 #include "ui/creation/widget_creation_left.h"
 #include "ui/creation/widget_creation_top.h"
@@ -59,12 +60,21 @@ Widget_Creation::MergeDialogOpener &mergeOpener()
     return opener;
 }
 
+bool runMergeDialog(QWidget *parent, T_Book *book, T_Chapter *chapter, QString *merged)
+{
+    MergeConflictDlg dialog(parent);
+    dialog.setMergeChapter(book, chapter);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *merged = dialog.mergedText();
+    return true;
+}
+
 bool askMerge(QWidget *parent, T_Book *book, T_Chapter *chapter, QString *merged)
 {
     if (mergeOpener())
         return mergeOpener()(parent, book, chapter, merged);
-    qInfo() << "merge dialog: not available, the conflict stays";
-    return false;
+    return runMergeDialog(parent, book, chapter, merged);
 }
 
 bool isCustomStyle()
@@ -510,29 +520,62 @@ void Widget_Creation::showChapter(T_Chapter *chapter)
     m_content->showChapter(m_book, chapter, false);
     if (!chapter)
         return;
-    if (chapter->conflict != 0) {
-        QTimer::singleShot(kMergeDelayMs, this, [this, chapter] {
-            // The chapter may have been replaced or freed in the meantime:
-            // the editor lets go of a chapter before its record goes.
-            if (m_content->getChapter() == chapter && chapter->conflict != 0)
-                mergeConflict(chapter);
-        });
-    }
+    if (chapter->conflict != 0)
+        askMergeLater(chapter);
     m_top->showChapterTab(chapter);
+}
+
+void Widget_Creation::askMergeLater(T_Chapter *chapter)
+{
+    QTimer::singleShot(kMergeDelayMs, this, [this, chapter] {
+        // The chapter may have been replaced or freed in the meantime:
+        // the editor lets go of a chapter before its record goes. A chapter
+        // shown twice in a row is asked about once.
+        if (!m_merging && m_content->getChapter() == chapter && chapter->conflict != 0)
+            mergeConflict(chapter);
+    });
 }
 
 void Widget_Creation::mergeConflict(T_Chapter *chapter)
 {
     QString merged;
-    if (!askMerge(this, m_book, chapter, &merged))
+    m_merging = true;
+    const bool chosen = askMerge(this, m_book, chapter, &merged);
+    m_merging = false;
+    // While the dialog was up the replay may have taken the chapter away.
+    if (!chosen || m_content->getChapter() != chapter)
         return;
-    CJobManager *jobs = CJobManager::instance();
-    chapter->content = merged;
-    chapter->conflict = 0;
-    jobs->chapter_setConflict(chapter);
-    jobs->chapter_saveText(*chapter, merged, true);
+    if (!storeMergedText(chapter, merged)) {
+        CUiManager::instance()->showErrorTips(tr("The chosen version could not be saved; the conflict stays"),
+                                              kTipsMs);
+        askMergeLater(chapter);
+        return;
+    }
     m_content->showChapter(m_book, chapter, false);
     emit CUiManager::instance()->sig_ChapterConflict(chapter);
+}
+
+// The flag is cleared only together with the chosen text: a cleared flag
+// over a text that was never written would lose the author's choice.
+bool Widget_Creation::storeMergedText(T_Chapter *chapter, const QString &merged)
+{
+    CJobManager *jobs = CJobManager::instance();
+    const QString oldText = chapter->content;
+    const int oldConflict = chapter->conflict;
+    chapter->conflict = 0;
+    if (!jobs->chapter_setConflict(chapter)) {
+        chapter->conflict = oldConflict;
+        return false;
+    }
+    chapter->content = merged;
+    chapter->countWords();
+    if (jobs->chapter_saveText(*chapter, merged, true))
+        return true;
+    chapter->content = oldText;
+    chapter->countWords();
+    chapter->conflict = oldConflict;
+    jobs->chapter_setConflict(chapter);
+    return false;
 }
 
 QString Widget_Creation::getChapterText() const

@@ -88,9 +88,12 @@ private:
     void fitSlidingPanels();
     void recordGeometry();
     void writeGeometry();
+    void askMergeLater(T_Chapter *chapter);
     void mergeConflict(T_Chapter *chapter);
+    bool storeMergedText(T_Chapter *chapter, const QString &merged);
     int scaled(int pixels) const { return int(pixels * m_scale); }
 
+    bool m_merging = false;
     NcFramelessHelper *m_frameless = nullptr;
     Widget_ClientTips *m_tips = nullptr;
     QPropertyAnimation *m_topAnimation = nullptr;

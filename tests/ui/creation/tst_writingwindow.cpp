@@ -105,6 +105,7 @@ private slots:
     void authorWritesLeavesAndComesBack();
 
     void acceptedMergeStoresAndSends();
+    void refusedMergeKeepsTheConflictAndAsksAgain();
     void rejectedMergeChangesNothing();
 
     void powerChoiceAfterSave_data();
@@ -690,6 +691,43 @@ void TestWritingWindow::acceptedMergeStoresAndSends()
     QCOMPARE(rows.first().jobType, 1017);
     QCOMPARE(rows.first().localChapterId, 2);
     QCOMPARE(window->getChapterText(), QStringLiteral("merged text"));
+}
+
+void TestWritingWindow::refusedMergeKeepsTheConflictAndAsksAgain()
+{
+    QVERIFY(f.reset(2));
+    f.chapter(2)->conflict = 1;
+    QVERIFY(dbtest::exec(QStringLiteral("update tb_chapter set conflict = 1 where localId = 2")));
+    int asked = 0;
+    Widget_Creation::setMergeDialogOpener([&](QWidget *, T_Book *, T_Chapter *, QString *merged) {
+        ++asked;
+        if (asked == 1) {
+            dbtest::exec(QStringLiteral("pragma query_only = 1"));
+            *merged = QStringLiteral("cloud text");
+            return true;
+        }
+        dbtest::exec(QStringLiteral("pragma query_only = 0"));
+        return false;
+    });
+    QStringList errors;
+    QMetaObject::Connection told = connect(f.shell.ui, &CUiManager::sig_tipsShown, this,
+                                           [&](const QString &text, int kind, int) {
+                                               if (kind == 0)
+                                                   errors << text;
+                                           });
+    f.book->lastEditChapterId = 2;
+    Widget_Creation *window = f.open(f.book);
+    QVERIFY(window);
+    QTRY_COMPARE(asked, 2);
+    disconnect(told);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(f.chapter(2)->conflict, 1);
+    QCOMPARE(f.chapter(2)->content, QStringLiteral("text 2"));
+    QCOMPARE(window->getChapterText(), QStringLiteral("text 2"));
+    QCOMPARE(dbtest::scalar(QStringLiteral("select conflict from tb_chapter where localId = 2")).toInt(), 1);
+    QCOMPARE(dbtest::scalar(QStringLiteral("select content from tb_chapter where localId = 2")).toString(),
+             QStringLiteral("text 2"));
+    QVERIFY(bookjob::jobRows().isEmpty());
 }
 
 void TestWritingWindow::rejectedMergeChangesNothing()
