@@ -1,14 +1,12 @@
 #include "common/csingleapplication.h"
 
-#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
 
-#include <unistd.h>
+#include "common/cinstancechannel.h"
 
 namespace {
 // A message is a short command line argument; anything longer is not ours.
@@ -16,22 +14,12 @@ constexpr quint32 kMaxMessageBytes = 64 * 1024;
 constexpr int kHeaderBytes = sizeof(quint32);
 constexpr char kAck = '\x06';
 constexpr int kConnectRetryMs = 50;
-
-QString currentUser()
-{
-    return QString::number(::getuid());
-}
-
-QString lockPathFor(const QString &channel)
-{
-    return QDir::tempPath() + QLatin1Char('/') + channel + QStringLiteral(".lock");
-}
 }
 
 CSingleApplication::CSingleApplication(int &argc, char **argv)
     : QApplication(argc, argv)
-    , m_channel(channelName(applicationFilePath(), currentUser()))
-    , m_lock(lockPathFor(m_channel))
+    , m_channel(CInstanceChannel::channelOfCurrentUser(applicationFilePath()))
+    , m_lock(CInstanceChannel::lockPath(m_channel))
 {
     // A first instance stays the owner however long it runs; only a lock
     // whose process is gone counts as stale, and tryLock clears that one.
@@ -42,12 +30,6 @@ CSingleApplication::CSingleApplication(int &argc, char **argv)
 }
 
 CSingleApplication::~CSingleApplication() = default;
-
-QString CSingleApplication::channelName(const QString &programPath, const QString &user)
-{
-    const QByteArray key = QDir::cleanPath(programPath).toUtf8() + '\n' + user.toUtf8();
-    return QStringLiteral("quillory-") + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(20));
-}
 
 bool CSingleApplication::isRunning() const { return !m_primary; }
 

@@ -28,10 +28,6 @@ public:
     // taken it within timeoutMs.
     bool sendMessage(const QString &text, int timeoutMs);
 
-    // The channel's name for a program path and user; the lock file is named
-    // after it in the temporary folder.
-    static QString channelName(const QString &programPath, const QString &user);
-
 signals:
     void messageReceived(const QString &message);
 

@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "common/cinstancechannel.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFileInfo>
@@ -20,7 +22,7 @@
 #include "fakewritingservice.h"
 #include "remote/apirecords_account.h"
 #include "remote/corvanehttp.h"
-#include "startup_x11_sandbox.h"
+#include "startupsandbox.h"
 
 namespace {
 const QString kSignInTitle = QStringLiteral("Login");
@@ -63,8 +65,8 @@ class RunningInstanceStandIn
 public:
     RunningInstanceStandIn(const StartupSandbox &sandbox, bool listens, bool confirms)
         : m_channel(sandbox.tempFolder() + QLatin1Char('/')
-                    + CSingleApplication::channelName(QFileInfo(StartupSandbox::clientPath()).canonicalFilePath(),
-                                                      QString::number(::getuid())))
+                    + CInstanceChannel::channelName(QFileInfo(StartupSandbox::clientPath()).canonicalFilePath(),
+                                                    QString::number(::getuid())))
         , m_lock(m_channel + QStringLiteral(".lock"))
         , m_confirms(confirms)
     {

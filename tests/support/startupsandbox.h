@@ -1,5 +1,5 @@
-#ifndef STARTUP_X11_SANDBOX_H
-#define STARTUP_X11_SANDBOX_H
+#ifndef STARTUPSANDBOX_H
+#define STARTUPSANDBOX_H
 
 #include <QProcess>
 #include <QProcessEnvironment>

@@ -1,4 +1,4 @@
-#include "startup_x11_sandbox.h"
+#include "startupsandbox.h"
 
 #include <QDir>
 #include <QRegularExpression>
