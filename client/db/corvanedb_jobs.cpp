@@ -27,6 +27,7 @@ const QString kInsert = QStringLiteral(
 const QString kSelectOfUser = QStringLiteral(
     "select jobId from tb_job where uid = %1 and jobType = %2 order by jobId asc");
 const QString kUpdateOfUser = QStringLiteral("update tb_job set content = '%1',ext1 = ext1 + %2 where jobId = %3");
+const QString kDeleteUnchanged = QStringLiteral("delete from tb_job where jobId = %1 and content = '%2'");
 const QString kSelectOfBook = QStringLiteral(
     "select jobId,content from tb_job where uid = %1 and jobType = %2 and localBookId = %3 order by jobId asc");
 const QString kSelectOfChapter = QStringLiteral(
@@ -233,15 +234,23 @@ bool COrvaneDb::insertLocalJob(T_Http_Custom &custom, const QString &content, in
     return true;
 }
 
-bool COrvaneDb::updateLocalJob_User(T_Http_Custom &custom, const QString &content, int createTime, int ext1)
+int COrvaneDb::userJobId(int uid, int jobType)
 {
     QSqlQuery query(m_db);
-    if (!sqlExec(query, sqlFill(JobSql::kSelectOfUser, custom.uid, custom.jobType)))
-        return false;
+    if (!sqlExec(query, sqlFill(JobSql::kSelectOfUser, uid, jobType)))
+        return -1;
     int jobId = 0;
     while (query.next())
         jobId = query.value(0).toInt();
-    if (jobId <= 0)
+    return jobId;
+}
+
+bool COrvaneDb::updateLocalJob_User(T_Http_Custom &custom, const QString &content, int createTime, int ext1)
+{
+    const int jobId = userJobId(custom.uid, custom.jobType);
+    if (jobId < 0)
+        return false;
+    if (jobId == 0)
         return insertLocalJob(custom, content, createTime, ext1);
     if (!sqlExec(sqlFill(JobSql::kUpdateOfUser, content, ext1, jobId)))
         return false;
@@ -328,6 +337,14 @@ bool COrvaneDb::deleteOutlineJobs(int ext1)
 bool COrvaneDb::deleteJob(int jobId)
 {
     return deleteByKey(kJobTable, kJobIdColumn, jobId);
+}
+
+bool COrvaneDb::deleteJobIfUnchanged(int jobId, const QString &content)
+{
+    if (!sqlExec(sqlFill(JobSql::kDeleteUnchanged, jobId, content)))
+        return false;
+    T_JobData row;
+    return !getJobData(jobId, row);
 }
 
 void COrvaneDb::getUserJobData(T_JobData &row, int uid, int afterJobId)
