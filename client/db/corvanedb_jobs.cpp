@@ -39,8 +39,6 @@ const QString kSelectOfOutline = QStringLiteral(
 const QString kUpdateMerged = QStringLiteral("update tb_job set content = '%1',createTime = %2 where jobId = %3");
 const QString kDeleteOfOutline = QStringLiteral(
     "delete from tb_job where (jobType = %1 or jobType = %2 or jobType = %3) and ext1 = %4");
-const QString kDeleteOfBookButCreates = QStringLiteral(
-    "delete from tb_job where localBookId = %1 and jobType not in (%2,%3,%4,%5)");
 const QString kSelectOldest = QStringLiteral(
     "select * from tb_job where uid = %1 and jobId > %2 order by jobId asc limit 1;");
 const QString kSelectById = QStringLiteral("select * from tb_job where jobId = %1;");
@@ -131,17 +129,12 @@ void purgeByKey(COrvaneDb &db, const QString &column, int key)
         db.deleteByKey(kJobTable, column, key);
 }
 
-// A book the service does not know yet keeps the rows that create it, its
-// volumes and its chapters: it is then created there and recycled behind
-// them, as the author did, instead of never reaching the service.
+// Only a book deleted for good takes its pending rows with it. One sent to
+// the bin keeps them, as it may come back: its new volumes, chapters and
+// texts then reach the service ahead of the recycle, as the author made them.
 void purgeBookRows(COrvaneDb &db, const T_Http_Custom &custom, int)
 {
-    if (custom.bookId > 0 || custom.localBookId <= 0) {
-        purgeByKey(db, QStringLiteral("localBookId"), custom.localBookId);
-        return;
-    }
-    db.sqlExec(sqlFill(JobSql::kDeleteOfBookButCreates, custom.localBookId, WriteJob_BookAdd, WriteJob_VolumeAdd,
-                       WriteJob_ChapterAdd, WriteJob_ChapterBatchCreate));
+    purgeByKey(db, QStringLiteral("localBookId"), custom.localBookId);
 }
 
 void purgeChapterRows(COrvaneDb &db, const T_Http_Custom &custom, int)
@@ -174,7 +167,7 @@ const QHash<int, JobRule> &jobRules()
     static const QHash<int, JobRule> rules = {
         {WriteJob_AuthorInfo, {nullptr, &COrvaneDb::updateLocalJob_User}},
         {WriteJob_OwnSensitiveWords, {nullptr, &COrvaneDb::updateLocalJob_User}},
-        {WriteJob_BookRecycle, {&purgeBookRows, &COrvaneDb::insertLocalJob}},
+        {WriteJob_BookDeleteHard, {&purgeBookRows, &COrvaneDb::insertLocalJob}},
         {WriteJob_BookEdit, {nullptr, &COrvaneDb::updateLocalJob_Book}},
         {WriteJob_ChapterDelete, {&purgeChapterRows, &COrvaneDb::insertLocalJob}},
         {WriteJob_ChapterRename, {nullptr, &COrvaneDb::updateLocalJob_Chapter}},

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -244,10 +243,6 @@ private:
     void abandonImport(const QString &path, TC_Books_AddBook *request, T_Book *book);
     void writeImportBlocks(const QString &path, TC_Books_AddBook *request, QList<T_Chapter *> chapters,
                            int importTime);
-    // Local chapter ids of the book's queued text edits, which the bin's
-    // purge takes away; the restore queues their texts again.
-    QSet<int> pendingChapterEdits(int localBookId);
-    void requeueChapterTexts(T_Book &book, const QSet<int> &localChapterIds);
 
     // The shelf book of the header's local id; fills the header's server
     // book id and user id. Null when there is none.
@@ -281,9 +276,6 @@ private:
     CUiManager *m_ui = nullptr;
     QString m_lastError;
     SaveFileChooser m_saveFileChooser;
-    // By local book id: the chapters whose queued edits went with the book
-    // into the bin.
-    QMap<int, QSet<int>> m_purgedEdits;
 };
 
 #endif
