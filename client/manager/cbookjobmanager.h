@@ -227,6 +227,14 @@ private:
     void asynBackOutlineDetail(const QByteArray &body);
     void asynBackOutlineList(const QByteArray &body);
     void asynBackOutlineMove(const QByteArray &body);
+    // The chapter carries the conflict flag from now on: its saves stay local.
+    void markConflict(T_Chapter &chapter);
+    // A text of the service's for the chapter: when the author changed it
+    // too since it was last sent (typing not saved yet, an edit still
+    // queued), the author's is saved here, the chapter is in conflict and
+    // the service's goes to the merge. True when the chapter keeps its text.
+    bool keepsAuthorsText(T_Chapter &chapter, const QString &theirs);
+    bool hasQueuedText(const T_Chapter &chapter);
     using ReplyHandler = void (CBookJobManager::*)(const QByteArray &);
     static ReplyHandler replyHandlerOf(int jobType);
     // The bookshelf's count of the book's answered changes.

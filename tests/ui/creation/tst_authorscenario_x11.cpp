@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -8,6 +9,7 @@
 #include "../../manager/syncauthorfixture.h"
 #include "authorsession.h"
 #include "manager/cpublicmanager.h"
+#include "manager/csyndatamanager.h"
 #include "manager/cuimanager.h"
 #include "testmain.h"
 #include "ui/creation/creation_textedit.h"
@@ -44,6 +46,8 @@ class TestAuthorScenario : public QObject
 private slots:
     void initTestCase();
     void writeTwoChapters();
+    void replayMeetsTheEditor_data();
+    void replayMeetsTheEditor();
 
 private:
     void openWindow();
@@ -167,6 +171,58 @@ void TestAuthorScenario::writeTwoChapters()
     QVERIFY(m_service->listenAgain());
     saveAndCompare();
     QCOMPARE(waitingEdits(m_first->localId), 0);
+}
+
+void TestAuthorScenario::replayMeetsTheEditor_data()
+{
+    QTest::addColumn<bool>("typing");
+    QTest::newRow("typing not saved yet") << true;
+    QTest::newRow("nothing typed since the save") << false;
+}
+
+// Another machine changed the chapter on screen. Typing not saved yet is
+// saved first and the chapter is in conflict: the author's text stays in
+// the editor and the database, the service keeps the other text, and the
+// other text goes to the merge. With nothing typed the other text is shown.
+void TestAuthorScenario::replayMeetsTheEditor()
+{
+    QFETCH(bool, typing);
+    T_Chapter *chapter = typing ? m_second : m_first;
+    if (!writingWindow() || !shown())
+        openWindow();
+    CUiManager::instance()->showCreationChapter(m_book, chapter);
+    QCOMPARE(shown(), chapter);
+    saveAndCompare();
+    const QString theirs = QStringLiteral("另一台电脑上写的 %1").arg(chapter->localId);
+    const qint64 uid = CPublicManager::instance()->authorInfo.uid;
+    m_service->withState([&](ServiceState &state) {
+        QCOMPARE(state.edit(uid, QStringLiteral("chapter"), chapter->chapterId, {{"content", theirs}}).code, 200);
+    });
+    if (typing) {
+        edit()->setFocus();
+        edit()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(edit(), QStringLiteral(" mine"));
+    }
+    const QString mine = edit()->toPlainText();
+    QSignalSpy merge(CUiManager::instance(), &CUiManager::sig_ChapterConflictContent);
+
+    QVERIFY(drainQueue());
+    QVERIFY(QTest::qWaitFor([] { return !CSynDataManager::getInstance()->isReplaying(); }, 30000));
+    QVERIFY(drainQueue());
+
+    const QString token = CPublicManager::instance()->authorInfo.token;
+    QCOMPARE(serviceText(*m_service, token, m_book->bookId, chapter->chapterId), theirs);
+    if (!typing) {
+        QCOMPARE(edit()->toPlainText(), theirs);
+        QCOMPARE(storedText(chapter->localId), theirs);
+        QCOMPARE(chapter->conflict, 0);
+        return;
+    }
+    QCOMPARE(edit()->toPlainText(), mine);
+    QCOMPARE(storedText(chapter->localId), mine);
+    QCOMPARE(chapter->conflict, 1);
+    QVERIFY(!merge.isEmpty());
+    QCOMPARE(merge.last().at(1).toString(), theirs);
 }
 
 QUILLORY_TEST_MAIN(TestAuthorScenario)
