@@ -243,6 +243,9 @@ bool CBookJobManager::keepsAuthorsText(T_Chapter &chapter, const QString &theirs
 {
     if (!chapter.conflict) {
         const bool typing = m_ui->hasUnsavedText(&chapter);
+        // The service holds what was saved here last: only the author changed it.
+        if (theirs == chapter.content)
+            return typing;
         if (!typing && !hasQueuedText(chapter))
             return false;
         // Flagged first, so that the save below stays on this machine.

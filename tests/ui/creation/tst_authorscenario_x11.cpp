@@ -176,24 +176,32 @@ void TestAuthorScenario::writeTwoChapters()
 void TestAuthorScenario::replayMeetsTheEditor_data()
 {
     QTest::addColumn<bool>("typing");
-    QTest::newRow("typing not saved yet") << true;
-    QTest::newRow("nothing typed since the save") << false;
+    QTest::addColumn<bool>("changedThere");
+    QTest::addColumn<bool>("conflict");
+    // The first row leaves its chapter in conflict; the others use the other chapter.
+    QTest::newRow("typing not saved yet") << true << true << true;
+    QTest::newRow("nothing typed since the save") << false << true << false;
+    QTest::newRow("typing, the service's text is the one saved") << true << false << false;
 }
 
-// Another machine changed the chapter on screen. Typing not saved yet is
-// saved first and the chapter is in conflict: the author's text stays in
-// the editor and the database, the service keeps the other text, and the
-// other text goes to the merge. With nothing typed the other text is shown.
+// The change list brings a text for the chapter on screen. Changed on
+// another machine and typed here since the save: the typing is saved, the
+// chapter is in conflict, the service keeps the other text and the merge
+// gets it. Nothing typed: the other text is shown. The service's text the
+// one saved here: the typing stays and goes out with the next save.
 void TestAuthorScenario::replayMeetsTheEditor()
 {
     QFETCH(bool, typing);
-    T_Chapter *chapter = typing ? m_second : m_first;
+    QFETCH(bool, changedThere);
+    QFETCH(bool, conflict);
+    T_Chapter *chapter = conflict ? m_second : m_first;
     if (!writingWindow() || !shown())
         openWindow();
     CUiManager::instance()->showCreationChapter(m_book, chapter);
     QCOMPARE(shown(), chapter);
     saveAndCompare();
-    const QString theirs = QStringLiteral("另一台电脑上写的 %1").arg(chapter->localId);
+    const QString saved = edit()->toPlainText();
+    const QString theirs = changedThere ? QStringLiteral("另一台电脑上写的 %1").arg(chapter->localId) : saved;
     const qint64 uid = CPublicManager::instance()->authorInfo.uid;
     m_service->withState([&](ServiceState &state) {
         QCOMPARE(state.edit(uid, QStringLiteral("chapter"), chapter->chapterId, {{"content", theirs}}).code, 200);
@@ -212,15 +220,18 @@ void TestAuthorScenario::replayMeetsTheEditor()
 
     const QString token = CPublicManager::instance()->authorInfo.token;
     QCOMPARE(serviceText(*m_service, token, m_book->bookId, chapter->chapterId), theirs);
+    QCOMPARE(chapter->conflict, conflict ? 1 : 0);
     if (!typing) {
         QCOMPARE(edit()->toPlainText(), theirs);
         QCOMPARE(storedText(chapter->localId), theirs);
-        QCOMPARE(chapter->conflict, 0);
         return;
     }
     QCOMPARE(edit()->toPlainText(), mine);
+    if (!conflict) {
+        saveAndCompare();
+        return;
+    }
     QCOMPARE(storedText(chapter->localId), mine);
-    QCOMPARE(chapter->conflict, 1);
     QVERIFY(!merge.isEmpty());
     QCOMPARE(merge.last().at(1).toString(), theirs);
 }
