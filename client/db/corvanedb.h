@@ -287,6 +287,12 @@ public:
     // The pending create, update and delete rows of one outline entry.
     bool deleteOutlineJobs(int ext1);
     bool deleteJob(int jobId);
+    // Deletes the row only while it holds content; false when it is still
+    // there (a newer change was folded into it) or the statement failed.
+    bool deleteJobIfUnchanged(int jobId, const QString &content);
+    // The author's one row of a per-author type (2, 2003): its id, 0 when
+    // there is none, -1 when the table cannot be read.
+    int userJobId(int uid, int jobType);
     // The author's oldest row after afterJobId; job id 0 when there is none.
     void getUserJobData(T_JobData &row, int uid, int afterJobId = 0);
     // One row by its id; false when it is not in the table.

@@ -27,6 +27,7 @@ const QString kInsert = QStringLiteral(
 const QString kSelectOfUser = QStringLiteral(
     "select jobId from tb_job where uid = %1 and jobType = %2 order by jobId asc");
 const QString kUpdateOfUser = QStringLiteral("update tb_job set content = '%1',ext1 = ext1 + %2 where jobId = %3");
+const QString kDeleteUnchanged = QStringLiteral("delete from tb_job where jobId = %1 and content = '%2'");
 const QString kSelectOfBook = QStringLiteral(
     "select jobId,content from tb_job where uid = %1 and jobType = %2 and localBookId = %3 order by jobId asc");
 const QString kSelectOfChapter = QStringLiteral(
@@ -38,8 +39,6 @@ const QString kSelectOfOutline = QStringLiteral(
 const QString kUpdateMerged = QStringLiteral("update tb_job set content = '%1',createTime = %2 where jobId = %3");
 const QString kDeleteOfOutline = QStringLiteral(
     "delete from tb_job where (jobType = %1 or jobType = %2 or jobType = %3) and ext1 = %4");
-const QString kDeleteOfBookButCreates = QStringLiteral(
-    "delete from tb_job where localBookId = %1 and jobType not in (%2,%3,%4,%5)");
 const QString kSelectOldest = QStringLiteral(
     "select * from tb_job where uid = %1 and jobId > %2 order by jobId asc limit 1;");
 const QString kSelectById = QStringLiteral("select * from tb_job where jobId = %1;");
@@ -130,17 +129,12 @@ void purgeByKey(COrvaneDb &db, const QString &column, int key)
         db.deleteByKey(kJobTable, column, key);
 }
 
-// A book the service does not know yet keeps the rows that create it, its
-// volumes and its chapters: it is then created there and recycled behind
-// them, as the author did, instead of never reaching the service.
+// Only a book deleted for good takes its pending rows with it. One sent to
+// the bin keeps them, as it may come back: its new volumes, chapters and
+// texts then reach the service ahead of the recycle, as the author made them.
 void purgeBookRows(COrvaneDb &db, const T_Http_Custom &custom, int)
 {
-    if (custom.bookId > 0 || custom.localBookId <= 0) {
-        purgeByKey(db, QStringLiteral("localBookId"), custom.localBookId);
-        return;
-    }
-    db.sqlExec(sqlFill(JobSql::kDeleteOfBookButCreates, custom.localBookId, WriteJob_BookAdd, WriteJob_VolumeAdd,
-                       WriteJob_ChapterAdd, WriteJob_ChapterBatchCreate));
+    purgeByKey(db, QStringLiteral("localBookId"), custom.localBookId);
 }
 
 void purgeChapterRows(COrvaneDb &db, const T_Http_Custom &custom, int)
@@ -173,7 +167,7 @@ const QHash<int, JobRule> &jobRules()
     static const QHash<int, JobRule> rules = {
         {WriteJob_AuthorInfo, {nullptr, &COrvaneDb::updateLocalJob_User}},
         {WriteJob_OwnSensitiveWords, {nullptr, &COrvaneDb::updateLocalJob_User}},
-        {WriteJob_BookRecycle, {&purgeBookRows, &COrvaneDb::insertLocalJob}},
+        {WriteJob_BookDeleteHard, {&purgeBookRows, &COrvaneDb::insertLocalJob}},
         {WriteJob_BookEdit, {nullptr, &COrvaneDb::updateLocalJob_Book}},
         {WriteJob_ChapterDelete, {&purgeChapterRows, &COrvaneDb::insertLocalJob}},
         {WriteJob_ChapterRename, {nullptr, &COrvaneDb::updateLocalJob_Chapter}},
@@ -233,15 +227,23 @@ bool COrvaneDb::insertLocalJob(T_Http_Custom &custom, const QString &content, in
     return true;
 }
 
-bool COrvaneDb::updateLocalJob_User(T_Http_Custom &custom, const QString &content, int createTime, int ext1)
+int COrvaneDb::userJobId(int uid, int jobType)
 {
     QSqlQuery query(m_db);
-    if (!sqlExec(query, sqlFill(JobSql::kSelectOfUser, custom.uid, custom.jobType)))
-        return false;
+    if (!sqlExec(query, sqlFill(JobSql::kSelectOfUser, uid, jobType)))
+        return -1;
     int jobId = 0;
     while (query.next())
         jobId = query.value(0).toInt();
-    if (jobId <= 0)
+    return jobId;
+}
+
+bool COrvaneDb::updateLocalJob_User(T_Http_Custom &custom, const QString &content, int createTime, int ext1)
+{
+    const int jobId = userJobId(custom.uid, custom.jobType);
+    if (jobId < 0)
+        return false;
+    if (jobId == 0)
         return insertLocalJob(custom, content, createTime, ext1);
     if (!sqlExec(sqlFill(JobSql::kUpdateOfUser, content, ext1, jobId)))
         return false;
@@ -328,6 +330,14 @@ bool COrvaneDb::deleteOutlineJobs(int ext1)
 bool COrvaneDb::deleteJob(int jobId)
 {
     return deleteByKey(kJobTable, kJobIdColumn, jobId);
+}
+
+bool COrvaneDb::deleteJobIfUnchanged(int jobId, const QString &content)
+{
+    if (!sqlExec(sqlFill(JobSql::kDeleteUnchanged, jobId, content)))
+        return false;
+    T_JobData row;
+    return !getJobData(jobId, row);
 }
 
 void COrvaneDb::getUserJobData(T_JobData &row, int uid, int afterJobId)

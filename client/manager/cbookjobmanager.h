@@ -6,7 +6,6 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -228,6 +227,14 @@ private:
     void asynBackOutlineDetail(const QByteArray &body);
     void asynBackOutlineList(const QByteArray &body);
     void asynBackOutlineMove(const QByteArray &body);
+    // The chapter carries the conflict flag from now on: its saves stay local.
+    void markConflict(T_Chapter &chapter);
+    // A text of the service's for the chapter: when the author changed it
+    // too since it was last sent (typing not saved yet, an edit still
+    // queued), the author's is saved here, the chapter is in conflict and
+    // the service's goes to the merge. True when the chapter keeps its text.
+    bool keepsAuthorsText(T_Chapter &chapter, const QString &theirs);
+    bool hasQueuedText(const T_Chapter &chapter);
     using ReplyHandler = void (CBookJobManager::*)(const QByteArray &);
     static ReplyHandler replyHandlerOf(int jobType);
     // The bookshelf's count of the book's answered changes.
@@ -244,10 +251,6 @@ private:
     void abandonImport(const QString &path, TC_Books_AddBook *request, T_Book *book);
     void writeImportBlocks(const QString &path, TC_Books_AddBook *request, QList<T_Chapter *> chapters,
                            int importTime);
-    // Local chapter ids of the book's queued text edits, which the bin's
-    // purge takes away; the restore queues their texts again.
-    QSet<int> pendingChapterEdits(int localBookId);
-    void requeueChapterTexts(T_Book &book, const QSet<int> &localChapterIds);
 
     // The shelf book of the header's local id; fills the header's server
     // book id and user id. Null when there is none.
@@ -281,9 +284,6 @@ private:
     CUiManager *m_ui = nullptr;
     QString m_lastError;
     SaveFileChooser m_saveFileChooser;
-    // By local book id: the chapters whose queued edits went with the book
-    // into the bin.
-    QMap<int, QSet<int>> m_purgedEdits;
 };
 
 #endif

@@ -162,18 +162,6 @@ bool CBookJobManager::books_edit(TC_Books_Edit &request)
     return true;
 }
 
-QSet<int> CBookJobManager::pendingChapterEdits(int localBookId)
-{
-    QSet<int> chapters;
-    T_JobData row;
-    for (m_db->getUserJobData(row, m_store->authorInfo.uid, 0); row.jobId > 0;
-         m_db->getUserJobData(row, m_store->authorInfo.uid, row.jobId)) {
-        if (row.jobType == WriteJob_ChapterEdit && row.localBookId == localBookId && row.localChapterId > 0)
-            chapters.insert(row.localChapterId);
-    }
-    return chapters;
-}
-
 bool CBookJobManager::books_recycle(TC_Books_Recycle &request, bool fromReplay)
 {
     T_Book *book = headBook(request.custom);
@@ -184,8 +172,6 @@ bool CBookJobManager::books_recycle(TC_Books_Recycle &request, bool fromReplay)
     if (!m_db->updateBook(book))
         return false;
     if (!fromReplay) {
-        QSet<int> &purged = m_purgedEdits[book->localId];
-        purged.unite(pendingChapterEdits(book->localId));
         request.custom.jobType = WriteJob_BookRecycle;
         if (!queueAndSend(request, QString(), int(serverNow()), 0, book->bookId > 0, &COrvaneHttp::books_recycle_asyn))
             return false;
@@ -195,24 +181,6 @@ bool CBookJobManager::books_recycle(TC_Books_Recycle &request, bool fromReplay)
     if (index >= 0)
         m_ui->removeBookFromShelf(index, request);
     return true;
-}
-
-void CBookJobManager::requeueChapterTexts(T_Book &book, const QSet<int> &localChapterIds)
-{
-    for (const int localChapterId : localChapterIds) {
-        T_Chapter *chapter = book.getChapter(localChapterId);
-        if (!chapter || !m_db->getChapterContent(chapter))
-            continue;
-        T_Http_Custom custom;
-        custom.jobType = WriteJob_ChapterText;
-        custom.localBookId = book.localId;
-        custom.bookId = book.bookId;
-        custom.localVolumeId = chapter->localVolumeId;
-        custom.volumeId = chapter->volumeId;
-        custom.localChapterId = chapter->localId;
-        custom.chapterId = chapter->chapterId;
-        queueJob(custom, chapter->content, chapter->updateTime, 0);
-    }
 }
 
 bool CBookJobManager::books_restore(TC_Books_Recycle &request, bool fromReplay)
@@ -230,7 +198,6 @@ bool CBookJobManager::books_restore(TC_Books_Recycle &request, bool fromReplay)
         request.custom.jobType = WriteJob_BookRestore;
         if (!queueAndSend(request, QString(), int(serverNow()), 0, book->bookId > 0, &COrvaneHttp::books_restore_asyn))
             return false;
-        requeueChapterTexts(*book, m_purgedEdits.take(book->localId));
     }
     m_store->restoreBook(request.custom);
     m_ui->insertShelfRow(0);
@@ -255,7 +222,6 @@ bool CBookJobManager::books_delete_hard(TC_Books_Delete_Hard &request, bool from
             m_http->books_delete_hard_asyn(request);
         }
     }
-    m_purgedEdits.remove(book->localId);
     m_store->deleteRecycledBook(request.custom);
     return true;
 }

@@ -214,12 +214,47 @@ void CBookJobManager::asynBackChapterEdit(const QByteArray &body)
         return;
     T_Book *book = m_store->getBookByBookId(reply.bookId);
     T_Chapter *chapter = book ? book->getChapterByServerId(reply.chapterId) : nullptr;
-    if (!chapter)
-        return;
-    chapter->conflict = 1;
-    m_db->setChapterConflict(chapter);
-    emit m_ui->sig_ChapterConflict(chapter);
+    if (chapter)
+        markConflict(*chapter);
+}
+
+void CBookJobManager::markConflict(T_Chapter &chapter)
+{
+    chapter.conflict = 1;
+    m_db->setChapterConflict(&chapter);
+    emit m_ui->sig_ChapterConflict(&chapter);
     m_ui->showSuccessTips(tr("chapter edit conflict"), kConflictToastMs);
+}
+
+bool CBookJobManager::hasQueuedText(const T_Chapter &chapter)
+{
+    T_JobData row;
+    for (m_db->getUserJobData(row, m_store->authorInfo.uid, 0); row.jobId > 0;
+         m_db->getUserJobData(row, m_store->authorInfo.uid, row.jobId)) {
+        TC_Chapter_Edit pending;
+        if (row.jobType == WriteJob_ChapterEdit && row.localChapterId == chapter.localId
+            && chapterEditOfRow(row, pending) && pending.contentPresent)
+            return true;
+    }
+    return false;
+}
+
+bool CBookJobManager::keepsAuthorsText(T_Chapter &chapter, const QString &theirs)
+{
+    if (!chapter.conflict) {
+        const bool typing = m_ui->hasUnsavedText(&chapter);
+        // The service holds what was saved here last: only the author changed it.
+        if (theirs == chapter.content)
+            return typing;
+        if (!typing && !hasQueuedText(chapter))
+            return false;
+        // Flagged first, so that the save below stays on this machine.
+        markConflict(chapter);
+        if (typing)
+            m_ui->saveChapter();
+    }
+    emit m_ui->sig_ChapterConflictContent(&chapter, theirs);
+    return true;
 }
 
 void CBookJobManager::asynBackChapterContent(const QByteArray &body)
@@ -241,10 +276,8 @@ void CBookJobManager::asynBackChapterContent(const QByteArray &body)
         return;
     }
     // The author's text stays until the merge settles the conflict.
-    if (chapter->conflict) {
-        emit m_ui->sig_ChapterConflictContent(chapter, reply.content);
+    if (keepsAuthorsText(*chapter, reply.content))
         return;
-    }
     takeContent(*chapter, reply.content);
     chapter->name = reply.chapterName;
     chapter->bookId = reply.bookId;
@@ -272,6 +305,8 @@ void CBookJobManager::asynBackChapterContent(int bookId, const QJsonObject &obje
         return;
     }
     const auto number = [&object](const char *key) { return object.value(QLatin1String(key)).toInt(); };
+    if (keepsAuthorsText(*chapter, object.value(QLatin1String("content")).toString()))
+        return;
     takeContent(*chapter, object.value(QLatin1String("content")).toString());
     chapter->name = object.value(QLatin1String("chapter_name")).toString();
     chapter->bookId = number("book_id");

@@ -138,6 +138,8 @@ public:
     // The chapter open in the writing window; a database failure reaches
     // only the log.
     void saveChapter();
+    // The writing window shows the chapter with typing not saved yet.
+    bool hasUnsavedText(const T_Chapter *chapter) const;
     // The editor saves its chapter and lets go of it, before the record is freed.
     void releaseEditorChapter();
     void showDbError(const QString &text);

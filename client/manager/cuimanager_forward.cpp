@@ -22,6 +22,14 @@ void CUiManager::saveChapter()
     m_creation->getContentWidget()->saveChapter(true);
 }
 
+bool CUiManager::hasUnsavedText(const T_Chapter *chapter) const
+{
+    if (!m_creation || !chapter)
+        return false;
+    const Widget_Creation_Content *content = m_creation->getContentWidget();
+    return content->getChapter() == chapter && content->hasUnsavedText();
+}
+
 void CUiManager::releaseEditorChapter()
 {
     if (m_creation)

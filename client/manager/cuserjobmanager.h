@@ -102,6 +102,9 @@ private:
     void asynAuthorNotice(const QByteArray &bytes);
     // The author's row; a failure puts the database error into the head.
     void storeAuthor(T_Http_S &head);
+    // The queued form of the signed-in author's profile (job type 2).
+    QString profileJobContent() const;
+    void supersedeQueuedProfile();
     // Downloads the author's head image into the folder; true when a local
     // file came of it.
     bool fetchHeadImage();

@@ -6,6 +6,7 @@
 #include "common/helpers.h"
 #include "common/jsontext.h"
 #include "db/corvanedb.h"
+#include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
 #include "remote/apirecords_author.h"
@@ -88,6 +89,29 @@ QString CUserJobManager::avatarPath(bool save)
     return author.localHeadImg;
 }
 
+QString CUserJobManager::profileJobContent() const
+{
+    const TS_Author_Info &author = m_store->authorInfo;
+    return compactJson(QJsonObject{{kSex, author.sex}, {kName, author.authorName}, {kUrl, author.headImgUrl}});
+}
+
+// The service now holds the author's latest profile: a queued older one
+// would put the old values back once the runner sends it. A row on its way
+// is answered as it was sent, so it takes the latest values and goes again.
+void CUserJobManager::supersedeQueuedProfile()
+{
+    const int jobId = m_db->userJobId(m_store->authorInfo.uid, WriteJob_AuthorInfo);
+    if (jobId <= 0)
+        return;
+    if (!CJobManager::instance()->isJobInFlight(jobId)) {
+        m_db->deleteJob(jobId);
+        return;
+    }
+    T_Http_Custom custom;
+    custom.jobType = WriteJob_AuthorInfo;
+    m_db->addLocalJob(custom, profileJobContent(), int(serverNow()), 0);
+}
+
 void CUserJobManager::author_update(TC_Author_Update &request, TS_Author_Update &reply)
 {
     TS_Author_Info &author = m_store->authorInfo;
@@ -99,13 +123,12 @@ void CUserJobManager::author_update(TC_Author_Update &request, TS_Author_Update 
         replaceUnlessEmpty(author.sign, reply.sign);
         replaceUnlessEmpty(author.birthday, reply.birthday);
         replaceUnlessEmpty(author.authorName, reply.authorName);
+        supersedeQueuedProfile();
     } else {
         request.custom.uid = author.uid;
         request.custom.jobType = WriteJob_AuthorInfo;
-        if (!request.custom.synFlag) {
-            const QJsonObject content{{kSex, author.sex}, {kName, author.authorName}, {kUrl, author.headImgUrl}};
-            m_db->addLocalJob(request.custom, compactJson(content), int(serverNow()), 0);
-        }
+        if (!request.custom.synFlag)
+            m_db->addLocalJob(request.custom, profileJobContent(), int(serverNow()), 0);
     }
     m_ui->updateUserInfo(author);
 }
@@ -128,7 +151,11 @@ JobRun CUserJobManager::execUserJob(const T_JobData &job)
     TS_Author_Update reply;
     m_http->author_update(request, reply);
     if (reply.head.code == kSuccess || reply.head.code == kRefused) {
-        m_db->deleteJob(job.jobId);
+        // A newer profile folded into the row while this one travelled goes next.
+        T_JobData newer;
+        if (!m_db->deleteJobIfUnchanged(job.jobId, job.content) && m_db->getJobData(job.jobId, newer)
+            && newer.content != job.content)
+            return execUserJob(newer);
         return JobRun::Done;
     }
     m_ui->endBookshelfRefresh(0);

@@ -234,33 +234,37 @@ void TestJobTable::sequences_data()
                                    "\"coverUrl\":\"http://covers/9.png\",\"intro\":\"kept\","
                                    "\"localCover\":\"/c/9.png\"}")}};
 
-    QTest::newRow("a book sent to the bin drops its rows, of every author")
+    QTest::newRow("a book deleted for good drops its rows, of every author")
         << JobAdds{bookJob(1006, 3, firstEdit), chapterJob(1008, 20, QStringLiteral("第一章"), 3),
                    chapterJob(1016, 20, QStringLiteral("text"), 3), bookJob(1019, 3, QStringLiteral("snapshot")),
                    bookJob(1008, 4, QStringLiteral("other book")),
-                   bookJob(1019, 3, QStringLiteral("theirs"), kOtherAuthor), ofKnownBook(bookJob(1005, 3))}
-        << JobRows{{1008, 4, QStringLiteral("other book")}, {1005, 6, QString()}};
-    // Created on the service and recycled there, as the author did.
-    QTest::newRow("a book not yet on the service keeps the rows that create it")
+                   bookJob(1019, 3, QStringLiteral("theirs"), kOtherAuthor), ofKnownBook(bookJob(1005, 3)),
+                   ofKnownBook(bookJob(1028, 3))}
+        << JobRows{{1008, 4, QStringLiteral("other book")}, {1028, 7, QString()}};
+    // It may come back: what waits for it reaches the service ahead of the
+    // recycle, as the author made it.
+    QTest::newRow("a book sent to the bin keeps its rows, known to the service or not")
         << JobAdds{bookJob(1002, 3, QStringLiteral("新书")), bookJob(1031, 3, QStringLiteral("第一卷")),
-                   chapterJob(1008, 20, QStringLiteral("第一章"), 3), bookJob(1009, 3, QStringLiteral("[]")),
-                   chapterJob(1016, 20, QStringLiteral("text"), 3), bookJob(1006, 3, firstEdit),
-                   bookJob(1019, 3, QStringLiteral("snapshot")), bookJob(1005, 3)}
+                   chapterJob(1008, 20, QStringLiteral("第一章"), 3), chapterJob(1016, 20, QStringLiteral("text"), 3),
+                   bookJob(1005, 3), ofKnownBook(chapterJob(1008, 21, QStringLiteral("第二章"), 4)),
+                   ofKnownBook(bookJob(1005, 4))}
         << JobRows{{1002, 0, QStringLiteral("新书")},
                    {1031, 1, QStringLiteral("第一卷")},
                    {1008, 2, QStringLiteral("第一章")},
-                   {1009, 3, QStringLiteral("[]")},
-                   {1005, 7, QString()}};
+                   {1017, 3, QStringLiteral("{\"content\":\"text\"}")},
+                   {1005, 4, QString()},
+                   {1008, 5, QStringLiteral("第二章")},
+                   {1005, 6, QString()}};
     QTest::newRow("a restore queues behind the recycle")
         << JobAdds{bookJob(1016, 3, QStringLiteral("text")), bookJob(1005, 3), bookJob(1029, 3)}
-        << JobRows{{1005, 1, QString()}, {1029, 2, QString()}};
+        << JobRows{{1017, 0, QStringLiteral("{\"content\":\"text\"}")}, {1005, 1, QString()}, {1029, 2, QString()}};
     QTest::newRow("a deletion without an object id purges nothing")
         << JobAdds{memoJob(3004, 5, QStringLiteral("#111111")), bookJob(1008, 0, QStringLiteral("loose")),
-                   bookJob(1005, 0), chapterJob(1011, 0, QString(), 0), memoJob(3003, 0, QString()),
+                   bookJob(1028, 0), chapterJob(1011, 0, QString(), 0), memoJob(3003, 0, QString()),
                    outlineJob(1024, 0, QString())}
         << JobRows{{3007, 0, QStringLiteral("{\"color\":\"#111111\"}")},
                    {1008, 1, QStringLiteral("loose")},
-                   {1005, 2, QString()},
+                   {1028, 2, QString()},
                    {1011, 3, QString()},
                    {3003, 4, QString()},
                    {1024, 5, QString()}};
@@ -365,8 +369,8 @@ void TestJobTable::refusedRowIsReported_data()
 
     QTest::newRow("new row") << JobAdds{} << chapterJob(1008, 11, QStringLiteral("refuse me")) << 0;
     QTest::newRow("new chapter edit") << JobAdds{} << chapterJob(1016, 11, QStringLiteral("refuse me")) << 0;
-    QTest::newRow("recycle after its purge")
-        << JobAdds{bookJob(1016, 3, QStringLiteral("text"))} << bookJob(1005, 3, QStringLiteral("refuse me")) << 0;
+    QTest::newRow("hard delete after its purge")
+        << JobAdds{bookJob(1016, 3, QStringLiteral("text"))} << bookJob(1028, 3, QStringLiteral("refuse me")) << 0;
     QTest::newRow("fold into a chapter edit")
         << JobAdds{chapterJob(1016, 11, QStringLiteral("text"))} << chapterJob(1015, 11, QStringLiteral("refuse me"))
         << 1;

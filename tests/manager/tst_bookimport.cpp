@@ -401,8 +401,8 @@ void TestBookImport::exportFailures()
 }
 
 // With a server id every step goes out at once; its row waits for the
-// reply. The restore queues again the text whose edit, still on its way,
-// the bin took.
+// reply. The bin keeps the text edit still on its way; only the hard
+// delete takes the book's rows.
 void TestBookImport::recycleRestoreDelete()
 {
     const int book = insertBook(100);
@@ -422,7 +422,7 @@ void TestBookImport::recycleRestoreDelete()
     recycle.custom.localBookId = 1;
     QVERIFY(jobs()->books_recycle(recycle, false));
     QCOMPARE(dbInt("select status from tb_book"), 0);
-    QCOMPARE(rowTypes(), QList<int>{WriteJob_BookRecycle});
+    QCOMPARE(rowTypes(), (QList<int>{WriteJob_ChapterEdit, WriteJob_BookRecycle}));
 
     // Without a bookshelf window the store's lists follow the database.
     QVERIFY(jobs()->loadBooks());
@@ -430,8 +430,8 @@ void TestBookImport::recycleRestoreDelete()
     restore.custom.localBookId = 1;
     QVERIFY(jobs()->books_restore(restore, false));
     QCOMPARE(dbInt("select status from tb_book"), 1);
-    QCOMPARE(rowTypes(), (QList<int>{WriteJob_BookRecycle, WriteJob_BookRestore, WriteJob_ChapterEdit}));
-    QCOMPARE(jsonObject(jobRows().last().content), QJsonObject({{"content", "新的正文"}}));
+    QCOMPARE(rowTypes(), (QList<int>{WriteJob_ChapterEdit, WriteJob_BookRecycle, WriteJob_BookRestore}));
+    QCOMPARE(jsonObject(jobRows().first().content), QJsonObject({{"content", "新的正文"}}));
     QVERIFY(CPublicManager::instance()->getBook(1));
 
     QVERIFY(!jobs()->books_restore(restore, false));
@@ -444,7 +444,7 @@ void TestBookImport::recycleRestoreDelete()
     QVERIFY(jobs()->books_delete_hard(drop, false));
     QCOMPARE(dbInt("select count(*) from tb_book"), 0);
     QCOMPARE(dbInt("select count(*) from tb_chapter"), 0);
-    QCOMPARE(rowTypes(), (QList<int>{WriteJob_BookRecycle, WriteJob_BookDeleteHard}));
+    QCOMPARE(rowTypes(), QList<int>{WriteJob_BookDeleteHard});
     QVERIFY(CPublicManager::instance()->recycledBookList.isEmpty());
     QVERIFY(!jobs()->books_delete_hard(drop, false));
 

@@ -339,7 +339,7 @@ void TestBookJobReplies::editConflict()
 }
 
 // The merge dialog gets the service's text of a conflicting chapter; the
-// author's text stays. A content list overwrites it all the same.
+// author's text stays, whether the text comes alone or in a content list.
 void TestBookJobReplies::conflictingTextGoesToTheMerge()
 {
     QVERIFY(layKnownBook());
@@ -366,11 +366,21 @@ void TestBookJobReplies::conflictingTextGoesToTheMerge()
     list.chapterIds = QStringLiteral("500");
     COrvaneHttp::instance()->chapter_getChapters_asyn(list);
     QVERIFY(m_queue.settle());
+    QCOMPARE(cloud.size(), 2);
+    QCOMPARE(cloud[1][1].toString(), QStringLiteral("云端正文"));
+    QCOMPARE(chapter->content, QStringLiteral("作者的正文"));
+    QCOMPARE(dbtest::scalar("select content from tb_chapter").toString(), QStringLiteral("text 1"));
+
+    // The merge settled, the list's text and data are taken.
+    chapter->conflict = 0;
+    chapter->content = QStringLiteral("text 1");
+    COrvaneHttp::instance()->chapter_getChapters_asyn(list);
+    QVERIFY(m_queue.settle());
     QCOMPARE(chapter->content, QStringLiteral("云端正文"));
     QCOMPARE(chapter->name, QStringLiteral("云端章"));
     QCOMPARE(dbtest::scalar("select content from tb_chapter").toString(), QStringLiteral("云端正文"));
     QCOMPARE(shelfBook()->wordNum, 4);
-    QCOMPARE(cloud.size(), 1);
+    QCOMPARE(cloud.size(), 2);
 }
 
 // Replies of other codes still count: each reply is one change answered.

@@ -14,6 +14,7 @@
 #include "db/corvanedb.h"
 #include "dbtestutil.h"
 #include "fakewritingservice.h"
+#include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
 #include "manager/cuserjobmanager.h"
@@ -82,6 +83,9 @@ private slots:
     void statisticsPageData();
 
     void headImageFetchedOnlyWhenNeeded();
+    // Last: it makes the job manager, whose reply routing then takes the
+    // asynchronous replies of the suite as well.
+    void newerSaveWhileTheQueuedRowTravels();
 
 private:
     // The author 501 signed in, with a stored row and no queued rows.
@@ -299,6 +303,35 @@ void TestUserJobManager::queuedProfileRow()
     QCOMPARE(CUiManager::instance()->refreshFlag(), !rowKept);
     // The reply's profile values are not applied.
     QCOMPARE(m_store->authorInfo.authorName, QStringLiteral("旧名"));
+}
+
+// The runner's row is on its way when a newer save succeeds at once: the
+// older answer does not take the row, which goes again with the newer name.
+void TestUserJobManager::newerSaveWhileTheQueuedRowTravels()
+{
+    signInStoredAuthor();
+    T_Http_Custom custom;
+    custom.jobType = WriteJob_AuthorInfo;
+    const QJsonObject older{{QStringLiteral("sex"), QStringLiteral("M")}, {QStringLiteral("name"), QStringLiteral("旧的")},
+                            {QStringLiteral("url"), kHeadUrl}};
+    QVERIFY(m_db->addLocalJob(custom, compactJson(older), int(serverNow()), 0));
+    m_service.setReply(QStringLiteral("/author/updateAuthor"), FakeReply::envelope(200).withDelay(300));
+    QTimer::singleShot(50, this, [this] {
+        TC_Author_Update request;
+        request.authorName = QStringLiteral("新的");
+        request.sex = QStringLiteral("M");
+        request.headImg = kHeadUrl;
+        TS_Author_Update answer;
+        m_users->author_update(request, answer);
+    });
+
+    CJobManager::instance()->execUserJob();
+    QTRY_COMPARE(dbtest::countRows(QStringLiteral("select count(*) from tb_job where jobType = 2")), 0);
+    const QList<FakeRequest> sent = m_service.requestsTo(QStringLiteral("/author/updateAuthor"));
+    QVERIFY(sent.size() >= 3);
+    QCOMPARE(sent.first().json().value(QStringLiteral("author_name")).toString(), QStringLiteral("旧的"));
+    QCOMPARE(sent.last().json().value(QStringLiteral("author_name")).toString(), QStringLiteral("新的"));
+    QCOMPARE(m_store->authorInfo.authorName, QStringLiteral("新的"));
 }
 
 void TestUserJobManager::phoneBinding_data()

@@ -39,6 +39,8 @@ public:
     }
 
     void setToken(const QString &token) { m_token = token; }
+    // The installation's code, sent as the client sends it with every request.
+    void setUniqueCode(const QByteArray &code) { m_uniqueCode = code; }
 
     // The token of a password sign-in; empty when the service refused it.
     QString login(const QString &phone, const QString &password)
@@ -69,6 +71,8 @@ private:
         request.setRawHeader("userdata", header.userData());
         if (!m_token.isEmpty())
             request.setRawHeader("Authorization", "Bearer " + m_token.toLatin1());
+        if (!m_uniqueCode.isEmpty())
+            request.setRawHeader("uniquecode", m_uniqueCode);
         return request;
     }
 
@@ -93,6 +97,7 @@ private:
 
     QString m_baseUrl;
     QString m_token;
+    QByteArray m_uniqueCode;
     QNetworkAccessManager m_manager;
 };
 

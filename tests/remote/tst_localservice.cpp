@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <functional>
@@ -98,6 +100,7 @@ private slots:
     void tokens();
     void repeatedAddsGiveOneObject_data();
     void repeatedAddsGiveOneObject();
+    void stateFromBeforeInstallationsOpens();
     void coverUploadedThenDownloaded();
     void repliesReadByTheApiClient_data();
     void repliesReadByTheApiClient();
@@ -364,7 +367,8 @@ void TestLocalService::repeatedAddsGiveOneObject_data()
 }
 
 // A client that resends an add after a lost reply must not get a second
-// object; another local id, or another author's same local id, is a new one.
+// object; another local id, another author's same local id, or the same
+// local id from another installation of the same author, is a new one.
 void TestLocalService::repeatedAddsGiveOneObject()
 {
     QFETCH(QString, path);
@@ -376,7 +380,10 @@ void TestLocalService::repeatedAddsGiveOneObject()
     const Owned firstOwned = demoObjectsOf(first);
     const Owned secondOwned = demoObjectsOf(second);
     LocalServiceClient firstClient(m_service->baseUrl(), first.token);
+    firstClient.setUniqueCode("installation-a");
     LocalServiceClient secondClient(m_service->baseUrl(), second.token);
+    LocalServiceClient laterInstallation(m_service->baseUrl(), first.token);
+    laterInstallation.setUniqueCode("installation-b");
     const auto add = [&](LocalServiceClient &client, const Owned &owned, int localId) {
         const ServiceReply reply = client.post(path, body(owned, localId), headerWith(jobType, localId, localId));
         return reply.code == 200 ? reply.number(idKey.toLatin1().constData()) : -reply.code;
@@ -391,6 +398,62 @@ void TestLocalService::repeatedAddsGiveOneObject()
     const qint64 otherAuthors = add(secondClient, secondOwned, 41);
     QVERIFY(otherAuthors > 0);
     QVERIFY(otherAuthors != id);
+    const qint64 otherInstallations = add(laterInstallation, firstOwned, 41);
+    QVERIFY(otherInstallations > 0);
+    QVERIFY(otherInstallations != id);
+    QCOMPARE(add(laterInstallation, firstOwned, 41), otherInstallations);
+    QCOMPARE(add(firstClient, firstOwned, 41), id);
+}
+
+// A state file from before the service told installations apart opens with
+// its books; an add from an installation never lands on one of them, and the
+// program's subcommands work on the file.
+void TestLocalService::stateFromBeforeInstallationsOpens()
+{
+    const QString path = m_dir.filePath(QStringLiteral("older-state.db"));
+    {
+        QSqlDatabase older = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older-state"));
+        older.setDatabaseName(path);
+        QVERIFY(older.open());
+        QSqlQuery query(older);
+        QVERIFY(query.exec(QStringLiteral(
+            "CREATE TABLE book (id INTEGER PRIMARY KEY AUTOINCREMENT, uid INTEGER NOT NULL, "
+            "local_id INTEGER NOT NULL DEFAULT 0, book_name TEXT NOT NULL DEFAULT '', intro TEXT NOT NULL DEFAULT '', "
+            "cover TEXT NOT NULL DEFAULT '', channel_type INTEGER NOT NULL DEFAULT 0, cate_id INTEGER NOT NULL DEFAULT 0, "
+            "first_cate_id INTEGER NOT NULL DEFAULT 0, status INTEGER NOT NULL DEFAULT 1, "
+            "create_time INTEGER NOT NULL DEFAULT 0, update_time INTEGER NOT NULL DEFAULT 0)")));
+        QVERIFY(query.exec(QStringLiteral("INSERT INTO book (uid, local_id, book_name) VALUES (1, 7, 'Kept')")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("older-state"));
+
+    StatefulWritingService service(path);
+    QVERIFY(service.isStateOpen());
+    QVERIFY(service.isListening());
+    qint64 uid = 0;
+    service.withState([&](ServiceState &state) {
+        state.setSetting(QStringLiteral("password_rounds"), QStringLiteral("1000"));
+        uid = state.createAccount(QStringLiteral("12600000001"), kPassword, QStringLiteral("older"));
+    });
+    QCOMPARE(uid, 1);
+    LocalServiceClient client(service.baseUrl());
+    client.setToken(client.login(QStringLiteral("12600000001"), kPassword));
+    client.setUniqueCode("installation-a");
+    QCOMPARE(client.get(QStringLiteral("/books/bookinfo"), QStringLiteral("book_id=1")).object()
+                 .value(QStringLiteral("book_name")).toString(),
+             QStringLiteral("Kept"));
+    const ServiceReply added = client.post(QStringLiteral("/books/addBook"),
+                                           object({{"book_name", "New"}, {"local_id", 7}, {"update_time", 5},
+                                                   {"cover", "1"}, {"import", 1}}),
+                                           headerWith(1002));
+    QCOMPARE(added.code, 200);
+    QVERIFY(added.number("book_id") > 1);
+    QCOMPARE(runProgram({QStringLiteral("edit"), QStringLiteral("--state"), path, QStringLiteral("--uid"),
+                         QStringLiteral("1"), QStringLiteral("--kind"), QStringLiteral("book"), QStringLiteral("--id"),
+                         QStringLiteral("1"), QStringLiteral("--set"), QStringLiteral("book_name=Renamed")}),
+             0);
+    QCOMPARE(client.get(QStringLiteral("/books/bookinfo"), QStringLiteral("book_id=1")).object()
+                 .value(QStringLiteral("book_name")).toString(),
+             QStringLiteral("Renamed"));
 }
 
 // A cover goes up as the client's multipart form and comes back from the

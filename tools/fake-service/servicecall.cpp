@@ -96,6 +96,11 @@ QString ServiceCall::bearerToken() const
     return QString::fromLatin1(header.mid(prefix.size())).trimmed();
 }
 
+QString ServiceCall::installation() const
+{
+    return QString::fromLatin1(m_request.header("uniquecode"));
+}
+
 qint64 ServiceCall::headerField(int index) const
 {
     const QList<QByteArray> parts = m_request.header("userdata").split(',');

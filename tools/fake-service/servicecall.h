@@ -58,6 +58,8 @@ public:
     // A text field that itself holds a JSON array.
     QJsonArray jsonArray(const QString &key) const;
     QString bearerToken() const;
+    // The client installation's code ("uniquecode" header); empty when absent.
+    QString installation() const;
     // The header's field at its place in "userdata"; 0 when absent.
     qint64 headerField(int index) const;
 

@@ -31,26 +31,29 @@ const char *const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS wx_poll (nonce_hash TEXT PRIMARY KEY, created INTEGER NOT NULL, "
     "bind_uid INTEGER NOT NULL DEFAULT 0, scanned_uid INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE IF NOT EXISTS book (id INTEGER PRIMARY KEY AUTOINCREMENT, uid INTEGER NOT NULL, "
-    "local_id INTEGER NOT NULL DEFAULT 0, book_name TEXT NOT NULL DEFAULT '', intro TEXT NOT NULL DEFAULT '', "
+    "local_id INTEGER NOT NULL DEFAULT 0, installation TEXT NOT NULL DEFAULT '', book_name TEXT NOT NULL DEFAULT '', intro TEXT NOT NULL DEFAULT '', "
     "cover TEXT NOT NULL DEFAULT '', channel_type INTEGER NOT NULL DEFAULT 0, cate_id INTEGER NOT NULL DEFAULT 0, "
     "first_cate_id INTEGER NOT NULL DEFAULT 0, status INTEGER NOT NULL DEFAULT 1, "
     "create_time INTEGER NOT NULL DEFAULT 0, update_time INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE IF NOT EXISTS volume (id INTEGER PRIMARY KEY AUTOINCREMENT, uid INTEGER NOT NULL, "
-    "book_id INTEGER NOT NULL, local_id INTEGER NOT NULL DEFAULT 0, volume_name TEXT NOT NULL DEFAULT '', "
+    "book_id INTEGER NOT NULL, local_id INTEGER NOT NULL DEFAULT 0, installation TEXT NOT NULL DEFAULT '', "
+    "volume_name TEXT NOT NULL DEFAULT '', "
     "order_num INTEGER NOT NULL DEFAULT 0, status INTEGER NOT NULL DEFAULT 1, update_time INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE IF NOT EXISTS chapter (id INTEGER PRIMARY KEY AUTOINCREMENT, uid INTEGER NOT NULL, "
     "book_id INTEGER NOT NULL, volume_id INTEGER NOT NULL DEFAULT 0, local_id INTEGER NOT NULL DEFAULT 0, "
-    "chapter_name TEXT NOT NULL DEFAULT '', content TEXT NOT NULL DEFAULT '', order_num INTEGER NOT NULL DEFAULT 0, "
+    "installation TEXT NOT NULL DEFAULT '', chapter_name TEXT NOT NULL DEFAULT '', content TEXT NOT NULL DEFAULT '', order_num INTEGER NOT NULL DEFAULT 0, "
     "status INTEGER NOT NULL DEFAULT 1, create_time INTEGER NOT NULL DEFAULT 0, update_time INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE IF NOT EXISTS chapter_version (id INTEGER PRIMARY KEY AUTOINCREMENT, uid INTEGER NOT NULL, "
     "chapter_id INTEGER NOT NULL, chapter_name TEXT NOT NULL DEFAULT '', content TEXT NOT NULL DEFAULT '', "
     "create_time INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE IF NOT EXISTS outline (id INTEGER PRIMARY KEY AUTOINCREMENT, uid INTEGER NOT NULL, "
-    "book_id INTEGER NOT NULL, local_id INTEGER NOT NULL DEFAULT 0, type INTEGER NOT NULL DEFAULT 0, "
+    "book_id INTEGER NOT NULL, local_id INTEGER NOT NULL DEFAULT 0, installation TEXT NOT NULL DEFAULT '', "
+    "type INTEGER NOT NULL DEFAULT 0, "
     "title TEXT NOT NULL DEFAULT '', content TEXT NOT NULL DEFAULT '', order_num INTEGER NOT NULL DEFAULT 0, "
     "create_time INTEGER NOT NULL DEFAULT 0, update_time INTEGER NOT NULL DEFAULT 0)",
     "CREATE TABLE IF NOT EXISTS memo (id INTEGER PRIMARY KEY AUTOINCREMENT, uid INTEGER NOT NULL, "
-    "local_id INTEGER NOT NULL DEFAULT 0, content TEXT NOT NULL DEFAULT '', color TEXT NOT NULL DEFAULT '', "
+    "local_id INTEGER NOT NULL DEFAULT 0, installation TEXT NOT NULL DEFAULT '', "
+    "content TEXT NOT NULL DEFAULT '', color TEXT NOT NULL DEFAULT '', "
     "book_id INTEGER NOT NULL DEFAULT 0, chapter_id INTEGER NOT NULL DEFAULT 0, location TEXT NOT NULL DEFAULT '', "
     "update_time INTEGER NOT NULL DEFAULT 0, color_update_time INTEGER NOT NULL DEFAULT 0, "
     "deleted INTEGER NOT NULL DEFAULT 0)",
@@ -72,6 +75,12 @@ const char *const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS fault (path TEXT PRIMARY KEY, kind INTEGER NOT NULL, code INTEGER NOT NULL, "
     "remaining INTEGER NOT NULL)",
 };
+
+// Tables whose rows an add names by the client's local id, which counts
+// from 1 in every installation: a state file from before the column gets it.
+const char *const kTablesOfLocalIds[] = {"book", "volume", "chapter", "outline", "memo"};
+const char *const kAddInstallation = "ALTER TABLE %1 ADD COLUMN installation TEXT NOT NULL DEFAULT ''";
+const char *const kColumnsOf = "PRAGMA table_info(%1)";
 
 const char *const kSelectSetting = "SELECT value FROM setting WHERE key = ?";
 const char *const kSaveSetting = "INSERT OR REPLACE INTO setting (key, value) VALUES (?, ?)";
@@ -210,6 +219,16 @@ void ServiceState::createSchema()
 {
     for (const char *statement : kSchema)
         exec(statement);
+    // Rows from before the column belong to no installation: no repeated
+    // add is taken for one of them.
+    for (const char *table : kTablesOfLocalIds) {
+        const QString name = QString::fromLatin1(table);
+        bool present = false;
+        for (const QVariantList &column : select(QString::fromLatin1(kColumnsOf).arg(name)))
+            present = present || column.value(1).toString() == QLatin1String("installation");
+        if (!present)
+            exec(QString::fromLatin1(kAddInstallation).arg(name));
+    }
 }
 
 QList<QVariantList> ServiceState::select(const QString &statement, const QVariantList &values) const

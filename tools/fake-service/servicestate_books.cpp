@@ -7,9 +7,10 @@
 
 namespace {
 const char *const kOwnBook = "SELECT id FROM book WHERE id = ? AND uid = ?";
-const char *const kBookByLocalId = "SELECT id FROM book WHERE uid = ? AND local_id = ? AND local_id > 0";
-const char *const kInsertBook = "INSERT INTO book (uid, local_id, book_name, cover, create_time, update_time) "
-                                "VALUES (?, ?, ?, ?, ?, ?)";
+const char *const kBookByLocalId = "SELECT id FROM book WHERE uid = ? AND installation = ? AND local_id = ? "
+                                   "AND local_id > 0";
+const char *const kInsertBook = "INSERT INTO book (uid, installation, local_id, book_name, cover, create_time, "
+                                "update_time) VALUES (?, ?, ?, ?, ?, ?, ?)";
 const char *const kSelectBook = "SELECT id, uid, book_name, cate_id, channel_type, cover, create_time, "
                                 "first_cate_id, intro, update_time, status FROM book WHERE id = ? AND uid = ?";
 const char *const kSelectBookTexts = "SELECT content FROM chapter WHERE book_id = ? AND status = 1";
@@ -28,11 +29,11 @@ const char *const kSelectCategories = "SELECT data, version FROM system_data WHE
 const char *const kSelectVolumes = "SELECT id, book_id, order_num, status, volume_name FROM volume "
                                    "WHERE book_id = ? ORDER BY order_num, id";
 const char *const kOwnVolume = "SELECT id FROM volume WHERE id = ? AND book_id = ? AND uid = ?";
-const char *const kVolumeByLocalId = "SELECT id FROM volume WHERE uid = ? AND book_id = ? AND local_id = ? "
-                                     "AND local_id > 0";
+const char *const kVolumeByLocalId = "SELECT id FROM volume WHERE uid = ? AND book_id = ? AND installation = ? "
+                                     "AND local_id = ? AND local_id > 0";
 const char *const kNextVolumeOrder = "SELECT COALESCE(MAX(order_num) + 1, 0) FROM volume WHERE book_id = ?";
-const char *const kInsertVolume = "INSERT INTO volume (uid, book_id, local_id, volume_name, order_num, update_time) "
-                                  "VALUES (?, ?, ?, ?, ?, ?)";
+const char *const kInsertVolume = "INSERT INTO volume (uid, book_id, installation, local_id, volume_name, order_num, "
+                                  "update_time) VALUES (?, ?, ?, ?, ?, ?, ?)";
 const char *const kRenameVolume = "UPDATE volume SET volume_name = ?, update_time = ? WHERE id = ?";
 const char *const kSetVolumeStatus = "UPDATE volume SET status = ?, update_time = ? WHERE id = ?";
 const char *const kSetVolumeOrder = "UPDATE volume SET order_num = ? WHERE id = ?";
@@ -72,9 +73,10 @@ QJsonValue ServiceState::addBook(ServiceCall &call)
     const qint64 localId = call.number(QStringLiteral("local_id"));
     const qint64 time = call.number(QStringLiteral("update_time"));
     const QString cover = call.text(QStringLiteral("cover"), QString());
-    qint64 bookId = selectOne(kBookByLocalId, {call.uid, localId}).value(0).toLongLong();
+    const QString installation = call.installation();
+    qint64 bookId = selectOne(kBookByLocalId, {call.uid, installation, localId}).value(0).toLongLong();
     if (bookId <= 0)
-        bookId = exec(kInsertBook, {call.uid, localId, name, cover, time, time});
+        bookId = exec(kInsertBook, {call.uid, installation, localId, name, cover, time, time});
     return QJsonObject{{QStringLiteral("book_id"), bookId}, {QStringLiteral("local_id"), localId},
                        {QStringLiteral("uid"), call.uid}};
 }
@@ -191,10 +193,11 @@ QJsonValue ServiceState::addVolume(ServiceCall &call)
     ownBook(call.uid, bookId);
     // The volume's local id travels only in the job header.
     const qint64 localId = call.headerField(UserDataField::LocalVolumeId);
-    qint64 volumeId = selectOne(kVolumeByLocalId, {call.uid, bookId, localId}).value(0).toLongLong();
+    const QString installation = call.installation();
+    qint64 volumeId = selectOne(kVolumeByLocalId, {call.uid, bookId, installation, localId}).value(0).toLongLong();
     if (volumeId <= 0) {
         const qint64 order = selectOne(kNextVolumeOrder, {bookId}).value(0).toLongLong();
-        volumeId = exec(kInsertVolume, {call.uid, bookId, localId, name, order, time});
+        volumeId = exec(kInsertVolume, {call.uid, bookId, installation, localId, name, order, time});
     }
     return QJsonObject{{QStringLiteral("volume_id"), volumeId}};
 }

@@ -11,11 +11,11 @@ namespace {
 const char *const kSelectChapter = "SELECT " CHAPTER_COLUMNS " FROM chapter WHERE id = ? AND book_id = ? AND uid = ?";
 const char *const kSelectBookChapters = "SELECT " CHAPTER_COLUMNS " FROM chapter WHERE book_id = ? "
                                         "ORDER BY order_num, id";
-const char *const kChapterByLocalId = "SELECT id FROM chapter WHERE uid = ? AND book_id = ? AND local_id = ? "
-                                      "AND local_id > 0";
+const char *const kChapterByLocalId = "SELECT id FROM chapter WHERE uid = ? AND book_id = ? AND installation = ? "
+                                      "AND local_id = ? AND local_id > 0";
 const char *const kNextChapterOrder = "SELECT COALESCE(MAX(order_num) + 1, 1) FROM chapter WHERE book_id = ?";
-const char *const kInsertChapter = "INSERT INTO chapter (uid, book_id, volume_id, local_id, chapter_name, content, "
-                                   "order_num, create_time, update_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
+const char *const kInsertChapter = "INSERT INTO chapter (uid, book_id, volume_id, installation, local_id, chapter_name, "
+                                   "content, order_num, create_time, update_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 const char *const kSetChapterStatus = "UPDATE chapter SET status = ?, update_time = ? WHERE id = ?";
 const char *const kDeleteChapterVersions = "DELETE FROM chapter_version WHERE chapter_id = ?";
 const char *const kDeleteChapter = "DELETE FROM chapter WHERE id = ?";
@@ -104,10 +104,12 @@ QJsonValue ServiceState::addChapter(ServiceCall &call)
     const qint64 time = call.number(QStringLiteral("update_time"));
     ownBook(call.uid, bookId);
     ownVolume(call.uid, bookId, volumeId);
-    qint64 chapterId = selectOne(kChapterByLocalId, {call.uid, bookId, localId}).value(0).toLongLong();
+    const QString installation = call.installation();
+    qint64 chapterId = selectOne(kChapterByLocalId, {call.uid, bookId, installation, localId}).value(0).toLongLong();
     if (chapterId <= 0) {
         const qint64 order = selectOne(kNextChapterOrder, {bookId}).value(0).toLongLong();
-        chapterId = exec(kInsertChapter, {call.uid, bookId, volumeId, localId, name, QString(), order, time, time});
+        chapterId = exec(kInsertChapter,
+                         {call.uid, bookId, volumeId, installation, localId, name, QString(), order, time, time});
     }
     return QJsonObject{{QStringLiteral("book_id"), bookId}, {QStringLiteral("local_id"), localId},
                        {QStringLiteral("chapter_id"), chapterId}, {QStringLiteral("chapter_name"), name}};
@@ -126,11 +128,12 @@ QJsonValue ServiceState::batchCreateChapters(ServiceCall &call)
         const qint64 volumeId = numberIn(element, "volume_id");
         ownVolume(call.uid, bookId, volumeId);
         const QString name = element.value(QStringLiteral("chapter_name")).toString();
-        qint64 chapterId = selectOne(kChapterByLocalId, {call.uid, bookId, localId}).value(0).toLongLong();
+        qint64 chapterId =
+            selectOne(kChapterByLocalId, {call.uid, bookId, call.installation(), localId}).value(0).toLongLong();
         if (chapterId <= 0) {
             const qint64 order = selectOne(kNextChapterOrder, {bookId}).value(0).toLongLong();
             const qint64 chapterTime = numberIn(element, "update_time") > 0 ? numberIn(element, "update_time") : time;
-            chapterId = exec(kInsertChapter, {call.uid, bookId, volumeId, localId, name,
+            chapterId = exec(kInsertChapter, {call.uid, bookId, volumeId, call.installation(), localId, name,
                                               element.value(QStringLiteral("content")).toString(), order,
                                               chapterTime, chapterTime});
         }

@@ -6,9 +6,10 @@
 #include "serviceutil.h"
 
 namespace {
-const char *const kMemoByLocalId = "SELECT id FROM memo WHERE uid = ? AND local_id = ? AND local_id > 0";
-const char *const kInsertMemo = "INSERT INTO memo (uid, local_id, content, color, update_time, color_update_time) "
-                                "VALUES (?, ?, ?, ?, ?, ?)";
+const char *const kMemoByLocalId = "SELECT id FROM memo WHERE uid = ? AND installation = ? AND local_id = ? "
+                                   "AND local_id > 0";
+const char *const kInsertMemo = "INSERT INTO memo (uid, installation, local_id, content, color, update_time, "
+                                "color_update_time) VALUES (?, ?, ?, ?, ?, ?, ?)";
 const char *const kOwnMemo = "SELECT id FROM memo WHERE id = ? AND uid = ? AND deleted = 0";
 const char *const kDeleteMemo = "UPDATE memo SET deleted = 1, update_time = ? WHERE id = ?";
 const char *const kSetMemoColor = "UPDATE memo SET color = ?, color_update_time = ? WHERE id = ?";
@@ -18,11 +19,11 @@ const char *const kSetMemoPlace = "UPDATE memo SET book_id = ?, chapter_id = ?, 
 const char *const kSelectMemo = "SELECT id, color, content, update_time, color_update_time, book_id, chapter_id, "
                                 "location FROM memo WHERE id = ? AND uid = ? AND deleted = 0";
 
-const char *const kOutlineByLocalId = "SELECT id FROM outline WHERE uid = ? AND book_id = ? AND local_id = ? "
-                                      "AND local_id > 0";
+const char *const kOutlineByLocalId = "SELECT id FROM outline WHERE uid = ? AND book_id = ? AND installation = ? "
+                                      "AND local_id = ? AND local_id > 0";
 const char *const kNextOutlineOrder = "SELECT COALESCE(MAX(order_num) + 1, 0) FROM outline WHERE book_id = ?";
-const char *const kInsertOutline = "INSERT INTO outline (uid, book_id, local_id, type, title, content, order_num, "
-                                   "create_time, update_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
+const char *const kInsertOutline = "INSERT INTO outline (uid, book_id, installation, local_id, type, title, content, "
+                                   "order_num, create_time, update_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 const char *const kOwnOutline = "SELECT id FROM outline WHERE id = ? AND book_id = ? AND uid = ?";
 const char *const kEditOutline = "UPDATE outline SET type = ?, title = ?, content = ?, update_time = ? WHERE id = ?";
 const char *const kDeleteOutline = "DELETE FROM outline WHERE id = ?";
@@ -61,9 +62,10 @@ QJsonValue ServiceState::addMemo(ServiceCall &call)
     const qint64 time = call.number(QStringLiteral("update_time"));
     // The memo's local id travels only in the job header.
     const qint64 localId = call.headerField(UserDataField::LocalMemoId);
-    qint64 memoId = selectOne(kMemoByLocalId, {call.uid, localId}).value(0).toLongLong();
+    const QString installation = call.installation();
+    qint64 memoId = selectOne(kMemoByLocalId, {call.uid, installation, localId}).value(0).toLongLong();
     if (memoId <= 0)
-        memoId = exec(kInsertMemo, {call.uid, localId, content, color, time, time});
+        memoId = exec(kInsertMemo, {call.uid, installation, localId, content, color, time, time});
     return QJsonObject{{QStringLiteral("memo_id"), memoId}};
 }
 
@@ -121,10 +123,12 @@ QJsonValue ServiceState::addOutline(ServiceCall &call)
     const QString title = call.text(QStringLiteral("title"));
     const QString content = call.text(QStringLiteral("content"));
     ownBook(call.uid, bookId);
-    qint64 outlineId = selectOne(kOutlineByLocalId, {call.uid, bookId, localId}).value(0).toLongLong();
+    const QString installation = call.installation();
+    qint64 outlineId = selectOne(kOutlineByLocalId, {call.uid, bookId, installation, localId}).value(0).toLongLong();
     if (outlineId <= 0) {
         const qint64 order = selectOne(kNextOutlineOrder, {bookId}).value(0).toLongLong();
-        outlineId = exec(kInsertOutline, {call.uid, bookId, localId, type, title, content, order, time, time});
+        outlineId =
+            exec(kInsertOutline, {call.uid, bookId, installation, localId, type, title, content, order, time, time});
     }
     return QJsonObject{{QStringLiteral("local_id"), localId}, {QStringLiteral("book_id"), bookId},
                        {QStringLiteral("outline_id"), outlineId}, {QStringLiteral("type"), type}};

@@ -231,6 +231,11 @@ void Widget_Creation_Content::showChapter(T_Book *book, T_Chapter *chapter, bool
     });
 }
 
+bool Widget_Creation_Content::hasUnsavedText() const
+{
+    return m_chapter && m_textEdit->toPlainText() != m_chapter->content;
+}
+
 void Widget_Creation_Content::saveChapter(bool statistics)
 {
     if (!m_chapter)

@@ -44,6 +44,8 @@ public:
     // Saves the shown chapter when its text changed; a failed write leaves
     // it changed so that the next save point writes it again.
     void saveChapter(bool statistics);
+    // The editor holds a text that the shown chapter's record does not.
+    bool hasUnsavedText() const;
     void onClose();
     // Saves the chapter shown and lets go of it, before its record is freed.
     void releaseChapter();

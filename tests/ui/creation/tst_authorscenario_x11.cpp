@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -8,6 +9,7 @@
 #include "../../manager/syncauthorfixture.h"
 #include "authorsession.h"
 #include "manager/cpublicmanager.h"
+#include "manager/csyndatamanager.h"
 #include "manager/cuimanager.h"
 #include "testmain.h"
 #include "ui/creation/creation_textedit.h"
@@ -44,6 +46,8 @@ class TestAuthorScenario : public QObject
 private slots:
     void initTestCase();
     void writeTwoChapters();
+    void replayMeetsTheEditor_data();
+    void replayMeetsTheEditor();
 
 private:
     void openWindow();
@@ -167,6 +171,69 @@ void TestAuthorScenario::writeTwoChapters()
     QVERIFY(m_service->listenAgain());
     saveAndCompare();
     QCOMPARE(waitingEdits(m_first->localId), 0);
+}
+
+void TestAuthorScenario::replayMeetsTheEditor_data()
+{
+    QTest::addColumn<bool>("typing");
+    QTest::addColumn<bool>("changedThere");
+    QTest::addColumn<bool>("conflict");
+    // The first row leaves its chapter in conflict; the others use the other chapter.
+    QTest::newRow("typing not saved yet") << true << true << true;
+    QTest::newRow("nothing typed since the save") << false << true << false;
+    QTest::newRow("typing, the service's text is the one saved") << true << false << false;
+}
+
+// The change list brings a text for the chapter on screen. Changed on
+// another machine and typed here since the save: the typing is saved, the
+// chapter is in conflict, the service keeps the other text and the merge
+// gets it. Nothing typed: the other text is shown. The service's text the
+// one saved here: the typing stays and goes out with the next save.
+void TestAuthorScenario::replayMeetsTheEditor()
+{
+    QFETCH(bool, typing);
+    QFETCH(bool, changedThere);
+    QFETCH(bool, conflict);
+    T_Chapter *chapter = conflict ? m_second : m_first;
+    if (!writingWindow() || !shown())
+        openWindow();
+    CUiManager::instance()->showCreationChapter(m_book, chapter);
+    QCOMPARE(shown(), chapter);
+    saveAndCompare();
+    const QString saved = edit()->toPlainText();
+    const QString theirs = changedThere ? QStringLiteral("另一台电脑上写的 %1").arg(chapter->localId) : saved;
+    const qint64 uid = CPublicManager::instance()->authorInfo.uid;
+    m_service->withState([&](ServiceState &state) {
+        QCOMPARE(state.edit(uid, QStringLiteral("chapter"), chapter->chapterId, {{"content", theirs}}).code, 200);
+    });
+    if (typing) {
+        edit()->setFocus();
+        edit()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(edit(), QStringLiteral(" mine"));
+    }
+    const QString mine = edit()->toPlainText();
+    QSignalSpy merge(CUiManager::instance(), &CUiManager::sig_ChapterConflictContent);
+
+    QVERIFY(drainQueue());
+    QVERIFY(QTest::qWaitFor([] { return !CSynDataManager::getInstance()->isReplaying(); }, 30000));
+    QVERIFY(drainQueue());
+
+    const QString token = CPublicManager::instance()->authorInfo.token;
+    QCOMPARE(serviceText(*m_service, token, m_book->bookId, chapter->chapterId), theirs);
+    QCOMPARE(chapter->conflict, conflict ? 1 : 0);
+    if (!typing) {
+        QCOMPARE(edit()->toPlainText(), theirs);
+        QCOMPARE(storedText(chapter->localId), theirs);
+        return;
+    }
+    QCOMPARE(edit()->toPlainText(), mine);
+    if (!conflict) {
+        saveAndCompare();
+        return;
+    }
+    QCOMPARE(storedText(chapter->localId), mine);
+    QVERIFY(!merge.isEmpty());
+    QCOMPARE(merge.last().at(1).toString(), theirs);
 }
 
 QUILLORY_TEST_MAIN(TestAuthorScenario)
