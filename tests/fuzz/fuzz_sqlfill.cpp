@@ -1,7 +1,7 @@
 // The SQL template filler: whatever texts and numbers it is given, the
 // statement it writes stores exactly those values, each in its own column,
 // as an in-memory SQLite database reads them back; only half a surrogate
-// pair on its own is stored as U+FFFD.
+// pair on its own is stored as U+FFFD (storedForm).
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -19,16 +19,17 @@ const QString kInsert = QStringLiteral(
 constexpr double kSmallestExactDecimal = 1e-290;
 const QString kSelect = QStringLiteral("select first, second, number, flag, decimal from fuzz");
 
-// The text as it is to be stored, worked out unit by unit.
+// The text as it reads back, worked out unit by unit. SQLite keeps U+FFFE
+// and U+FFFF as written but hands them out as U+FFFD to a UTF-16 reader.
 QString storedForm(const QString &text)
 {
     QString stored = text;
     for (int i = 0; i < stored.size(); ++i) {
-        const bool pairStart = stored.at(i).isHighSurrogate() && i + 1 < stored.size()
-            && stored.at(i + 1).isLowSurrogate();
+        const QChar c = stored.at(i);
+        const bool pairStart = c.isHighSurrogate() && i + 1 < stored.size() && stored.at(i + 1).isLowSurrogate();
         if (pairStart)
             ++i;
-        else if (stored.at(i).isSurrogate())
+        else if (c.isSurrogate() || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
             stored[i] = QChar::ReplacementCharacter;
     }
     return stored;
