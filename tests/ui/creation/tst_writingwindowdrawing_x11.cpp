@@ -140,15 +140,18 @@ void TestWritingWindowDrawing::statusBarFiguresWhole_data()
 {
     // 0: the window's minimum width; -1: the window fills the screen.
     QTest::addColumn<int>("width");
-    QTest::newRow("minimum width") << 0;
-    QTest::newRow("1208 wide") << 1208;
-    QTest::newRow("full screen") << -1;
+    // Whether the form's captions fit beside the figures.
+    QTest::addColumn<bool>("captions");
+    QTest::newRow("minimum width") << 0 << false;
+    QTest::newRow("1208 wide") << 1208 << true;
+    QTest::newRow("full screen") << -1 << true;
 }
 
 // The longest figures of a long day, at every width the window allows.
 void TestWritingWindowDrawing::statusBarFiguresWhole()
 {
     QFETCH(int, width);
+    QFETCH(bool, captions);
     QVERIFY(f.reset(3));
     if (width < 0)
         f.store()->authorInfo.windowSize = 2;
@@ -169,6 +172,12 @@ void TestWritingWindowDrawing::statusBarFiguresWhole()
     QVERIFY(bar && bar->isVisible());
     bar->updateStatus(false, 10);
     QTRY_COMPARE(cutText(bar), QString());
+    const auto text = [bar](const char *name) { return bar->findChild<QLabel *>(QLatin1String(name))->text(); };
+    QCOMPARE(text("label_selectWord"), QStringLiteral("123456"));
+    QCOMPARE(text("lb_wordCount"), QStringLiteral("/1234567"));
+    QVERIFY(text("lb_writeTime").endsWith(QStringLiteral("23:59:59")));
+    QCOMPARE(text("lb_speed").startsWith(QStringLiteral("计算速度中")), captions);
+    QCOMPARE(bar->findChild<QLabel *>(QStringLiteral("labelWord"))->isVisibleTo(bar), captions);
     QImage shot;
     QVERIFY(QTest::qWaitFor([&] {
         shot = screenshot(bar);
