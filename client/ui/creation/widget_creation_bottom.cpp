@@ -143,7 +143,6 @@ void Widget_Creation_Bottom::buildForm()
 void Widget_Creation_Bottom::updateStatus(bool active, int seconds)
 {
     const T_WritingCounters &c = CPublicManager::instance()->writingCounters;
-    m_active = active;
     m_countdown = seconds;
     const bool selection = c.selectionWords >= 1;
     m_labelSelectWord->setVisible(selection);

@@ -52,7 +52,7 @@ private:
     QPushButton *m_freeLamp = nullptr;
     QPushButton *m_setMoney = nullptr;
     QLabel *m_money = nullptr;
-    bool m_active = false;
+    // The length of the countdown before the first speed, as last given.
     int m_countdown = 0;
 };
 
