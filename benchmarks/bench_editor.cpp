@@ -5,7 +5,10 @@
 // the same two rows in the same run. Last, a find-bar search for a
 // two-character word with 500 hits in a 200,000-character chapter: the edit
 // of the search field to the marks shown, the first key press after it (the
-// marks cleared) and replace-all to the saved row.
+// marks cleared) and replace-all to the saved row; a search for "的" with
+// 18,750 hits in a 200,000-character Chinese chapter to the marks shown; and
+// selecting all of a 200,000-character chapter to its count shown in the
+// status bar.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,6 +16,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVariant>
@@ -31,6 +35,7 @@
 #include "ui/common/rzmessagebox.h"
 #include "manager/cuimanager.h"
 #include "ui/creation/creation_textedit.h"
+#include "ui/creation/widget_creation_bottom.h"
 #include "ui/creation/widget_creation_content.h"
 
 namespace {
@@ -68,6 +73,7 @@ void keyTimes(Widget_Creation_Content &editor, const char *what)
 void stateMessagesAndFontSize(Widget_Creation_Content &editor, T_Book *book, T_Chapter *chapter);
 void searchTimes(Widget_Creation_Content &editor, T_Book *book, T_Chapter *chapter);
 void keyTimesWithSounds(Widget_Creation_Content &editor, T_Book *book, T_Chapter *chapter, const QString &text);
+void manyHitsAndLongSelection(Widget_Creation_Content &editor, T_Book *book, T_Chapter *chapter);
 
 int main(int argc, char *argv[])
 {
@@ -160,6 +166,7 @@ int main(int argc, char *argv[])
         std::printf("%-44s %10.2f (goal: at most 2)\n", "ratio save / raw", ours / raw);
     stateMessagesAndFontSize(editor, book, chapter);
     searchTimes(editor, book, chapter);
+    manyHitsAndLongSelection(editor, book, chapter);
     keyTimesWithSounds(editor, book, chapter, large);
     return 0;
 }
@@ -282,4 +289,80 @@ void keyTimesWithSounds(Widget_Creation_Content &editor, T_Book *book, T_Chapter
     editor.getTextEdit()->setFocus();
     QApplication::processEvents();
     keyTimes(editor, "key to repaint, typing sounds on");
+}
+
+namespace {
+constexpr int kLongRounds = 5;
+
+// 200,000 characters of Chinese prose in paragraphs, every 32 of them
+// holding three "的": 18,750 in all.
+QString chineseChapter()
+{
+    static const QString filler = QStringLiteral("夜色渐深城中灯火一盏盏亮起他推开窗风里带着雨后潮气街上无人");
+    QString text;
+    text.reserve(200000);
+    for (int block = 0; block < 6250; ++block) {
+        QString part = filler.left(29);
+        part.insert(4, QStringLiteral("的"));
+        part.insert(15, QStringLiteral("的"));
+        part.insert(26, QStringLiteral("的"));
+        if (block % 8 == 7)
+            part[31] = QLatin1Char('\n');
+        text += part;
+    }
+    return text;
+}
+}
+
+void manyHitsAndLongSelection(Widget_Creation_Content &editor, T_Book *book, T_Chapter *chapter)
+{
+    const QString word = QStringLiteral("的");
+    chapter->content = chineseChapter();
+    editor.showChapter(book, chapter, true);
+    Creation_TextEdit *edit = editor.getTextEdit();
+    std::vector<double> marks;
+    for (int i = 0; i < kLongRounds; ++i) {
+        editor.clickSearchBtn(Sreach_Search, QString());
+        paintNow(edit->viewport());
+        QElapsedTimer timer;
+        timer.start();
+        editor.clickSearchBtn(Sreach_Search, word);
+        paintNow(edit->viewport());
+        marks.push_back(timer.nsecsElapsed() / 1e6);
+        if (editor.searchMatches().size() != 18750) {
+            std::printf("the search found %d hits\n", int(editor.searchMatches().size()));
+            return;
+        }
+    }
+    std::sort(marks.begin(), marks.end());
+    std::printf("%-44s %10.3f ms median (goal: under 200)\n", "search with 18,750 hits to marks shown",
+                marks[marks.size() / 2]);
+    editor.clickSearchBtn(Sreach_Close, QString());
+
+    auto *bar = editor.findChild<Widget_Creation_Bottom *>();
+    auto *count = bar ? bar->findChild<QLabel *>(QStringLiteral("label_selectWord")) : nullptr;
+    if (!count) {
+        std::printf("the status bar has no selection count\n");
+        return;
+    }
+    chapter->content = bench::chapterText(200000, 0);
+    editor.showChapter(book, chapter, true);
+    const QString expected = QString::number(T_Chapter::countWords(edit->toPlainText()));
+    std::vector<double> selections;
+    for (int i = 0; i < kRounds; ++i) {
+        edit->moveCursor(QTextCursor::Start);
+        paintNow(&editor);
+        QElapsedTimer timer;
+        timer.start();
+        edit->selectAll();
+        paintNow(bar);
+        selections.push_back(timer.nsecsElapsed() / 1e6);
+        if (count->text() != expected) {
+            std::printf("the status bar shows %s of %s\n", qPrintable(count->text()), qPrintable(expected));
+            return;
+        }
+    }
+    std::sort(selections.begin(), selections.end());
+    std::printf("%-44s %10.3f ms median (goal: under 16, one frame)\n", "select 200,000 characters to count shown",
+                selections[selections.size() / 2]);
 }

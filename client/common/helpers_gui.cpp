@@ -1,11 +1,12 @@
 #include "common/helpers.h"
 
 #include <QDir>
+#include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
 #include <QObject>
-#include <QRegularExpression>
+#include <QRawFont>
 #include <QScreen>
 #include <QWidget>
 
@@ -40,14 +41,86 @@ QStringList importedFamilies()
     return families;
 }
 
-QStringList chineseNamedFamilies()
+quint16 bigEndian16(const QByteArray &bytes, int at)
 {
-    static const QRegularExpression hanzi(QStringLiteral("[\\x{4e00}-\\x{9fa5}]+"));
+    return quint16((quint8(bytes.at(at)) << 8) | quint8(bytes.at(at + 1)));
+}
+
+// Windows language ids of the Chinese names, Simplified first.
+const quint16 kChineseLanguages[] = {0x0804, 0x1004, 0x0404, 0x0C04, 0x1404};
+const quint16 kEnglishUs = 0x0409;
+const quint16 kWindowsPlatform = 3;
+const quint16 kFamily = 1;
+const quint16 kTypographicFamily = 16;
+
+struct FontName
+{
+    quint16 language;
+    quint16 nameId;
+    QString text;
+};
+
+// The Windows Unicode names of a font's "name" table.
+QList<FontName> windowsNames(const QByteArray &table)
+{
+    QList<FontName> names;
+    if (table.size() < 6)
+        return names;
+    const int count = bigEndian16(table, 2);
+    const int storage = bigEndian16(table, 4);
+    for (int i = 0; i < count; ++i) {
+        const int record = 6 + i * 12;
+        if (record + 12 > table.size())
+            break;
+        const int length = bigEndian16(table, record + 8);
+        const int offset = storage + bigEndian16(table, record + 10);
+        if (bigEndian16(table, record) != kWindowsPlatform || offset + length > table.size())
+            continue;
+        QString text;
+        for (int at = offset; at + 1 < offset + length; at += 2)
+            text.append(QChar(bigEndian16(table, at)));
+        names.append({bigEndian16(table, record + 4), bigEndian16(table, record + 6), text});
+    }
+    return names;
+}
+
+// The family's Chinese name from its font file, where the font carries one
+// (the font database knows only the first, mostly Latin, name of a family);
+// taken from the same name record as the family's own name.
+QString chineseNameOf(const QString &family)
+{
+    // The list is built whenever it is shown; a font file is read once.
+    static QHash<QString, QString> known;
+    const auto found = known.constFind(family);
+    if (found != known.constEnd())
+        return found.value();
+    QString &chinese = known[family];
+    const QList<FontName> names = windowsNames(QRawFont::fromFont(QFont(family)).fontTable("name"));
+    QList<quint16> nameIds;
+    for (const FontName &name : names) {
+        if (name.language == kEnglishUs && name.text == family)
+            nameIds.append(name.nameId);
+    }
+    if (nameIds.isEmpty())
+        nameIds = {kTypographicFamily, kFamily};
+    for (const quint16 language : kChineseLanguages) {
+        for (const FontName &name : names) {
+            if (name.language == language && nameIds.contains(name.nameId) && !name.text.isEmpty())
+                return chinese = name.text;
+        }
+    }
+    return chinese;
+}
+
+// Every family that writes Simplified Chinese, by its Chinese name where
+// that name leads back to it.
+QStringList chineseFamilies()
+{
+    const QFontDatabase database;
     QStringList families;
-    const QStringList all = QFontDatabase().families(QFontDatabase::SimplifiedChinese);
-    for (const QString &family : all) {
-        if (hanzi.match(family).hasMatch())
-            families.append(family);
+    for (const QString &family : database.families(QFontDatabase::SimplifiedChinese)) {
+        const QString chinese = chineseNameOf(family);
+        families.append(!chinese.isEmpty() && database.hasFamily(chinese) ? chinese : family);
     }
     return families;
 }
@@ -66,17 +139,22 @@ void centerOnScreen(QWidget *widget)
                  area.y() + area.height() / 2 - widget->height() / 2);
 }
 
+// Where none of the preferred families is installed (as on most Linux
+// desktops) the list would be empty; every Chinese family is offered then.
 QStringList fontFamilies()
 {
     QStringList families = importedFamilies();
-    const QStringList chinese = chineseNamedFamilies();
-    if (chinese.size() <= kPreferredFamilies.size())
-        return families + chinese;
+    QStringList chinese = chineseFamilies();
+    for (const QString &family : qAsConst(families))
+        chinese.removeAll(family);
+    QStringList preferred;
     for (const QString &family : kPreferredFamilies) {
         if (chinese.contains(family))
-            families.append(family);
+            preferred.append(family);
     }
-    return families;
+    if (chinese.size() <= kPreferredFamilies.size() || preferred.isEmpty())
+        return families + chinese;
+    return families + preferred;
 }
 
 QObject *topLevelParent(QObject *object)

@@ -7,11 +7,19 @@ QString sqlQuote(const QString &text)
     static const QString kNulInText = QStringLiteral("'||char(0)||'");
     QString quoted;
     quoted.reserve(text.size());
-    for (const QChar c : text) {
+    const int length = text.size();
+    for (int i = 0; i < length; ++i) {
+        const QChar c = text.at(i);
         if (c == QLatin1Char('\''))
             quoted += QStringLiteral("''");
         else if (c.isNull())
             quoted += kNulInText;
+        else if (c.isHighSurrogate() && i + 1 < length && text.at(i + 1).isLowSurrogate())
+            quoted.append(c).append(text.at(++i));
+        else if (c.isSurrogate())
+            // SQLite would misplace the statement's end behind half a pair
+            // and refuse the statement; the half cannot be stored anyway.
+            quoted += QChar(QChar::ReplacementCharacter);
         else
             quoted += c;
     }

@@ -7,7 +7,8 @@
 
 // A copy of the text with every single quote doubled, for a value that stands
 // between single quotes in a statement; a U+0000 becomes '||char(0)||' so
-// that SQLite stores it too.
+// that SQLite stores it too, and half a surrogate pair without its other half
+// becomes U+FFFD (every other text is stored exactly).
 QString sqlQuote(const QString &text);
 
 // Fills the numbered placeholders %1..%99 of a statement template in one pass:

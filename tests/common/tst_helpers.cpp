@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
@@ -375,19 +376,21 @@ void TestHelpers::fontFamilies()
         registeredFonts += QFontDatabase::applicationFontFamilies(id).isEmpty() ? 0 : 1;
     QCOMPARE(registeredFonts, 1);
 
-    // Everything after the imported family must carry a Chinese character in
-    // its name, even families that support Chinese under a Latin name.
-    QStringList chineseNamed;
-    for (const QString &family : QFontDatabase().families(QFontDatabase::SimplifiedChinese)) {
-        const bool hasHanzi = std::any_of(family.begin(), family.end(), [](QChar c) {
-            return c.unicode() >= 0x4e00 && c.unicode() <= 0x9fa5;
-        });
-        if (hasHanzi)
-            chineseNamed.append(family);
+    // After the imported family come the families that write Simplified
+    // Chinese, under the Chinese name where the font carries one; each name
+    // finds its font again.
+    const QStringList chinese = QFontDatabase().families(QFontDatabase::SimplifiedChinese);
+    if (chinese.isEmpty())
+        QSKIP("No font on this system writes Simplified Chinese");
+    if (chinese.size() > 13)
+        QSKIP("This system has more Chinese families than the preferred list");
+    QCOMPARE(families.size(), chinese.size() + 1);
+    for (const QString &family : families.mid(1))
+        QVERIFY2(chinese.contains(QFontInfo(QFont(family)).family()), qPrintable(family));
+    if (chinese.contains(QStringLiteral("WenQuanYi Micro Hei"))) {
+        QVERIFY(families.contains(QStringLiteral("文泉驿微米黑")));
+        QVERIFY(!families.contains(QStringLiteral("WenQuanYi Micro Hei")));
     }
-    if (chineseNamed.size() > 13)
-        QSKIP("This system has more Chinese-named families than the preferred list");
-    QCOMPARE(families.mid(1), chineseNamed);
 }
 
 void TestHelpers::centerOnScreen()

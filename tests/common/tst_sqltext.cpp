@@ -24,6 +24,16 @@ void TestSqlText::quote_data()
     QTest::newRow("none") << "plain" << "plain";
     QTest::newRow("empty") << "" << "";
     QTest::newRow("U+0000") << QString::fromLatin1("a\0'b", 4) << "a'||char(0)||'''b";
+    const QChar high(0xD83D);
+    const QChar low(0xDE00);
+    const QString pair = QString(high) + low;
+    const QString replaced(QChar::ReplacementCharacter);
+    QTest::newRow("pair kept") << "a" + pair + "b" << "a" + pair + "b";
+    QTest::newRow("lone high at the end") << "ab" + QString(high) << "ab" + replaced;
+    QTest::newRow("lone high before a quote") << QString(high) + "'" << replaced + "''";
+    QTest::newRow("lone low") << QString(low) + "b" << replaced + "b";
+    QTest::newRow("two highs, then a pair's low") << QString(high) + high + low << replaced + pair;
+    QTest::newRow("low before high") << QString(low) + high << replaced + replaced;
 }
 
 void TestSqlText::quote()

@@ -52,6 +52,23 @@ public:
         return text;
     }
 
+    // The same, read as UTF-16 units as they come: halves of surrogate pairs
+    // on their own included, as a paste can bring them.
+    QString takeUtf16Text()
+    {
+        const size_t wanted = take<uint8_t>() * sizeof(char16_t);
+        const size_t length = m_size - m_at < wanted ? m_size - m_at : wanted;
+        const QString text = utf16(m_data + m_at, length);
+        m_at += length;
+        return text;
+    }
+
+    QString restUtf16Text()
+    {
+        const QByteArray bytes = rest();
+        return utf16(bytes.constData(), size_t(bytes.size()));
+    }
+
     QByteArray rest()
     {
         const QByteArray bytes(m_data + m_at, int(m_size - m_at));
@@ -62,6 +79,13 @@ public:
     QString restText() { return QString::fromUtf8(rest()); }
 
 private:
+    static QString utf16(const char *data, size_t length)
+    {
+        QString text(int(length / sizeof(char16_t)), Qt::Uninitialized);
+        std::memcpy(text.data(), data, size_t(text.size()) * sizeof(char16_t));
+        return text;
+    }
+
     const char *m_data;
     size_t m_size;
     size_t m_at = 0;

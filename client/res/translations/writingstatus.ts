@@ -23,6 +23,30 @@
         <source>%1y</source>
         <translation>%1元</translation>
     </message>
+    <message>
+        <source>Words: </source>
+        <translation>字数: </translation>
+    </message>
+    <message>
+        <source>Pay:</source>
+        <translation>稿费:</translation>
+    </message>
+    <message>
+        <source>Speed: %1w/h</source>
+        <translation>速度：%1字/时</translation>
+    </message>
+    <message>
+        <source>Measuring: %1s</source>
+        <translation>测速：%1秒</translation>
+    </message>
+    <message>
+        <source>%1w/h</source>
+        <translation>%1字/时</translation>
+    </message>
+    <message>
+        <source>%1s</source>
+        <translation>%1秒</translation>
+    </message>
 </context>
 <context>
     <name>Widget_Creation_Content</name>

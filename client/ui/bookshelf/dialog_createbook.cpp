@@ -21,6 +21,7 @@
 #include "remote/corvanehttp.h"
 #include "ui/bookshelf/csystemcoverdelegate.h"
 #include "ui/common/cbasetitlebar.h"
+#include "ui/common/cwholecharactersvalidator.h"
 #include "ui/common/imageclipdlg.h"
 #include "ui/common/ncframelesshelper.h"
 
@@ -77,6 +78,7 @@ Dialog_CreateBook::Dialog_CreateBook(QWidget *parent)
     CQssManager::instance()->setShadow(m_background, 15);
     m_name->setPlaceholderText(tr("Please enter book name"));
     m_name->setMaxLength(kNameLength);
+    m_name->setValidator(new CWholeCharactersValidator(m_name));
     m_confirm->setEnabled(false);
     m_name->setFocus();
     m_background->setObjectName(QStringLiteral("CommonWidgetBg"));

@@ -26,9 +26,20 @@ void CTextEdit::setMaxLength(int length)
     counter->setText(QStringLiteral("0/%1").arg(maxLength));
 }
 
-// What went past the limit is cut back where it was typed or pasted. The
-// text goes back as plain text: read as markup, a text that looks like tags
-// would lose characters.
+namespace {
+// Inside a surrogate pair: the unit at position is the pair's second half.
+bool splitsPair(const QString &text, int position)
+{
+    return position > 0 && position < text.size() && text.at(position - 1).isHighSurrogate()
+        && text.at(position).isLowSurrogate();
+}
+}
+
+// What went past the limit is cut back where it was typed or pasted, whole
+// characters only, so that no half of a surrogate pair stays behind. A text
+// set from outside (the cursor then stands nearer the start than the excess)
+// keeps its head. The text goes back as plain text: read as markup, a text
+// that looks like tags would lose characters.
 void CTextEdit::onTextChanged()
 {
     QString text = toPlainText();
@@ -39,10 +50,13 @@ void CTextEdit::onTextChanged()
     }
     const int excess = length - maxLength;
     const int position = textCursor().position();
-    // A cursor nearer the start than the excess (text set from outside)
-    // still loses exactly the excess, so the next change finds it in limit.
-    const int from = qMax(0, position - excess);
-    text.remove(from, excess);
+    int from = position >= excess ? position - excess : maxLength;
+    int to = from + excess;
+    if (splitsPair(text, from))
+        --from;
+    if (splitsPair(text, to))
+        ++to;
+    text.remove(from, to - from);
     setPlainText(text);
     QTextCursor cursor = textCursor();
     cursor.setPosition(from);

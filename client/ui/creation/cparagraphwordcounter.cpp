@@ -4,9 +4,12 @@
 #include <QTextBlockUserData>
 #include <QTextDocument>
 
-#include "manager/cuimanager.h"
+#include "common/bookrecords.h"
 
 namespace {
+// The marks a document puts where a frame begins and ends.
+constexpr ushort kFrameStart = 0xFDD0;
+constexpr ushort kFrameEnd = 0xFDD1;
 
 // A block's count; a block that is removed or merged away frees its data,
 // which takes its count out of the total.
@@ -51,6 +54,29 @@ int CParagraphWordCounter::total() const
     return m_tally->total;
 }
 
+// The stored plain text writes a no-break space as a blank and the line and
+// paragraph separators (Shift+Enter's among them) and frame marks as line
+// breaks; the editor shows them as they are.
+int CParagraphWordCounter::countAsStored(QString text)
+{
+    for (QChar &c : text) {
+        switch (c.unicode()) {
+        case QChar::Nbsp:
+            c = QLatin1Char(' ');
+            break;
+        case QChar::LineSeparator:
+        case QChar::ParagraphSeparator:
+        case kFrameStart:
+        case kFrameEnd:
+            c = QLatin1Char('\n');
+            break;
+        default:
+            break;
+        }
+    }
+    return T_Chapter::countWords(text);
+}
+
 void CParagraphWordCounter::onContentsChange(int position, int charsRemoved, int charsAdded)
 {
     Q_UNUSED(charsRemoved)
@@ -71,7 +97,7 @@ void CParagraphWordCounter::recount(int from, int to)
             words = new BlockWords(m_tally);
             block.setUserData(words);
         }
-        words->set(CUiManager::getWordCount(block.text()));
+        words->set(countAsStored(block.text()));
         if (block == last)
             break;
     }

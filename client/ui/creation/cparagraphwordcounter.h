@@ -2,6 +2,7 @@
 #define CPARAGRAPHWORDCOUNTER_H
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
 
@@ -20,6 +21,10 @@ public:
     ~CParagraphWordCounter() override;
 
     int total() const;
+
+    // The count of text taken straight from a document (a block's text, a
+    // cursor's selected text), as the save counts the plain text it stores.
+    static int countAsStored(QString text);
 
     // Shared with every block's count, which may outlive this object while
     // the document tears its blocks down.

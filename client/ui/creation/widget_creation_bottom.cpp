@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 
 #include "common/clcustomevent.h"
 #include "common/cmessagedispatcher.h"
@@ -17,6 +18,10 @@ const int kHidePayBit = 2;
 // Half a cent as a single-precision number: taken off so that the two
 // decimals cut the pay to whole cents instead of rounding it.
 const double kHalfCent = double(0.005f);
+// The form's widths of the word and time groups.
+const int kGroupWidth = 260;
+const QString kWordCaption = QStringLiteral("本章字数: ");
+const QString kPayCaption = QStringLiteral("本章稿费:");
 
 QLabel *addLabel(QWidget *parent, QLayout *layout, const char *name, const QString &text)
 {
@@ -35,6 +40,15 @@ QPushButton *addLamp(QWidget *parent, QLayout *layout, const char *name)
     lamp->setChecked(true);
     layout->addWidget(lamp);
     return lamp;
+}
+
+void markStale(QLayout *layout)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QLayout *inner = layout->itemAt(i)->layout())
+            markStale(inner);
+    }
+    layout->invalidate();
 }
 
 QHBoxLayout *rowLayout(const char *name, int spacing)
@@ -75,6 +89,7 @@ void Widget_Creation_Bottom::buildForm()
     outer->setSpacing(0);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *bar = new QWidget(this);
+    m_bar = bar;
     bar->setObjectName(QStringLiteral("widget_creation_bottom"));
     outer->addWidget(bar);
     auto *row = new QHBoxLayout(bar);
@@ -82,15 +97,13 @@ void Widget_Creation_Bottom::buildForm()
     row->setContentsMargins(20, 0, 20, 0);
 
     auto *widgetWord = new QWidget(bar);
+    m_widgetWord = widgetWord;
     widgetWord->setObjectName(QStringLiteral("widgetWord"));
-    // At least the form's widths; wider where the author's fonts need it,
-    // so that no count or time is cut off.
-    widgetWord->setMinimumWidth(260);
     auto *wordRow = new QHBoxLayout(widgetWord);
     wordRow->setObjectName(QStringLiteral("horizontalLayout_6"));
     wordRow->setContentsMargins(0, 0, 10, 0);
     auto *words = rowLayout("horizontalLayout_5", 0);
-    addLabel(widgetWord, words, "labelWord", QStringLiteral("本章字数: "));
+    m_labelWord = addLabel(widgetWord, words, "labelWord", kWordCaption);
     m_labelSelectWord = addLabel(widgetWord, words, "label_selectWord", QStringLiteral("0"));
     m_wordCount = addLabel(widgetWord, words, "lb_wordCount", QStringLiteral("0"));
     wordRow->addLayout(words);
@@ -100,7 +113,6 @@ void Widget_Creation_Bottom::buildForm()
 
     m_widgetTime = new QWidget(bar);
     m_widgetTime->setObjectName(QStringLiteral("widgetTime"));
-    m_widgetTime->setMinimumWidth(260);
     auto *timeRow = new QHBoxLayout(m_widgetTime);
     timeRow->setObjectName(QStringLiteral("horizontalLayout_9"));
     timeRow->setSpacing(10);
@@ -117,7 +129,7 @@ void Widget_Creation_Bottom::buildForm()
     row->addStretch();
 
     auto *pay = rowLayout("horizontalLayout_4", -1);
-    m_setMoney = new QPushButton(QStringLiteral("本章稿费:"), bar);
+    m_setMoney = new QPushButton(kPayCaption, bar);
     m_setMoney->setObjectName(QStringLiteral("btn_setMoney"));
     m_setMoney->setFixedHeight(30);
     m_setMoney->setMinimumWidth(60);
@@ -131,6 +143,7 @@ void Widget_Creation_Bottom::buildForm()
 void Widget_Creation_Bottom::updateStatus(bool active, int seconds)
 {
     const T_WritingCounters &c = CPublicManager::instance()->writingCounters;
+    m_countdown = seconds;
     const bool selection = c.selectionWords >= 1;
     m_labelSelectWord->setVisible(selection);
     if (selection) {
@@ -139,16 +152,66 @@ void Widget_Creation_Bottom::updateStatus(bool active, int seconds)
     } else {
         m_wordCount->setText(QString::number(c.wordCount));
     }
-    m_speed->setText(c.speed > 0 ? tr("Input Speed: %1w/h").arg(c.speed)
-                                 : tr("Calculating:%1s").arg(seconds - c.speedTicks));
-    m_writeTime->setText(tr("Writing: %1").arg(durationToString(c.activeTotal)));
-    m_freeTime->setText(tr("Free: %1").arg(durationToString(c.idleTotal)));
     m_writeLamp->setChecked(!active);
     m_freeLamp->setChecked(active);
     double amount = c.wordCount * c.payRate / 1000.0;
     if (amount >= kHalfCent)
         amount -= kHalfCent;
     m_money->setText(tr("%1y").arg(QString::asprintf("%.2f", amount)));
+    fitCaptions();
+}
+
+void Widget_Creation_Bottom::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitCaptions();
+}
+
+void Widget_Creation_Bottom::fitCaptions()
+{
+    for (const Captions captions : {Captions::Form, Captions::Full, Captions::Short}) {
+        showTexts(captions);
+        if (neededWidth() <= width())
+            return;
+    }
+    showTexts(Captions::None);
+}
+
+void Widget_Creation_Bottom::showTexts(Captions captions)
+{
+    const T_WritingCounters &c = CPublicManager::instance()->writingCounters;
+    const int groupWidth = captions == Captions::Form ? kGroupWidth : 0;
+    m_widgetWord->setMinimumWidth(groupWidth);
+    m_widgetTime->setMinimumWidth(groupWidth);
+    const bool full = captions == Captions::Form || captions == Captions::Full;
+    m_labelWord->setVisible(captions != Captions::None);
+    m_labelWord->setText(full ? kWordCaption : tr("Words: "));
+    m_setMoney->setText(full ? kPayCaption : tr("Pay:"));
+    const int countdown = m_countdown - c.speedTicks;
+    if (full)
+        m_speed->setText(c.speed > 0 ? tr("Input Speed: %1w/h").arg(c.speed) : tr("Calculating:%1s").arg(countdown));
+    else if (captions == Captions::Short)
+        m_speed->setText(c.speed > 0 ? tr("Speed: %1w/h").arg(c.speed) : tr("Measuring: %1s").arg(countdown));
+    else
+        m_speed->setText(c.speed > 0 ? tr("%1w/h").arg(c.speed) : tr("%1s").arg(countdown));
+    const QString written = durationToString(c.activeTotal);
+    const QString idle = durationToString(c.idleTotal);
+    m_writeTime->setText(captions == Captions::None ? written : tr("Writing: %1").arg(written));
+    m_freeTime->setText(captions == Captions::None ? idle : tr("Free: %1").arg(idle));
+}
+
+// The row's least width for the texts just set. Qt brings nested layouts up
+// to date only on the next pass of the event loop; they are marked stale
+// here so that the answer is the one that pass will find.
+int Widget_Creation_Bottom::neededWidth() const
+{
+    for (QWidget *group : {m_widgetWord, m_widgetTime}) {
+        markStale(group->layout());
+        group->updateGeometry();
+    }
+    markStale(m_bar->layout());
+    const QMargins outer = layout()->contentsMargins();
+    return m_bar->minimumSizeHint().width() + outer.left() + outer.right();
 }
 
 void Widget_Creation_Bottom::customEvent(QEvent *event)

@@ -24,13 +24,25 @@ signals:
 
 protected:
     void customEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // How much of their captions the texts carry. As the bar narrows the
+    // form's widths give way first, then the captions shorten and at last
+    // go, so that every figure stays whole.
+    enum class Captions { Form, Full, Short, None };
+
     void buildForm();
     void hidePay(bool hide);
     void hideStatistics(bool hide);
+    void fitCaptions();
+    void showTexts(Captions captions);
+    int neededWidth() const;
 
+    QWidget *m_bar = nullptr;
+    QWidget *m_widgetWord = nullptr;
     QWidget *m_widgetTime = nullptr;
+    QLabel *m_labelWord = nullptr;
     QLabel *m_labelSelectWord = nullptr;
     QLabel *m_wordCount = nullptr;
     QLabel *m_speed = nullptr;
@@ -40,6 +52,8 @@ private:
     QPushButton *m_freeLamp = nullptr;
     QPushButton *m_setMoney = nullptr;
     QLabel *m_money = nullptr;
+    // The length of the countdown before the first speed, as last given.
+    int m_countdown = 0;
 };
 
 #endif

@@ -189,6 +189,9 @@ private:
     void search(const QString &text);
     void findMatches();
     void stepMatch(int step);
+    void placeSearchDialog(bool low);
+    QRect matchArea(int end) const;
+    void revealCurrentMatch();
     void replaceCurrent(const QString &replacement);
     void replaceAll(const QString &replacement);
     bool holdsSearchText(int end) const;

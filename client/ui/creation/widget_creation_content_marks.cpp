@@ -2,13 +2,12 @@
 
 #include <QDebug>
 #include <QEvent>
+#include <QHash>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
-
-#include <algorithm>
 
 #include "common/csensitivewordfilter.h"
 #include "common/dpiadapter.h"
@@ -54,14 +53,26 @@ const GroupColours &coloursOf(int type)
     return kGroupColours[AdvancedGroup];
 }
 
+// The word's characters; a surrogate pair (an emoji, say) is one.
+QStringList charactersOf(const QString &word)
+{
+    QStringList characters;
+    for (const uint codePoint : word.toUcs4())
+        characters.append(QString::fromUcs4(&codePoint, 1));
+    return characters;
+}
+
 QString maskOf(int mode, const QString &word, CSensitiveWordFilter &filter)
 {
+    const QStringList characters = charactersOf(word);
     if (mode == 3)
-        return QString(word.size(), QLatin1Char('*'));
-    QStringList parts;
-    for (const QChar c : word)
-        parts.append(mode == 2 ? filter.pinyinOf(QString(c)) : QString(c));
-    return parts.join(mode == 2 ? QString() : QStringLiteral("-"));
+        return QString(characters.size(), QLatin1Char('*'));
+    if (mode == 4)
+        return characters.join(QLatin1Char('-'));
+    QString mask;
+    for (const QString &character : characters)
+        mask += filter.pinyinOf(character);
+    return mask;
 }
 
 QTextEdit::ExtraSelection markOver(QTextDocument *document, int start, int end,
@@ -119,22 +130,28 @@ void Widget_Creation_Content::closeToolPanels()
 // document: they are never an undo step, never empty the author's undo
 // history, and never reach the word counter or the save as an edit. Their
 // cursors move with the text around them. One mark per range: marking a
-// range again changes its colour.
+// range again changes its colour. Each range finds its mark by its bounds,
+// so that a search with thousands of hits is marked in one pass.
 void Widget_Creation_Content::setMarks(const QList<QPair<int, int>> &ranges, const QColor &colour)
 {
     QTextDocument *document = m_textEdit->document();
     const int length = document->characterCount() - 1;
+    QHash<QPair<int, int>, int> byBounds;
+    byBounds.reserve(m_markSelections.size() + ranges.size());
+    for (int i = 0; i < m_markSelections.size(); ++i) {
+        const QTextCursor &cursor = m_markSelections.at(i).cursor;
+        byBounds.insert({cursor.selectionStart(), cursor.selectionEnd()}, i);
+    }
     for (const auto &range : ranges) {
-        const int start = qBound(0, range.first, length);
-        const int end = qBound(0, range.second, length);
-        if (start >= end)
+        const QPair<int, int> bounds(qBound(0, range.first, length), qBound(0, range.second, length));
+        if (bounds.first >= bounds.second)
             continue;
-        auto same = std::find_if(m_markSelections.begin(), m_markSelections.end(), [&](const auto &mark) {
-            return mark.cursor.selectionStart() == start && mark.cursor.selectionEnd() == end;
-        });
-        if (same == m_markSelections.end())
-            same = m_markSelections.insert(m_markSelections.end(), markOver(document, start, end));
-        same->format.setBackground(colour);
+        auto mark = byBounds.constFind(bounds);
+        if (mark == byBounds.constEnd()) {
+            mark = byBounds.insert(bounds, m_markSelections.size());
+            m_markSelections.append(markOver(document, bounds.first, bounds.second));
+        }
+        m_markSelections[mark.value()].format.setBackground(colour);
     }
     m_marked = !m_markSelections.isEmpty();
     showMarks();

@@ -1,5 +1,6 @@
 #include "ui/creation/widget_creation_content.h"
 
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -10,6 +11,9 @@
 namespace {
 const QColor kCurrentMatch(QStringLiteral("#FCA315"));
 const QColor kOtherMatch(QStringLiteral("#FFDEAA"));
+// Between the find dialog and the edges of the text, and between the dialog
+// and a match brought out from under it.
+const double kDialogGap = 10.0;
 }
 
 void Widget_Creation_Content::openSearch()
@@ -18,8 +22,56 @@ void Widget_Creation_Content::openSearch()
         m_searchDialog = new Dialog_Search(this);
         connect(m_searchDialog, &Dialog_Search::sig_sreach_btn, this, &Widget_Creation_Content::clickSearchBtn);
     }
+    if (!m_searchDialog->isVisible())
+        placeSearchDialog(false);
     m_searchDialog->show();
     m_searchDialog->raise();
+}
+
+// At the upper right of the text, where lines end and the eye reads least;
+// low: at the lower right, for a match that the upper corner would cover.
+void Widget_Creation_Content::placeSearchDialog(bool low)
+{
+    const QWidget *text = m_textEdit->viewport();
+    const int gap = int(kDialogGap * m_scale);
+    const QPoint corner = text->mapToGlobal(QPoint(text->width(), low ? text->height() : 0));
+    const int y = low ? corner.y() - m_searchDialog->height() - gap : corner.y() + gap;
+    m_searchDialog->move(corner.x() - m_searchDialog->width() - gap, y);
+}
+
+// The current match's area in the text widget's viewport; a match wrapped
+// over two lines takes both lines' width.
+QRect Widget_Creation_Content::matchArea(int end) const
+{
+    QTextCursor from(m_textEdit->document());
+    from.setPosition(qMax(0, end - m_searchLength));
+    QTextCursor to(m_textEdit->document());
+    to.setPosition(end);
+    return m_textEdit->cursorRect(from).united(m_textEdit->cursorRect(to));
+}
+
+// The current match is scrolled into view and out from under the dialog;
+// where the text cannot scroll far enough, the dialog moves down instead.
+void Widget_Creation_Content::revealCurrentMatch()
+{
+    if (m_currentMatch < 0 || m_currentMatch >= m_searchMatches.size())
+        return;
+    const int end = m_searchMatches.at(m_currentMatch);
+    QScrollBar *bar = m_textEdit->verticalScrollBar();
+    const int view = m_textEdit->viewport()->height();
+    QRect match = matchArea(end);
+    if (match.top() < 0 || match.bottom() >= view)
+        bar->setValue(bar->value() + match.center().y() - view / 2);
+    if (!m_searchDialog || !m_searchDialog->isVisible())
+        return;
+    const QWidget *text = m_textEdit->viewport();
+    const QRect dialog(text->mapFromGlobal(m_searchDialog->geometry().topLeft()), m_searchDialog->size());
+    match = matchArea(end);
+    if (!dialog.intersects(match))
+        return;
+    bar->setValue(bar->value() - (dialog.bottom() + 1 - match.top()) - int(kDialogGap * m_scale));
+    if (dialog.intersects(matchArea(end)))
+        placeSearchDialog(true);
 }
 
 void Widget_Creation_Content::clickSearchBtn(Widget_Sreach_Btn btnType, const QString &info)
@@ -60,6 +112,7 @@ void Widget_Creation_Content::search(const QString &text)
         QTextCursor cursor = m_textEdit->textCursor();
         cursor.setPosition(m_searchMatches.first());
         m_textEdit->setTextCursor(cursor);
+        revealCurrentMatch();
     }
     m_textEdit->setFocus(Qt::OtherFocusReason);
 }
@@ -93,6 +146,7 @@ void Widget_Creation_Content::stepMatch(int step)
     const int end = m_searchMatches.at(m_currentMatch);
     markRange(oldEnd - m_searchLength, oldEnd, kOtherMatch);
     markRange(end - m_searchLength, end, kCurrentMatch);
+    revealCurrentMatch();
     m_textEdit->setFocus(Qt::OtherFocusReason);
 }
 

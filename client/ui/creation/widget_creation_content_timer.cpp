@@ -2,7 +2,6 @@
 
 #include <QDebug>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 
 #include "common/bookrecords.h"
 #include "common/helpers.h"
@@ -248,7 +247,9 @@ void Widget_Creation_Content::onSelectionWords()
 {
     const QTextCursor cursor = m_textEdit->textCursor();
     T_WritingCounters &c = counters();
-    c.selectionWords = cursor.hasSelection() ? CUiManager::getWordCount(cursor.selection().toPlainText()) : 0;
+    // The selected text as it stands, not a document fragment built from
+    // it: a long selection changes on every key of a Shift+arrow.
+    c.selectionWords = cursor.hasSelection() ? CParagraphWordCounter::countAsStored(cursor.selectedText()) : 0;
     if (m_statusBar)
         m_statusBar->updateStatus(c.active, kStatusCountdown);
 }

@@ -90,6 +90,8 @@ private slots:
     void feedbackScriptQuotesItsTexts_data();
     void feedbackScriptQuotesItsTexts();
     void createDialogSaveNeedsAName();
+    void createDialogNameKeepsCharactersWhole_data();
+    void createDialogNameKeepsCharactersWhole();
     void createDialogSystemCover();
     void refreshBookListRepaintsFromTheShelf();
     void ballAndRecycleButtonStandAtTheRightEdge();
@@ -433,6 +435,43 @@ void TestBookshelfWidgets::createDialogSaveNeedsAName()
     QCOMPARE(dialog.bookName(), QStringLiteral("一二三四五六七八九十一二三四五"));
     QCOMPARE(dialog.coverPath(), QString());
     QCOMPARE(dialog.coverUrl(), QString());
+}
+
+void TestBookshelfWidgets::createDialogNameKeepsCharactersWhole_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("setFromOutside");
+    const QString fourteen = QStringLiteral("一二三四五六七八九十一二三四");
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("emoji typed at the limit") << fourteen << 14 << emoji << fourteen << false;
+    QTest::newRow("emoji typed in the middle") << fourteen << 3 << emoji << fourteen << false;
+    QTest::newRow("emoji that fits") << fourteen.left(13) << 13 << emoji << fourteen.left(13) + emoji << false;
+    QTest::newRow("emoji set at the limit") << QString() << 0 << fourteen + emoji << fourteen << true;
+}
+
+// The field's limit counts UTF-16 units; what it cuts off never leaves half
+// an emoji in the book's name.
+void TestBookshelfWidgets::createDialogNameKeepsCharactersWhole()
+{
+    QFETCH(QString, start);
+    QFETCH(int, cursor);
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QFETCH(bool, setFromOutside);
+    Dialog_CreateBook dialog;
+    auto *field = dialog.findChild<QLineEdit *>(QStringLiteral("lineEdit"));
+    dialog.show();
+    if (setFromOutside) {
+        field->setText(typed);
+    } else {
+        field->setText(start);
+        field->setCursorPosition(cursor);
+        field->insert(typed);
+    }
+    QCOMPARE(dialog.bookName(), name);
 }
 
 void TestBookshelfWidgets::createDialogSystemCover()

@@ -35,6 +35,9 @@ private slots:
     void pasteIntoTheMiddle();
     void tagLikeTextKeepsItsCharacters_data();
     void tagLikeTextKeepsItsCharacters();
+    void cutKeepsCharactersWhole_data();
+    void cutKeepsCharactersWhole();
+    void textSetFromOutsideKeepsItsHead();
     void counterOnlyWhenAsked();
     void setMaxLengthShowsZero();
 };
@@ -83,6 +86,48 @@ void TestCTextEdit::tagLikeTextKeepsItsCharacters()
     QTest::keyClicks(&edit, QStringLiteral("yz"));
     QCOMPARE(edit.toPlainText(), text);
     QCOMPARE(edit.counter->text(), QStringLiteral("%1/%1").arg(text.size()));
+}
+
+void TestCTextEdit::cutKeepsCharactersWhole_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("emoji at the limit") << digits(9) << 9 << emoji << digits(9);
+    QTest::newRow("emoji fits") << digits(8) << 8 << emoji << digits(8) + emoji;
+    QTest::newRow("emoji then one too many") << digits(7) << 7 << emoji + "ab" << digits(7) + emoji + "a";
+    QTest::newRow("second emoji at the limit") << digits(7) << 7 << emoji + emoji << digits(7) + emoji;
+    QTest::newRow("emoji in the middle") << digits(9) << 4 << emoji << digits(9);
+    QTest::newRow("cut reaches into an emoji") << digits(8) << 8 << "a" + emoji + "b" << digits(8) + "a";
+}
+
+// Half an emoji is no character: the cut never leaves one behind.
+void TestCTextEdit::cutKeepsCharactersWhole()
+{
+    QFETCH(QString, start);
+    QFETCH(int, cursor);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    CTextEdit edit;
+    edit.setMaxLength(10);
+    edit.setPlainText(start);
+    placeCursor(edit, cursor);
+    edit.textCursor().insertText(typed);
+    QCOMPARE(edit.toPlainText(), kept);
+    QCOMPARE(edit.counter->text(), QStringLiteral("%1/10").arg(kept.size()));
+}
+
+void TestCTextEdit::textSetFromOutsideKeepsItsHead()
+{
+    CTextEdit edit;
+    edit.setMaxLength(10);
+    edit.setPlainText(QStringLiteral("0123456789ABCDEF"));
+    QCOMPARE(edit.toPlainText(), QStringLiteral("0123456789"));
+    edit.setPlainText(QStringLiteral("012345678\U0001F600"));
+    QCOMPARE(edit.toPlainText(), QStringLiteral("012345678"));
+    QCOMPARE(edit.counter->text(), QStringLiteral("9/10"));
 }
 
 void TestCTextEdit::counterOnlyWhenAsked()

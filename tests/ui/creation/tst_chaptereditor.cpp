@@ -179,6 +179,8 @@ private slots:
     void failedLoadSavesChapterOnScreen();
     void shiftInsertPastesPlainText();
     void releaseSavesAndLetsGo();
+    void pastedHalfPairIsSaved_data();
+    void pastedHalfPairIsSaved();
 
     void scrollBarFadesOnTheClock();
     void themeSwitchHidesAndRecolours();
@@ -870,6 +872,34 @@ void TestChapterEditor::releaseSavesAndLetsGo()
     m_editor->releaseChapter();
     QCOMPARE(m_editor->getChapter(), nullptr);
     QCOMPARE(storedText(m_first->localId), QStringLiteral("text 1?"));
+}
+
+void TestChapterEditor::pastedHalfPairIsSaved_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("stored");
+    const QChar high(0xD83D);
+    const QChar low(0xDE00);
+    const QChar replaced(QChar::ReplacementCharacter);
+    QTest::newRow("high half at the end") << QString(" x") + high << QString(" x") + replaced;
+    QTest::newRow("low half before a quote") << QString(low) + "'s" << QString(replaced) + "'s";
+    QTest::newRow("whole pair beside a half") << QString(high) + low + high << QString(high) + low + replaced;
+}
+
+// A paste can carry half a surrogate pair; the chapter is saved all the same.
+void TestChapterEditor::pastedHalfPairIsSaved()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, stored);
+    conf().isIndent = 0;
+    showFirst();
+    QSignalSpy tips(CUiManager::instance(), &CUiManager::sig_tipsShown);
+    m_editor->getTextEdit()->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(pasted);
+    m_editor->pastePlain();
+    QCOMPARE(tips.count(), 0);
+    QCOMPARE(storedText(m_first->localId), QStringLiteral("text 1") + stored);
+    QCOMPARE(editJobs(), 1);
 }
 
 void TestChapterEditor::scrollBarFadesOnTheClock()

@@ -253,27 +253,38 @@ void TestEditorMarks::editedRangeRefusesSuggestion()
 
 void TestEditorMarks::sensitiveModes_data()
 {
+    QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("words");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("marks");
     QTest::addColumn<int>("cursor");
-    QTest::newRow("1 marks the hits") << "bad" << 1 << "a bad, bad day" << "..sss..sss...." << 5;
-    QTest::newRow("2 without pinyin masks empty") << "bad" << 2 << "a ,  day" << "........" << 5;
-    QTest::newRow("3 masks both occurrences") << "bad" << 3 << "a ***, *** day" << ".............." << 5;
-    QTest::newRow("4 joins by hyphens") << "bad" << 4 << "a b-a-d, b-a-d day" << ".................." << 5;
-    QTest::newRow("no hits only clears") << "zzz" << 1 << "a bad, bad day" << ".............." << -1;
+    const QString plain = QStringLiteral("a bad, bad day");
+    QTest::newRow("1 marks the hits") << plain << "bad" << 1 << "a bad, bad day" << "..sss..sss...." << 5;
+    QTest::newRow("2 without pinyin masks empty") << plain << "bad" << 2 << "a ,  day" << "........" << 5;
+    QTest::newRow("3 masks both occurrences") << plain << "bad" << 3 << "a ***, *** day" << ".............." << 5;
+    QTest::newRow("4 joins by hyphens") << plain << "bad" << 4 << "a b-a-d, b-a-d day" << ".................."
+                                        << 5;
+    QTest::newRow("no hits only clears") << plain << "zzz" << 1 << "a bad, bad day" << ".............." << -1;
+    // An emoji is one character of two UTF-16 units.
+    const QString emoji = QStringLiteral("\U0001F600");
+    const QString text = "a " + emoji + "坏 day";
+    QTest::newRow("4 keeps an emoji whole") << text << emoji + "坏" << 4 << "a " + emoji + "-坏 day"
+                                            << QString(10, '.') << 5;
+    QTest::newRow("3 masks an emoji with one star") << text << emoji + "坏" << 3 << "a ** day" << QString(8, '.')
+                                                    << 5;
 }
 
 void TestEditorMarks::sensitiveModes()
 {
+    QFETCH(QString, text);
     QFETCH(QString, words);
     QFETCH(int, mode);
     QFETCH(QString, result);
     QFETCH(QString, marks);
     QFETCH(int, cursor);
     Creation_TextEdit *edit = m_editor->getTextEdit();
-    m_editor->setChapterText(QStringLiteral("a bad, bad day"), true);
+    m_editor->setChapterText(text, true);
     m_editor->clickSearchBtn(Sreach_Search, QStringLiteral("day"));
     QVERIFY(m_editor->isMarked());
     edit->moveCursor(QTextCursor::Start);

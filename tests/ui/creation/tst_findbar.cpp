@@ -1,7 +1,9 @@
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -73,6 +75,8 @@ private slots:
     void actions();
     void dialogDrivesSearchAndReplace();
     void failedSaveKeepsReplaceAllPending();
+    void dialogLeavesTheCurrentMatchInView_data();
+    void dialogLeavesTheCurrentMatchInView();
 
 private:
     void run(const QString &action, std::unique_ptr<QuestionAnswerer> &answerer);
@@ -247,6 +251,67 @@ void TestFindBar::failedSaveKeepsReplaceAllPending()
     QCOMPARE(storedText(m_chapter->localId), QStringLiteral("text 1"));
     m_editor->saveChapter(true);
     QCOMPARE(storedText(m_chapter->localId), QStringLiteral("Z-Z"));
+}
+
+void TestFindBar::dialogLeavesTheCurrentMatchInView_data()
+{
+    QTest::addColumn<bool>("atTheTop");
+    QTest::newRow("mid-chapter") << false;
+    QTest::newRow("top of the chapter") << true;
+}
+
+// The dialog opens over the upper right of the text, and the match it would
+// cover is brought out from under it.
+void TestFindBar::dialogLeavesTheCurrentMatchInView()
+{
+    QFETCH(bool, atTheTop);
+    const QString filler(40000, QChar(0x7532));
+    m_editor->setChapterText(filler, true);
+    Creation_TextEdit *edit = m_editor->getTextEdit();
+    QWidget *viewport = edit->viewport();
+    QScrollBar *bar = edit->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(atTheTop ? bar->minimum() : (bar->minimum() + bar->maximum()) / 2);
+    m_editor->openSearch();
+    Dialog_Search *dialog = m_editor->searchDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    const QRect text(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+    QVERIFY(text.contains(dialog->geometry()));
+    QVERIFY(dialog->geometry().right() > text.right() - 40);
+    QVERIFY(dialog->geometry().top() < text.top() + 40);
+
+    // The one occurrence goes where the dialog stands, in place of a
+    // character of the same width.
+    const auto matchArea = [&](int at) {
+        QTextCursor start(edit->document());
+        start.setPosition(at);
+        QTextCursor end(edit->document());
+        end.setPosition(at + 1);
+        const QRect area = edit->cursorRect(start).united(edit->cursorRect(end));
+        return QRect(viewport->mapToGlobal(area.topLeft()), area.size());
+    };
+    const int firstShown = edit->cursorForPosition(QPoint(0, 0)).position();
+    int hidden = firstShown;
+    while (hidden < filler.size() && !dialog->geometry().contains(matchArea(hidden)))
+        ++hidden;
+    QVERIFY(hidden < filler.size());
+    QString withMatch = filler;
+    withMatch[hidden] = QChar(0x4E59);
+    const int scrolled = bar->value();
+    QTextCursor replace(edit->document());
+    replace.setPosition(hidden);
+    replace.setPosition(hidden + 1, QTextCursor::KeepAnchor);
+    replace.insertText(QString(QChar(0x4E59)));
+    QCOMPARE(edit->toPlainText(), withMatch);
+    QCOMPARE(bar->value(), scrolled);
+
+    QInputMethodEvent typed;
+    typed.setCommitString(QString(QChar(0x4E59)));
+    QApplication::sendEvent(dialog->searchEdit(), &typed);
+    QCOMPARE(m_editor->searchMatches(), QList<int>{hidden + 1});
+    QVERIFY(text.contains(matchArea(hidden)));
+    QVERIFY(!dialog->geometry().intersects(matchArea(hidden)));
+    QVERIFY(text.contains(dialog->geometry()));
 }
 
 QUILLORY_TEST_MAIN(TestFindBar)

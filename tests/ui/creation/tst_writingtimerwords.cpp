@@ -1,4 +1,5 @@
 #include <QInputMethodEvent>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -8,7 +9,9 @@
 #include <memory>
 
 #include "../../manager/bookjobfixture.h"
+#include "common/bookrecords.h"
 #include "common/helpers.h"
+#include "dbtestutil.h"
 #include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
@@ -104,6 +107,59 @@ const QMap<QString, Edit> &edits()
     };
     return table;
 }
+
+// Pieces whose shown and stored forms differ, or that count as no word.
+const QStringList kPieces = {
+    QStringLiteral("夜色"), QStringLiteral("\U0001F600"), QStringLiteral("\u00A0"), QStringLiteral("\u2028"),
+    QStringLiteral("\r\n"), QStringLiteral("\u3000"), QStringLiteral("ab c"), QStringLiteral("\u00A0x\u2028y\r\n字"),
+};
+
+// Never inside a surrogate pair, where no cursor of the author's stands.
+int randomPosition(QRandomGenerator &random, Creation_TextEdit *edit)
+{
+    const QString text = edit->toPlainText();
+    const int at = int(random.bounded(text.size() + 1));
+    return at < text.size() && text.at(at).isLowSurrogate() ? at - 1 : at;
+}
+
+// One edit of the author's kinds at a random place; its name, for the log.
+QString randomEdit(QRandomGenerator &random, Creation_TextEdit *edit)
+{
+    const QString piece = kPieces.at(int(random.bounded(kPieces.size())));
+    edit->setTextCursor(cursorAt(edit, randomPosition(random, edit)));
+    switch (random.bounded(8)) {
+    case 0:
+        edit->textCursor().insertText(piece);
+        return QStringLiteral("paste");
+    case 1:
+        commit(edit, piece);
+        return QStringLiteral("input method");
+    case 2:
+        QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
+        return QStringLiteral("shift+enter");
+    case 3:
+        QTest::keyClick(edit, Qt::Key_Return);
+        return QStringLiteral("enter");
+    case 4:
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        return QStringLiteral("backspace");
+    case 5:
+        selectAndRemove(edit, edit->textCursor().position(), randomPosition(random, edit));
+        return QStringLiteral("delete a selection");
+    case 6:
+        edit->undo();
+        return QStringLiteral("undo");
+    default:
+        edit->redo();
+        return QStringLiteral("redo");
+    }
+}
+
+QString storedContent(int localChapterId)
+{
+    return dbtest::scalar(QStringLiteral("select content from tb_chapter where localId = %1").arg(localChapterId))
+        .toString();
+}
 }
 
 class TestWritingTimerWords : public QObject
@@ -116,6 +172,8 @@ private slots:
 
     void totalFollowsEveryEdit_data();
     void totalFollowsEveryEdit();
+    void countIsTheStoredCount_data();
+    void countIsTheStoredCount();
 
 private:
     std::unique_ptr<Widget_Creation_Content> m_editor;
@@ -177,6 +235,48 @@ void TestWritingTimerWords::totalFollowsEveryEdit()
         QVERIFY2(edit->toPlainText() != before || step == QLatin1String("redo"), qPrintable(step + " changed nothing"));
         QCOMPARE(m_editor->wordCount(), CUiManager::getWordCount(edit->toPlainText()));
     }
+}
+
+void TestWritingTimerWords::countIsTheStoredCount_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 8; ++seed)
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+// The count kept while typing is the count the save stores, whatever the
+// editor shows in place of the stored characters; otherwise every tick
+// after a save counts the difference as new words.
+void TestWritingTimerWords::countIsTheStoredCount()
+{
+    QFETCH(quint32, seed);
+    T_CreationConf &conf = CPublicManager::instance()->userConf.creation;
+    conf.isSpaces = 0;
+    conf.isIndent = 0;
+    T_Chapter *chapter = m_editor->getChapter();
+    Creation_TextEdit *edit = m_editor->getTextEdit();
+    // The row holds what the editor was given, as after a first save.
+    QVERIFY(dbtest::exec(sqlFill(QStringLiteral("update tb_chapter set content = '%1' where localId = %2"), kStart,
+                                 chapter->localId)));
+    QRandomGenerator random(seed);
+    QStringList done;
+    for (int step = 0; step < 40; ++step) {
+        done << randomEdit(random, edit);
+        m_editor->onCreationTimer();
+        m_editor->saveChapter(true);
+        const QString stored = storedContent(chapter->localId);
+        QCOMPARE(stored, edit->toPlainText());
+        QVERIFY2(m_editor->wordCount() == T_Chapter::countWords(stored),
+                 qPrintable(QStringLiteral("%1 against %2 after %3")
+                                .arg(m_editor->wordCount())
+                                .arg(T_Chapter::countWords(stored))
+                                .arg(done.join(QStringLiteral(", ")))));
+    }
+    m_editor->onCreationTimer();
+    const int counted = CPublicManager::instance()->todayStatistics.wordCountAll;
+    m_editor->onCreationTimer();
+    m_editor->onCreationTimer();
+    QCOMPARE(CPublicManager::instance()->todayStatistics.wordCountAll, counted);
 }
 
 QUILLORY_TEST_MAIN(TestWritingTimerWords)

@@ -1,8 +1,13 @@
+#include <QLabel>
+#include <QPushButton>
+
 #include "dbtestutil.h"
+#include "testenvironment.h"
 #include "manager/cqssmanager.h"
 #include "screenshots.h"
 #include "testmain.h"
 #include "writingwindow_fixture.h"
+#include "ui/creation/widget_creation_bottom.h"
 
 // The writing window as the display shows it in the light and the dark
 // theme, in its own bordered window and in full screen with the top bar
@@ -23,6 +28,29 @@ bool holdsColour(const QImage &image, const QRect &area, const QColor &colour)
     }
     return false;
 }
+
+// The first text of the bar that is not shown whole: narrower than its
+// text, or reaching out of a widget that holds it.
+QString cutText(QWidget *bar)
+{
+    QList<QWidget *> shown;
+    for (QLabel *label : bar->findChildren<QLabel *>())
+        shown << label;
+    for (QPushButton *button : bar->findChildren<QPushButton *>())
+        shown << button;
+    for (QWidget *widget : qAsConst(shown)) {
+        if (!widget->isVisibleTo(bar))
+            continue;
+        const QString text = widget->property("text").toString();
+        if (widget->contentsRect().width() < widget->fontMetrics().horizontalAdvance(text))
+            return text;
+        for (QWidget *w = widget; w != bar; w = w->parentWidget()) {
+            if (!w->parentWidget()->rect().contains(w->geometry()))
+                return text;
+        }
+    }
+    return QString();
+}
 }
 
 class TestWritingWindowDrawing : public QObject
@@ -33,6 +61,8 @@ private slots:
     void cleanup();
     void window_data();
     void window();
+    void statusBarFiguresWhole_data();
+    void statusBarFiguresWhole();
 
 private:
     WritingWindowFixture f;
@@ -44,6 +74,8 @@ void TestWritingWindowDrawing::initTestCase()
     manager->setQssStyle(STYLE_LIGHT, QStringLiteral(":/res/qss/light.qss"));
     manager->setQssStyle(STYLE_DARK, QStringLiteral(":/res/qss/dark.qss"));
     QVERIFY(f.start());
+    // The status bar's texts at their Chinese lengths.
+    QVERIFY(TestEnvironment::loadTranslation());
 }
 
 void TestWritingWindowDrawing::cleanup()
@@ -102,6 +134,57 @@ void TestWritingWindowDrawing::window()
     const QColor border = shot.pixelColor(4, window->height() / 2);
     const QColor inside = shot.pixelColor(Widget_Creation::kBorderMargin + 40, window->height() / 2);
     QVERIFY(border != inside);
+}
+
+void TestWritingWindowDrawing::statusBarFiguresWhole_data()
+{
+    // 0: the window's minimum width; -1: the window fills the screen.
+    QTest::addColumn<int>("width");
+    // Whether the form's captions fit beside the figures.
+    QTest::addColumn<bool>("captions");
+    QTest::newRow("minimum width") << 0 << false;
+    QTest::newRow("1208 wide") << 1208 << true;
+    QTest::newRow("full screen") << -1 << true;
+}
+
+// The longest figures of a long day, at every width the window allows.
+void TestWritingWindowDrawing::statusBarFiguresWhole()
+{
+    QFETCH(int, width);
+    QFETCH(bool, captions);
+    QVERIFY(f.reset(3));
+    if (width < 0)
+        f.store()->authorInfo.windowSize = 2;
+    Widget_Creation *window = f.open(f.book);
+    QVERIFY(window);
+    if (width >= 0)
+        window->resize(width == 0 ? window->minimumWidth() : width, window->height());
+    window->getContentWidget()->stopCreationTimer();
+    T_WritingCounters &counters = f.store()->writingCounters;
+    counters.speed = 0;
+    counters.speedTicks = 0;
+    counters.activeTotal = 23 * 3600 + 59 * 60 + 59;
+    counters.idleTotal = counters.activeTotal;
+    counters.wordCount = 1234567;
+    counters.selectionWords = 123456;
+    counters.payRate = 99.99;
+    auto *bar = window->findChild<Widget_Creation_Bottom *>();
+    QVERIFY(bar && bar->isVisible());
+    bar->updateStatus(false, 10);
+    QTRY_COMPARE(cutText(bar), QString());
+    const auto text = [bar](const char *name) { return bar->findChild<QLabel *>(QLatin1String(name))->text(); };
+    QCOMPARE(text("label_selectWord"), QStringLiteral("123456"));
+    QCOMPARE(text("lb_wordCount"), QStringLiteral("/1234567"));
+    QVERIFY(text("lb_writeTime").endsWith(QStringLiteral("23:59:59")));
+    QCOMPARE(text("lb_speed").startsWith(QStringLiteral("计算速度中")), captions);
+    QCOMPARE(bar->findChild<QLabel *>(QStringLiteral("labelWord"))->isVisibleTo(bar), captions);
+    QImage shot;
+    QVERIFY(QTest::qWaitFor([&] {
+        shot = screenshot(bar);
+        return distinctColours(shot) > 4;
+    }));
+    keep(shot, QStringLiteral("statusbar-%1").arg(width < 0 ? QStringLiteral("screen") : QString::number(bar->width())));
+    counters.selectionWords = 0;
 }
 
 QUILLORY_TEST_MAIN(TestWritingWindowDrawing)
