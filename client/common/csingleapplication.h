@@ -33,6 +33,8 @@ public:
     static QString channelName(const QString &programPath, const QString &user);
 
 signals:
+    // A later start's message; always emitted from the event loop, never
+    // from inside the socket's own signals.
     void messageReceived(const QString &message);
 
 private:
