@@ -80,6 +80,7 @@ private slots:
     void deleteAsks();
     void createRefusedShowsAToast();
     void secondImportRefused();
+    void unwrittenJobRowLeavesNoBook();
 
 private:
     QString serviceText(const QString &path, const QString &query, const char *key);
@@ -304,6 +305,35 @@ void TestBookshelfService::secondImportRefused()
     grid.importBook();
     QCOMPARE(asked, 1);
     Widget_BookShelfList::setImportFileChooser(nullptr);
+}
+
+// The book's job row cannot be written: the shelf, the memory and the
+// database hold nothing of the book, and the author is told.
+void TestBookshelfService::unwrittenJobRowLeavesNoBook()
+{
+    QVERIFY(dbtest::clearBookTables());
+    QVERIFY(CBookJobManager::instance()->loadBooks());
+    CUiManager *ui = CUiManager::instance();
+    CPublicManager::instance()->userConf.system.pwdLockType = 0;
+    QVERIFY(ui->showBookshelf());
+    auto *window = qobject_cast<Widget_Bookshelf *>(ui->currentWindow().data());
+    QVERIFY(window);
+    QVERIFY(refuseJobRows(true));
+    QSignalSpy tips(ui, &CUiManager::sig_tipsShown);
+    answerModal<Dialog_CreateBook>([](Dialog_CreateBook *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("Unsent"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnConfirm"))->click();
+    });
+    window->getShelfContent()->bookList()->createBook();
+    QVERIFY(refuseJobRows(false));
+
+    QCOMPARE(tips.count(), 1);
+    QCOMPARE(tips.first().at(0).toString(), QStringLiteral("Failed to add book"));
+    QCOMPARE(gridModel(*window)->rowCount(), 1);
+    QVERIFY(CPublicManager::instance()->bookList.isEmpty());
+    QCOMPARE(dbtest::scalar(QStringLiteral("select count(*) from tb_book")).toInt(), 0);
+    QVERIFY(jobRows().isEmpty());
+    ui->showLoginWindow();
 }
 
 QUILLORY_TEST_MAIN(TestBookshelfService)
