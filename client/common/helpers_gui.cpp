@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace {
@@ -52,6 +53,11 @@ QStringList chineseNamedFamilies()
     return families;
 }
 } // namespace
+
+QString plainToolTip(const QString &text)
+{
+    return text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap);
+}
 
 void centerOnScreen(QWidget *widget)
 {

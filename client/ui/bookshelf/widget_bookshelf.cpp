@@ -131,6 +131,7 @@ QWidget *Widget_Bookshelf::buildLeftColumn(QWidget *parent)
     m_head->setCursor(Qt::PointingHandCursor);
     m_name = new QLabel(user);
     m_name->setObjectName(QStringLiteral("labelName"));
+    m_name->setTextFormat(Qt::PlainText);
     m_name->setAlignment(Qt::AlignCenter);
     userLayout->addStretch();
     userLayout->addWidget(headBox, 0, Qt::AlignHCenter);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -21,9 +22,11 @@
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
 #include "modalanswer.h"
+#include "screentext.h"
 #include "remote/apirecords_books.h"
 #include "statefulwritingservice.h"
 #include "ui/bookshelf/bookshelf_book.h"
+#include "ui/bookshelf/cbooklistdelegate.h"
 #include "ui/bookshelf/cbooklistmodel.h"
 #include "ui/bookshelf/dialog_createbook.h"
 #include "ui/bookshelf/widget_bookshelf.h"
@@ -76,6 +79,8 @@ private slots:
     void createWithSystemCover();
     void customCoverUploaded();
     void customCoverRefused();
+    void bookNameShownAsTyped_data();
+    void bookNameShownAsTyped();
     void deleteAsks_data();
     void deleteAsks();
     void createRefusedShowsAToast();
@@ -240,6 +245,49 @@ void TestBookshelfService::customCoverRefused()
     QTRY_COMPARE_WITH_TIMEOUT(dialog.uploadState(), Dialog_CreateBook::Upload::Done, 10000);
     QVERIFY(save->isEnabled());
     QVERIFY(!error->isVisible());
+}
+
+void TestBookshelfService::bookNameShownAsTyped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a heading") << QStringLiteral("<h1>BIG</h1>");
+    QTest::newRow("markup and an ampersand") << QStringLiteral("Tom & <b>Jerry</b>");
+    QTest::newRow("an entity") << QStringLiteral("a &amp; b");
+}
+
+// A book's name is the author's text: the tile's tool tip and the delete
+// question show its characters, never markup made from it.
+void TestBookshelfService::bookNameShownAsTyped()
+{
+    QFETCH(QString, name);
+    QVERIFY(dbtest::clearBookTables());
+    const int localId = insertOwnBook(m_uid);
+    QVERIFY(dbtest::exec(QStringLiteral("update tb_book set bookName = '%1'").arg(name)));
+    QVERIFY(CBookJobManager::instance()->loadBooks());
+    Widget_BookShelfList grid;
+    grid.initData();
+    grid.resize(900, 600);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+    auto *view = grid.findChild<QListView *>();
+    auto *delegate = qobject_cast<CBookListDelegate *>(view->itemDelegate());
+    const QRect cover = delegate->hitArea(view->visualRect(grid.model()->index(0)));
+    // The mouse comes over the cover, then over the title below it.
+    for (const QPoint &at : {cover.center(), QPoint(cover.left() + 5, cover.bottom() + 20)}) {
+        QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+    }
+    QCOMPARE(screenText(view->toolTip()), name);
+
+    QString asked;
+    answerModal<RzMessageBox>([&](RzMessageBox *box) {
+        asked = screenText(box->textLabel());
+        clickAnswer(box, QStringLiteral("Cancel"));
+    });
+    grid.deleteBook(localId, name, 0);
+    QCOMPARE(asked, QStringLiteral("Are you sure to delete %1?").arg(name));
 }
 
 void TestBookshelfService::deleteAsks_data()
