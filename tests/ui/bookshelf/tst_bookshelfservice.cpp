@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -10,6 +11,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <atomic>
+#include <optional>
 
 #include <functional>
 #include <memory>
@@ -79,6 +83,7 @@ private slots:
     void createWithSystemCover();
     void customCoverUploaded();
     void customCoverRefused();
+    void onlyTheLastCropsUploadCounts();
     void bookNameShownAsTyped_data();
     void bookNameShownAsTyped();
     void deleteAsks_data();
@@ -245,6 +250,42 @@ void TestBookshelfService::customCoverRefused()
     QTRY_COMPARE_WITH_TIMEOUT(dialog.uploadState(), Dialog_CreateBook::Upload::Done, 10000);
     QVERIFY(save->isEnabled());
     QVERIFY(!error->isVisible());
+}
+
+// The first crop's upload answers late, after the second crop's: only the
+// answer to the last crop counts.
+void TestBookshelfService::onlyTheLastCropsUploadCounts()
+{
+    const QString first = m_dir.filePath(QStringLiteral("earlier.png"));
+    const QString second = m_dir.filePath(QStringLiteral("later.png"));
+    writeCover(first, Qt::magenta);
+    writeCover(second, Qt::darkGreen);
+    const QString lateUrl = m_service->baseUrl() + QStringLiteral("/files/late.png");
+    auto uploads = std::make_shared<std::atomic_int>(0);
+    m_service->setComputedReply(QStringLiteral("/file/upload"), [uploads, lateUrl](const FakeRequest &) {
+        std::optional<FakeReply> reply;
+        if (uploads->fetch_add(1) == 0)
+            reply = FakeReply::envelope(200, QJsonObject{{QStringLiteral("url"), lateUrl}}).withDelay(3000);
+        return reply;
+    });
+    Dialog_CreateBook::setCropRunner([](ImageClipDlg *, const QString &path) { return path; });
+    Dialog_CreateBook dialog;
+    dialog.findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("Two crops"));
+    dialog.findChild<QPushButton *>(QStringLiteral("btnCustomCover"))->click();
+    QSignalSpy answers(COrvaneHttp::instance(), &COrvaneHttp::uploadFileResult);
+
+    dialog.useCustomPicture(first);
+    QTRY_COMPARE_WITH_TIMEOUT(uploads->load(), 1, 10000);
+    dialog.useCustomPicture(second);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.count(), 2, 20000);
+    m_service->setComputedReply(QStringLiteral("/file/upload"), nullptr);
+
+    QCOMPARE(answers.at(1).at(2).toString(), lateUrl);
+    QCOMPARE(dialog.uploadState(), Dialog_CreateBook::Upload::Done);
+    QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("btnConfirm"))->isEnabled());
+    QCOMPARE(dialog.coverUrl(), answers.at(0).at(2).toString());
+    QVERIFY(dialog.coverUrl() != lateUrl);
+    QCOMPARE(dialog.coverPath(), appDataPath() + QStringLiteral("/data/bookImg/later.png"));
 }
 
 void TestBookshelfService::bookNameShownAsTyped_data()
