@@ -21,6 +21,7 @@
 #include "remote/apirecords_account.h"
 #include "remote/corvanehttp.h"
 #include "startup_x11_sandbox.h"
+#include "windowclose.h"
 
 namespace {
 const QString kSignInTitle = QStringLiteral("Login");
@@ -114,6 +115,7 @@ private slots:
     void secondStartForwards_data();
     void secondStartForwards();
     void failedInitialisationShowsBoxAndExits1();
+    void signInWindowClosedByWindowManagerQuits();
     void rememberedAuthorOpensBookshelfWithToken();
     void logGoesToDataFolderWhereProgramFolderIsReadOnly();
     void runScriptStartsServiceAndClient();
@@ -220,6 +222,19 @@ void TestStartup::failedInitialisationShowsBoxAndExits1()
     QVERIFY(client.waitForFinished(20000));
     QCOMPARE(client.exitStatus(), QProcess::NormalExit);
     QCOMPARE(client.exitCode(), 1);
+}
+
+// Alt+F4 on the sign-in window ends the program as its close button does.
+void TestStartup::signInWindowClosedByWindowManagerQuits()
+{
+    StartupSandbox sandbox;
+    QProcess client;
+    sandbox.start(client);
+    QVERIFY(waitForWindow(client, kSignInTitle));
+    QVERIFY(requestWindowClose(xdisplay::visibleWindow(client.processId(), kSignInTitle)));
+    QVERIFY(client.waitForFinished(20000));
+    QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(client.exitCode(), 0);
 }
 
 void TestStartup::rememberedAuthorOpensBookshelfWithToken()
