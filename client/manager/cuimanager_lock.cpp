@@ -157,7 +157,7 @@ void CUiManager::setWritingLockMode(bool on, bool tip)
 void CUiManager::keepAboveOthers(bool on)
 {
     const QPointer<QWidget> window = currentWindow();
-    if (window)
+    if (window && !passwordOwed())
         CWindowPlatform::setTopmost(window, on);
 }
 
