@@ -13,6 +13,7 @@
 #include "manager/cjobmanager.h"
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
+#include "platform/cwebengineplatform.h"
 #include "remote/warmupnetwork.h"
 
 namespace {
@@ -80,6 +81,7 @@ int main(int argc, char *argv[])
         QApplication::setAttribute(Qt::AA_UseOpenGLES);
     }
     DPIAdapter::instance()->init(argv[0]);
+    const bool sandboxOff = CWebEnginePlatform::disableSandboxWhereRoot();
 
     CSingleApplication app(argc, argv);
     QString message = kDefaultMessage;
@@ -96,6 +98,8 @@ int main(int argc, char *argv[])
     if (translator.load(QStringLiteral(":/res/client.qm")))
         QApplication::installTranslator(&translator);
     startLog();
+    if (sandboxOff)
+        qWarning() << "running as root: the web view sandbox turned off";
     QPointer<QThread> warmUp = startWarmUp();
     registerThemes();
     CUiManager::setAppFont();

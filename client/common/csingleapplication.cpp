@@ -69,7 +69,9 @@ void CSingleApplication::readMessage(QLocalSocket *socket)
     const QString message = QString::fromUtf8(socket->read(size));
     socket->write(&kAck, 1);
     socket->flush();
-    emit messageReceived(message);
+    // Handed on after this handler returns: a receiver may run a dialog, and
+    // the socket must not be deleted under its own signal while it does.
+    QMetaObject::invokeMethod(this, [this, message] { emit messageReceived(message); }, Qt::QueuedConnection);
 }
 
 bool CSingleApplication::sendMessage(const QString &text, int timeoutMs)

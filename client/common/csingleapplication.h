@@ -29,6 +29,8 @@ public:
     bool sendMessage(const QString &text, int timeoutMs);
 
 signals:
+    // A later start's message; always emitted from the event loop, never
+    // from inside the socket's own signals.
     void messageReceived(const QString &message);
 
 private:

@@ -40,6 +40,9 @@ QString makeUniqueCode(int userId, qint64 time);
 
 // Windows and files.
 void centerOnScreen(QWidget *widget);
+// A tool tip that shows an author's or the service's text as it stands: a
+// tool tip takes any text that looks like markup for rich text.
+QString plainToolTip(const QString &text);
 bool createFile(const QString &path, bool textMode);
 bool makePath(const QString &path);
 QString fileNameOf(const QString &path);

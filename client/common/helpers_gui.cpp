@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QRawFont>
 #include <QScreen>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace {
@@ -125,6 +126,11 @@ QStringList chineseFamilies()
     return families;
 }
 } // namespace
+
+QString plainToolTip(const QString &text)
+{
+    return text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
+}
 
 void centerOnScreen(QWidget *widget)
 {

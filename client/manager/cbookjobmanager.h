@@ -261,6 +261,7 @@ private:
     // Writes the job row of a change; false, with the reason kept, when it
     // could not be written.
     bool queueJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
+    bool storeNewBook(TC_Books_AddBook &request, bool fromReplay);
     // The row of a change, then its request when sendNow says the service
     // already knows the objects; nothing is sent without the row.
     template <typename Request>

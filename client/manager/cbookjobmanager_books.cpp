@@ -95,17 +95,11 @@ T_Book *CBookJobManager::books_add(TC_Books_AddBook &request, bool fromReplay)
         else
             request.localCover = coverFolder;
     }
-    if (!m_db->addBook(request))
-        return nullptr;
-    custom.localBookId = m_db->lastInsertId(QStringLiteral("tb_book"));
-    if (custom.localBookId < 1)
+    if (!storeNewBook(request, fromReplay))
         return nullptr;
     m_ui->addBookToShelf(request, 0, request.isImport);
     T_Book *book = m_store->getBook(custom.localBookId);
     if (!fromReplay) {
-        custom.jobType = WriteJob_BookAdd;
-        if (!queueJob(custom, request.bookName, int(serverNow()), 0))
-            return nullptr;
         if (book && book->chapters.isEmpty() && !request.isImport)
             addFirstChapter(*book, request);
         if (!request.isImport)
@@ -114,6 +108,29 @@ T_Book *CBookJobManager::books_add(TC_Books_AddBook &request, bool fromReplay)
     if (book && !book->importing)
         CSynDataManager::getInstance()->checkBookPending(book);
     return book;
+}
+
+// The book's row and, for a book made here, its job row land together or
+// not at all: a book without its job would never reach the service. On
+// failure the request names no local book.
+bool CBookJobManager::storeNewBook(TC_Books_AddBook &request, bool fromReplay)
+{
+    T_Http_Custom &custom = request.custom;
+    COrvaneDb::Transaction transaction(*m_db);
+    bool stored = transaction.isOpen() && m_db->addBook(request);
+    if (stored) {
+        custom.localBookId = m_db->lastInsertId(QStringLiteral("tb_book"));
+        stored = custom.localBookId > 0;
+    }
+    if (stored && !fromReplay) {
+        custom.jobType = WriteJob_BookAdd;
+        stored = queueJob(custom, request.bookName, int(serverNow()), 0);
+    }
+    if (stored && transaction.commit())
+        return true;
+    custom.localBookId = 0;
+    custom.jobId = 0;
+    return false;
 }
 
 void CBookJobManager::addFirstChapter(T_Book &book, const TC_Books_AddBook &request)

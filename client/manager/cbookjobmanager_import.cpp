@@ -205,7 +205,7 @@ int CBookJobManager::writeImport(const ImportSplit &split)
     T_Book *book = books_add(*request, false);
     // The chapters need their book in memory also while no bookshelf window
     // exists to make it.
-    if (!book && !m_store->getBook(request->custom.localBookId))
+    if (!book && request->custom.localBookId > 0 && !m_store->getBook(request->custom.localBookId))
         book = m_store->addBook(*request);
     if (!book) {
         qDebug() << "import book failed === ";

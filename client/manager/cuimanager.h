@@ -96,6 +96,11 @@ public:
     // Locks, idle counter and boss key.
     // True when the caller must not go on: the window is left as it is.
     bool checkPwdLock(PwdLockType type);
+    // The one gate of every path that shows a main window: true while the
+    // password is owed (an idle lock hid the windows and has not been
+    // answered, or an unlock dialog asks now). Then nothing shows a main
+    // window but a correct unlock.
+    bool passwordOwed() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool isLocked() const;
     void setWritingLockMode(bool on, bool tip);
@@ -240,6 +245,8 @@ private:
     void applyStoredStyle();
     void dropSignInWindowLater();
     bool askUnlockAtStart();
+    int askUnlock(Dialog_Unlock *dialog);
+    void clearLockState();
     void runQuitSteps();
     void placeBookshelf();
     void placeNewCreation();
@@ -267,9 +274,13 @@ private:
     int m_idleSeconds = 0;
     bool m_unlockShowing = false;
     bool m_shelfLocked = false;
-    // Set when the idle lock hid the windows and its dialog was closed
-    // unanswered: every way back asks for the password until it is given.
+    // Set when the idle lock hid the windows: every way back asks for the
+    // password until it is given, whatever the restore bit says.
     bool m_lockPending = false;
+    // Counts sign-outs: an unlock dialog that ends after one changes nothing.
+    int m_signOuts = 0;
+    // The answer of an unlock dialog that a sign-out ended.
+    static constexpr int kSignedOutWhileAsking = -1;
 
     // The top-level windows, made without parent by the switches that show
     // them; null while a window does not exist.
@@ -278,6 +289,9 @@ private:
     QPointer<Widget_Creation> m_creation;
     QPointer<QWidget> m_settingWidget;
     QPointer<Dialog_Unlock> m_unlockDialog;
+    // The unlock dialog that asks now: the idle or restore one, or the one
+    // of a start; a sign-out closes it.
+    QPointer<Dialog_Unlock> m_askingUnlock;
 
     // Guarded: the application deletes the tray icon with its desktop widget.
     QPointer<QSystemTrayIcon> m_trayIcon;

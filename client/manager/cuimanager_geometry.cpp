@@ -44,7 +44,9 @@ void CUiManager::fitWindowToScreen()
         m_bookshelf->updateWindowState();
     else
         m_creation->setFullScreenMode();
-    window->show();
+    // Placed all the same, so that the unlock shows it where it belongs.
+    if (!passwordOwed())
+        window->show();
 }
 
 void CUiManager::toggleWindowSize()
@@ -57,7 +59,7 @@ void CUiManager::toggleWindowSize()
 void CUiManager::setWindowFullScreen(bool on)
 {
     const QPointer<QWidget> window = currentWindow();
-    if (!window)
+    if (!window || passwordOwed())
         return;
     const Qt::WindowStates remembered = window->windowState();
     window->showNormal();
@@ -80,7 +82,7 @@ void CUiManager::setWindowFullScreen(bool on)
 void CUiManager::minimizeWindow()
 {
     const QPointer<QWidget> window = currentWindow();
-    if (window)
+    if (window && !passwordOwed())
         window->showMinimized();
 }
 

@@ -51,6 +51,7 @@ bool CUiManager::countIdleSecond()
     }
     if (++m_idleSeconds < m_store->userConf.system.pwdLockTime)
         return false;
+    m_lockPending = true;
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *widget : windows) {
         if (widget->isVisible())
@@ -69,24 +70,55 @@ bool CUiManager::runUnlockDialog(PwdLockType type)
     m_unlockDialog->resetInput();
     m_unlockShowing = true;
     m_unlockDialog->activateWindow();
-    const bool accepted = m_unlockDialog->exec() == QDialog::Accepted;
-    const int result = m_unlockDialog ? m_unlockDialog->unlockResult() : Dialog_Unlock::kClosed;
+    const int answer = askUnlock(m_unlockDialog);
     m_unlockShowing = false;
+    if (answer == kSignedOutWhileAsking)
+        return true;
     m_idleSeconds = 0;
-    if (!accepted && result == Dialog_Unlock::kForgotten) {
+    if (answer == Dialog_Unlock::kForgotten) {
         forgetLockPassword();
         return true;
     }
-    if (!accepted) {
-        // Closed unanswered after the idle lock: the windows stay hidden and
-        // every way back asks again, whatever the restore bit says.
-        m_lockPending = m_lockPending || type == PwdLock_Idle;
+    // Closed unanswered: the windows stay hidden, and a closed idle lock
+    // stays owed.
+    if (answer != Dialog_Unlock::kUnlocked)
         return true;
-    }
     m_lockPending = false;
     if (type == PwdLock_Idle && window)
         restoreWindow(window);
     return false;
+}
+
+int CUiManager::askUnlock(Dialog_Unlock *dialog)
+{
+    const int signOuts = m_signOuts;
+    const QPointer<Dialog_Unlock> asking = dialog;
+    m_askingUnlock = dialog;
+    const bool accepted = dialog->exec() == QDialog::Accepted;
+    m_askingUnlock.clear();
+    // The sign-out settled the lock state; this answer must not undo it.
+    if (m_signOuts != signOuts)
+        return kSignedOutWhileAsking;
+    if (accepted)
+        return Dialog_Unlock::kUnlocked;
+    // A dialog deleted with its window counts as closed.
+    return asking ? asking->unlockResult() : Dialog_Unlock::kClosed;
+}
+
+// The last step of a sign-out: nothing is owed any more, and an unlock
+// dialog still asking is closed.
+void CUiManager::clearLockState()
+{
+    ++m_signOuts;
+    m_lockPending = false;
+    m_idleSeconds = 0;
+    if (m_askingUnlock)
+        m_askingUnlock->reject();
+}
+
+bool CUiManager::passwordOwed() const
+{
+    return m_lockPending || m_unlockShowing;
 }
 
 bool CUiManager::eventFilter(QObject *watched, QEvent *event)
@@ -125,7 +157,7 @@ void CUiManager::setWritingLockMode(bool on, bool tip)
 void CUiManager::keepAboveOthers(bool on)
 {
     const QPointer<QWidget> window = currentWindow();
-    if (window)
+    if (window && !passwordOwed())
         CWindowPlatform::setTopmost(window, on);
 }
 

@@ -83,9 +83,9 @@ void CUiManager::showLoginWindow()
         m_loginWindow = new Dialog_LoginMain(nullptr);
     if (m_lockTimer)
         m_lockTimer->stop();
-    m_lockPending = false;
     m_loginWindow->show();
     m_loginWindow->activateWindow();
+    clearLockState();
 }
 
 bool CUiManager::showBookshelf()
@@ -129,9 +129,13 @@ bool CUiManager::askUnlockAtStart()
 {
     Dialog_Unlock dialog(nullptr);
     dialog.setModal(true);
-    if (dialog.exec() == QDialog::Accepted)
+    const int answer = askUnlock(&dialog);
+    if (answer == Dialog_Unlock::kUnlocked)
         return true;
-    if (dialog.unlockResult() == Dialog_Unlock::kClosed)
+    // Signed out meanwhile: the sign-in window is up, nothing more to do.
+    if (answer == kSignedOutWhileAsking)
+        return false;
+    if (answer == Dialog_Unlock::kClosed)
         QTimer::singleShot(kQuitAfterUnlockMs, this, &CUiManager::runQuitSteps);
     else
         forgetLockPassword();
@@ -144,7 +148,6 @@ void CUiManager::forgetLockPassword()
     system.pwdLockPwd = QStringLiteral("0");
     system.pwdLockType = 0;
     system.pwdLockTime = 0;
-    m_lockPending = false;
     CJobManager::instance()->logout();
     showLoginWindow();
 }
@@ -182,7 +185,8 @@ void CUiManager::closeCreation()
     if (isLocked()) {
         if (!m_shelfLocked)
             setWritingLockMode(true, false);
-        m_bookshelf->show();
+        if (!passwordOwed())
+            m_bookshelf->show();
     } else {
         if (m_shelfLocked)
             setWritingLockMode(false, false);
@@ -249,7 +253,7 @@ void CUiManager::showMainWindow()
     const QPointer<QWidget> window = currentWindow();
     if (!window)
         return;
-    if (checkPwdLock(PwdLock_Restore))
+    if (checkPwdLock(PwdLock_Restore) || passwordOwed())
         return;
     restoreWindow(window);
     window->raise();
@@ -269,7 +273,7 @@ void CUiManager::activeWindows(const QString &message)
         if (m_trayIcon)
             m_trayIcon->setVisible(true);
     }
-    if (!target)
+    if (!target || passwordOwed())
         return;
     target->setWindowState(target->windowState() & ~Qt::WindowMinimized);
     target->show();
@@ -280,6 +284,8 @@ void CUiManager::activeWindows(const QString &message)
 // Out of the tray or minimised state, shown and active.
 void CUiManager::restoreWindow(QWidget *window)
 {
+    if (passwordOwed())
+        return;
     window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window->show();
 }

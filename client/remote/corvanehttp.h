@@ -94,9 +94,9 @@ public:
     // when its code is 200.
     static bool parseReply(const QByteArray &bytes, T_Http_Reply &out);
 
-    // Starts a multipart upload of a picture file and returns at once; the
-    // outcome arrives as uploadFileResult.
-    void uploadFile(const QString &filePath, int type);
+    // Starts a multipart upload of a picture file and returns at once with
+    // the upload's ticket; the outcome arrives as uploadFileResult with it.
+    int uploadFile(const QString &filePath, int type);
     // Downloads a picture synchronously into a folder ending in "/"; the
     // local path, or the empty text when nothing could be stored.
     QString downloadImage(const QString &url, const QString &dir);
@@ -190,7 +190,9 @@ public:
     // --- end of outlines, memos, sensitive words, synchronisation and updates ---
 
 signals:
-    void uploadFileResult(bool result, int type, QString url);
+    // ticket is what uploadFile returned, so that a caller with several
+    // uploads on the way can tell which one answered.
+    void uploadFileResult(bool result, int type, QString url, int ticket = 0);
     // Every asynchronous request, with its job header, as it goes out; the
     // job manager keeps a row from being sent twice while one is on the way.
     void sigJobRequestSent(const T_Http_Custom &custom);

@@ -18,6 +18,7 @@
 namespace {
 const QByteArray kBoundary = QByteArrayLiteral("--------GI3Ef1ei4KM7KM7ae0ei4ei4ei4ae0");
 const char *const kUploadTypeProperty = "type";
+const char *const kUploadTicketProperty = "ticket";
 constexpr int kHeadImageUploadId = 12;
 constexpr int kCoverUploadId = 13;
 
@@ -76,14 +77,16 @@ bool storePicture(const QString &path, const QImage &image, const QByteArray &by
 }
 }
 
-void COrvaneHttp::uploadFile(const QString &filePath, int type)
+int COrvaneHttp::uploadFile(const QString &filePath, int type)
 {
+    static int lastTicket = 0;
+    const int ticket = ++lastTicket;
     auto *file = new QFile(filePath);
     if (!file->open(QIODevice::ReadOnly)) {
         delete file;
         // Sending an empty picture would only earn a meaningless reply.
-        QTimer::singleShot(0, this, [this, type] { emit uploadFileResult(false, type, QString()); });
-        return;
+        QTimer::singleShot(0, this, [this, type, ticket] { emit uploadFileResult(false, type, QString(), ticket); });
+        return ticket;
     }
 
     auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
@@ -105,19 +108,22 @@ void COrvaneHttp::uploadFile(const QString &filePath, int type)
     manager->setDeadline(requestDeadlineMs());
     QNetworkReply *reply = manager->post(request, multiPart);
     reply->setProperty(kUploadTypeProperty, type);
+    reply->setProperty(kUploadTicketProperty, ticket);
     multiPart->setParent(reply);
     connect(manager, &QNetworkAccessManager::finished, this, &COrvaneHttp::onUploadFinished);
+    return ticket;
 }
 
 void COrvaneHttp::onUploadFinished(QNetworkReply *reply)
 {
     const QByteArray body = reply->readAll();
     const int type = reply->property(kUploadTypeProperty).toInt();
+    const int ticket = reply->property(kUploadTicketProperty).toInt();
     T_Http_Reply envelope;
     if (parseReply(body, envelope))
-        emit uploadFileResult(true, type, envelope.content.value(QStringLiteral("url")).toString());
+        emit uploadFileResult(true, type, envelope.content.value(QStringLiteral("url")).toString(), ticket);
     else
-        emit uploadFileResult(false, type, QString());
+        emit uploadFileResult(false, type, QString(), ticket);
     reply->manager()->deleteLater();
     reply->deleteLater();
 }

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <csignal>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "remote/apirecords_account.h"
 #include "remote/corvanehttp.h"
 #include "startupsandbox.h"
+#include "windowclose.h"
 
 namespace {
 const QString kSignInTitle = QStringLiteral("Login");
@@ -56,6 +58,26 @@ void stop(QProcess &client)
         return;
     client.kill();
     client.waitForFinished(10000);
+}
+
+// The database the client will find, written as an earlier run left it:
+// author 7 signed in with a token.
+bool rememberAuthor(const StartupSandbox &sandbox)
+{
+    const QString applicationName = QCoreApplication::applicationName();
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    QCoreApplication::setApplicationName(QStringLiteral("QuilloryWriting"));
+    qputenv("XDG_DATA_HOME", (sandbox.root() + QStringLiteral("/home/.local/share")).toLocal8Bit());
+    TS_Author_Info author;
+    author.uid = kAuthor;
+    author.token = QStringLiteral("tok-7");
+    author.uniqueCode = QStringLiteral("uc-7");
+    T_UserConf conf;
+    const bool stored = COrvaneDb::instance()->init() && COrvaneDb::instance()->addUser(&author, &conf)
+                        && COrvaneDb::instance()->setLastLogin(kAuthor);
+    QCoreApplication::setApplicationName(applicationName);
+    qputenv("XDG_DATA_HOME", dataHome);
+    return stored;
 }
 
 // Stands where a running client would: it holds the lock and listens on the
@@ -116,7 +138,9 @@ private slots:
     void secondStartForwards_data();
     void secondStartForwards();
     void failedInitialisationShowsBoxAndExits1();
+    void signInWindowClosedByWindowManagerQuits();
     void rememberedAuthorOpensBookshelfWithToken();
+    void webViewStartsWhereTheClientRunsAsRoot();
     void logGoesToDataFolderWhereProgramFolderIsReadOnly();
     void runScriptStartsServiceAndClient();
 };
@@ -224,25 +248,23 @@ void TestStartup::failedInitialisationShowsBoxAndExits1()
     QCOMPARE(client.exitCode(), 1);
 }
 
+// Alt+F4 on the sign-in window ends the program as its close button does.
+void TestStartup::signInWindowClosedByWindowManagerQuits()
+{
+    StartupSandbox sandbox;
+    QProcess client;
+    sandbox.start(client);
+    QVERIFY(waitForWindow(client, kSignInTitle));
+    QVERIFY(requestWindowClose(xdisplay::visibleWindow(client.processId(), kSignInTitle)));
+    QVERIFY(client.waitForFinished(20000));
+    QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(client.exitCode(), 0);
+}
+
 void TestStartup::rememberedAuthorOpensBookshelfWithToken()
 {
     StartupSandbox sandbox;
-    // The database the client will find, written as an earlier run left it.
-    const QString applicationName = QCoreApplication::applicationName();
-    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-    QCoreApplication::setApplicationName(QStringLiteral("QuilloryWriting"));
-    qputenv("XDG_DATA_HOME", (sandbox.root() + QStringLiteral("/home/.local/share")).toLocal8Bit());
-    TS_Author_Info author;
-    author.uid = kAuthor;
-    author.token = QStringLiteral("tok-7");
-    author.uniqueCode = QStringLiteral("uc-7");
-    T_UserConf conf;
-    const bool stored = COrvaneDb::instance()->init() && COrvaneDb::instance()->addUser(&author, &conf)
-                        && COrvaneDb::instance()->setLastLogin(kAuthor);
-    QCoreApplication::setApplicationName(applicationName);
-    qputenv("XDG_DATA_HOME", dataHome);
-    QVERIFY(stored);
-
+    QVERIFY(rememberAuthor(sandbox));
     FakeWritingService service;
     sandbox.setSetting(QStringLiteral("apiBaseUrl"), service.baseUrl());
     QProcess client;
@@ -253,6 +275,45 @@ void TestStartup::rememberedAuthorOpensBookshelfWithToken()
     const FakeRequest profile = service.requestsTo(QStringLiteral("/author/info")).first();
     QCOMPARE(profile.header("authorization"), QByteArray("Bearer tok-7"));
     QCOMPARE(profile.header("uniquecode"), QByteArray("uc-7"));
+    stop(client);
+}
+
+// The bookshelf's web view starts where the client runs as root, with
+// nothing set in the environment: the client turns the browser's sandbox
+// off itself and says so in its log.
+void TestStartup::webViewStartsWhereTheClientRunsAsRoot()
+{
+    StartupSandbox sandbox;
+    sandbox.removeEnvironment(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+    QVERIFY(rememberAuthor(sandbox));
+    FakeWritingService service;
+    sandbox.setSetting(QStringLiteral("apiBaseUrl"), service.baseUrl());
+    QTcpServer page;
+    QVERIFY(page.listen(QHostAddress::LocalHost));
+    bool requested = false;
+    QObject::connect(&page, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *socket = page.nextPendingConnection()) {
+            requested = true;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+        }
+    });
+    sandbox.setSetting(QStringLiteral("hiddenWebPage"), QStringLiteral("http://127.0.0.1:%1/").arg(page.serverPort()));
+
+    QProcess client;
+    sandbox.start(client);
+    QVERIFY(waitForWindow(client, kBookshelfTitle));
+    QVERIFY(QTest::qWaitFor([&] { return requested || client.state() == QProcess::NotRunning; }, kWindowWaitMs));
+    QVERIFY(requested);
+    QCOMPARE(client.state(), QProcess::Running);
+    if (::geteuid() == 0) {
+        QFile log(QDir(sandbox.programFolder() + QStringLiteral("/logs"))
+                      .entryInfoList({QStringLiteral("client_*.log")}, QDir::Files)
+                      .value(0)
+                      .filePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("web view sandbox turned off"));
+    }
     stop(client);
 }
 

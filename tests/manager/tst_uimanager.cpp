@@ -46,6 +46,8 @@ private slots:
     void writingLockRefusesLeaving();
     void writingLockModeKeepsAutoStartAndTopmost();
     void closeToTrayKeepsWindowReachable();
+    void shelfCloseButtonWithoutSystemTrayMinimises();
+    void shelfMaximiseButtonTogglesWindowSize();
     void toastsFollowWindowMode_data();
     void toastsFollowWindowMode();
 
@@ -337,6 +339,39 @@ void TestUiManager::closeToTrayKeepsWindowReachable()
     f.ui->showMainWindow();
     QVERIFY(!shelf->isMinimized());
     QCOMPARE(f.backupFiles(), QStringList());
+}
+
+// The author's click on the bookshelf's own close button with the close
+// action "tray" and no system tray: the window must stay reachable. The
+// close action "quit" ends the process: tst_uimanagerquit_x11.
+void TestUiManager::shelfCloseButtonWithoutSystemTrayMinimises()
+{
+    Widget_Bookshelf *shelf = f.shelf();
+    UiManagerFixture::system().isTray = 1;
+    QTest::mouseClick(shelf->findChild<QPushButton *>(QStringLiteral("btn_close")), Qt::LeftButton);
+    QVERIFY(shelf->isVisible());
+    QVERIFY(shelf->isMinimized());
+    QCOMPARE(f.backupFiles(), QStringList());
+}
+
+void TestUiManager::shelfMaximiseButtonTogglesWindowSize()
+{
+    Widget_Bookshelf *shelf = f.shelf();
+    const QRect normal(60, 50, 900, 600);
+    shelf->setProperty("CG", normal);
+    auto *button = shelf->findChild<QPushButton *>(QStringLiteral("btn_max"));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(CPublicManager::instance()->authorInfo.windowSize, 2);
+    QVERIFY(!shelf->isMaximized());
+    QCOMPARE(shelf->geometry(), QRect(0, 0, area.width(), area.height() - 2));
+    QVERIFY(button->isChecked());
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(CPublicManager::instance()->authorInfo.windowSize, 1);
+    QCOMPARE(shelf->geometry(), normal);
+    QVERIFY(!button->isChecked());
 }
 
 void TestUiManager::toastsFollowWindowMode_data()

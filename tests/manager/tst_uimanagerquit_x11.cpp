@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 
 #include "childprocess.h"
+#include "windowclose.h"
 #include "common/helpers.h"
 #include "common/lockpassword.h"
 #include "common/qxtglobalshortcut.h"
@@ -20,6 +21,7 @@ constexpr int kAuthor = 7;
 constexpr int kSavedStyle = 4;
 const QString kCloseShelf = QStringLiteral("close-shelf");
 const QString kCloseUnlock = QStringLiteral("close-unlock");
+const QString kWindowManagerClose = QStringLiteral("window-manager-close");
 
 void closeUnlockDialogWhenShown()
 {
@@ -31,12 +33,15 @@ void closeUnlockDialogWhenShown()
     dialog->findChild<QPushButton *>(QStringLiteral("btn_close_popup"))->click();
 }
 
-// The program from a signed-in start to its own end: closing the bookshelf
-// with the close action "quit", or closing the unlock dialog at start. The
-// real event loop runs and ends, and the process then leaves main.
+// The program from a signed-in start to its own end: the bookshelf's close
+// button or the window manager's close (Alt+F4) with the close action
+// "quit", or closing the unlock dialog at start. The real event loop runs and
+// ends, and the process then leaves main.
 int runChild(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // As the program: only its own quit ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
     const QString mode = QString::fromLocal8Bit(argv[2]);
     if (!COrvaneDb::instance()->init())
         return 2;
@@ -59,7 +64,14 @@ int runChild(int argc, char *argv[])
         if (!ui->showBookshelf())
             return 5;
         store->authorInfo.style = kSavedStyle;
-        QTimer::singleShot(0, ui, &CUiManager::closeMainWindow);
+        QWidget *shelf = ui->currentWindow();
+        if (mode == kWindowManagerClose) {
+            if (!QTest::qWaitForWindowExposed(shelf) || !requestWindowClose(shelf->winId()))
+                return 7;
+        } else {
+            auto *close = shelf->findChild<QPushButton *>(QStringLiteral("btn_close"));
+            QTimer::singleShot(0, close, [close] { QTest::mouseClick(close, Qt::LeftButton); });
+        }
     }
     const int code = app.exec();
     // The manager lives on past the application object: nothing of it may
@@ -98,6 +110,7 @@ void TestUiManagerQuit::quitsCleanly_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::newRow("bookshelf closed with isTray 0") << kCloseShelf;
+    QTest::newRow("bookshelf closed by the window manager with isTray 0") << kWindowManagerClose;
     QTest::newRow("unlock dialog closed at start") << kCloseUnlock;
 }
 
@@ -117,7 +130,7 @@ void TestUiManagerQuit::quitsCleanly()
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
     QCOMPARE(backups.entryList(QDir::Files).size(), 1);
-    if (mode == kCloseShelf)
+    if (mode != kCloseUnlock)
         QCOMPARE(storedStyle(database), kSavedStyle);
 }
 

@@ -94,9 +94,9 @@ void TestRequestDeadline::stalledUploadReportsFailure()
     file.close();
 
     QSignalSpy results(COrvaneHttp::instance(), &COrvaneHttp::uploadFileResult);
-    COrvaneHttp::instance()->uploadFile(path, COrvaneHttp::kUploadCover);
+    const int ticket = COrvaneHttp::instance()->uploadFile(path, COrvaneHttp::kUploadCover);
     QVERIFY(results.wait(kWaitMs));
-    QCOMPARE(results.first(), (QVariantList{false, COrvaneHttp::kUploadCover, QString()}));
+    QCOMPARE(results.first(), (QVariantList{false, COrvaneHttp::kUploadCover, QString(), ticket}));
     QCOMPARE(m_service.requestsTo(QStringLiteral("/file/upload")).size(), 1);
 }
 

@@ -150,21 +150,22 @@ void TestUpload::result()
     m_service.setDefaultReply(reply);
     const QString filePath = writeFile(QStringLiteral("picture.png"), pictureBytes("png"));
     QSignalSpy results(COrvaneHttp::instance(), &COrvaneHttp::uploadFileResult);
-    COrvaneHttp::instance()->uploadFile(filePath, type);
+    const int ticket = COrvaneHttp::instance()->uploadFile(filePath, type);
     QVERIFY(results.wait());
     QCOMPARE(results.size(), 1);
     QCOMPARE(results.first().at(0).toBool(), accepted);
     QCOMPARE(results.first().at(1).toInt(), type);
     QCOMPARE(results.first().at(2).toString(), url);
+    QCOMPARE(results.first().at(3).toInt(), ticket);
 }
 
 void TestUpload::unreadableFileFailsAtOnce()
 {
     QSignalSpy results(COrvaneHttp::instance(), &COrvaneHttp::uploadFileResult);
-    COrvaneHttp::instance()->uploadFile(m_dir.filePath(QStringLiteral("missing.png")), 1);
+    const int ticket = COrvaneHttp::instance()->uploadFile(m_dir.filePath(QStringLiteral("missing.png")), 1);
     QVERIFY(results.isEmpty());
     QVERIFY(results.wait());
-    QCOMPARE(results.first(), (QVariantList{false, 1, QString()}));
+    QCOMPARE(results.first(), (QVariantList{false, 1, QString(), ticket}));
     QCOMPARE(m_service.requestCount(), 0);
 }
 

@@ -21,6 +21,7 @@ public:
     QString tempFolder() const;
     QProcessEnvironment environment() const { return m_environment; }
     void setProgramFolder(const QString &folder);
+    void removeEnvironment(const QString &name) { m_environment.remove(name); }
     void setSetting(const QString &key, const QString &value) const;
 
     void start(QProcess &client, const QStringList &arguments = {}) const;

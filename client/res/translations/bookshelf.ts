@@ -13,6 +13,13 @@
     </message>
 </context>
 <context>
+    <name>Widget_Bookshelf_Content</name>
+    <message>
+        <source>The page could not be opened. Please try again later.</source>
+        <translation>页面无法打开，请稍后再试。</translation>
+    </message>
+</context>
+<context>
     <name>Widget_BookShelfList</name>
     <message>
         <source>Cancel</source>

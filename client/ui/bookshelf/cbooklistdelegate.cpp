@@ -11,6 +11,7 @@
 #include <QWidgetAction>
 
 #include "common/dpiadapter.h"
+#include "common/helpers.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cqssmanager.h"
 #include "ui/bookshelf/bookshelf_book.h"
@@ -354,6 +355,6 @@ void CBookListDelegate::trackHover(QMouseEvent *event)
         return;
     }
     if (list->property("index").toInt() != index.row())
-        list->setToolTip(index.data().value<BookShelf_Book>().bookName);
+        list->setToolTip(plainToolTip(index.data().value<BookShelf_Book>().bookName));
     list->setProperty("index", index.row());
 }

@@ -319,10 +319,9 @@ void Dialog_CreateBook::onCropped(const QString &clipPath)
     m_picture->setPixmap(
         QPixmap(clipPath).scaled(m_picture->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     m_picture->setStyleSheet(QStringLiteral("border: none;image:url(%1);").arg(clipPath));
-    ++m_pendingUploads;
     m_upload = Upload::Running;
     updateConfirm();
-    m_http->uploadFile(clipPath, kCoverUpload);
+    m_coverTicket = m_http->uploadFile(clipPath, kCoverUpload);
     const QString folder = appDataPath() + kBookImageDir;
     makePath(folder);
     const QString fileName = QFileInfo(clipPath).fileName();
@@ -330,17 +329,17 @@ void Dialog_CreateBook::onCropped(const QString &clipPath)
     m_localCover = folder + fileName;
 }
 
-void Dialog_CreateBook::onUploadResult(bool result, int type, const QString &url)
+// Only the answer to the last crop counts: an earlier crop's answer may
+// arrive after it.
+void Dialog_CreateBook::onUploadResult(bool result, int type, const QString &url, int ticket)
 {
-    if (type != kCoverUpload)
+    if (type != kCoverUpload || ticket != m_coverTicket)
         return;
     qDebug() << "upload_book_cover" << url;
-    m_pendingUploads = qMax(0, m_pendingUploads - 1);
     if (result)
         m_uploadedUrl = url;
     else
         qDebug() << "upload_book_cover error";
-    if (m_pendingUploads == 0)
-        m_upload = result ? Upload::Done : Upload::Failed;
+    m_upload = result ? Upload::Done : Upload::Failed;
     updateConfirm();
 }

@@ -55,7 +55,7 @@ private:
     void wire();
     void chooseCustomCover();
     void onCropped(const QString &clipPath);
-    void onUploadResult(bool result, int type, const QString &url);
+    void onUploadResult(bool result, int type, const QString &url, int ticket);
     void updateConfirm();
     bool onSystemPage() const;
 
@@ -64,7 +64,8 @@ private:
     QString m_localCover;
     QString m_uploadedUrl;
     Upload m_upload = Upload::None;
-    int m_pendingUploads = 0;
+    // The ticket of the last crop's upload; 0 before the first.
+    int m_coverTicket = 0;
 
     QWidget *m_background = nullptr;
     CBaseTitleBar *m_titleBar = nullptr;

@@ -131,6 +131,7 @@ QWidget *Widget_Bookshelf::buildLeftColumn(QWidget *parent)
     m_head->setCursor(Qt::PointingHandCursor);
     m_name = new QLabel(user);
     m_name->setObjectName(QStringLiteral("labelName"));
+    m_name->setTextFormat(Qt::PlainText);
     m_name->setAlignment(Qt::AlignCenter);
     userLayout->addStretch();
     userLayout->addWidget(headBox, 0, Qt::AlignHCenter);
@@ -169,9 +170,12 @@ void Widget_Bookshelf::connectSignals()
 {
     connect(m_group, &QButtonGroup::idClicked, m_content, &Widget_Bookshelf_Content::showPage);
     connect(CUiManager::instance(), &CUiManager::sig_UserNotice, this, &Widget_Bookshelf::setNotice);
-    connect(m_top, &Widget_Bookshelf_Top::sig_minimize, this, &QWidget::showMinimized);
-    connect(m_top, &Widget_Bookshelf_Top::sig_toggleSize, this, &Widget_Bookshelf::toggleWindowSize);
-    connect(m_top, &Widget_Bookshelf_Top::sig_close, this, &QWidget::close);
+    // Window-level actions belong to the window manager: it saves and backs
+    // up on a quit, knows whether a tray exists and keeps the window-size mode.
+    CUiManager *ui = CUiManager::instance();
+    connect(m_top, &Widget_Bookshelf_Top::sig_minimize, ui, &CUiManager::minimizeWindow);
+    connect(m_top, &Widget_Bookshelf_Top::sig_toggleSize, ui, &CUiManager::toggleWindowSize);
+    connect(m_top, &Widget_Bookshelf_Top::sig_close, ui, &CUiManager::closeMainWindow);
 }
 
 bool Widget_Bookshelf::writingLocked()
@@ -240,17 +244,6 @@ void Widget_Bookshelf::updateWindowState()
     m_frameless->setMovable(!full);
     m_frameless->setResizable(!full);
     m_top->updateMaxButton();
-}
-
-void Widget_Bookshelf::toggleWindowSize()
-{
-    TS_Author_Info &author = CPublicManager::instance()->authorInfo;
-    author.windowSize = author.windowSize == kMaximisedSize ? kNormalSize : kMaximisedSize;
-    if (author.windowSize == kMaximisedSize)
-        showMaximized();
-    else
-        showNormal();
-    updateWindowState();
 }
 
 void Widget_Bookshelf::initUserInfo(TS_Author_Info &author)
@@ -326,6 +319,14 @@ void Widget_Bookshelf::resizeEvent(QResizeEvent *event)
 void Widget_Bookshelf::closeEvent(QCloseEvent *event)
 {
     writeGeometry();
+    // The window system's close (Alt+F4) does what the close button does;
+    // the window manager's own close of the window comes back here.
+    CUiManager *ui = CUiManager::instance();
+    if (event->spontaneous() && ui->currentWindow() == this) {
+        event->ignore();
+        ui->closeMainWindow();
+        return;
+    }
     if (writingLocked()) {
         CUiManager::instance()->showErrorTips(tr("Currently locked"), kTipsMs);
         event->ignore();

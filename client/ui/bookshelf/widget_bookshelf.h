@@ -65,7 +65,6 @@ private:
     void connectSignals();
     void recordGeometry();
     void writeGeometry();
-    void toggleWindowSize();
 
     NcFramelessHelper *m_frameless = nullptr;
     Widget_ClientTips *m_tips = nullptr;

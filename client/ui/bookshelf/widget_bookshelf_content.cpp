@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -102,7 +103,12 @@ void Widget_Bookshelf_Content::showPage(int page)
 void Widget_Bookshelf_Content::showFeedback()
 {
     if (m_feedback) {
-        loadFeedBack();
+        if (m_feedbackFailed) {
+            m_feedbackFailed = false;
+            m_feedback->load(m_feedbackUrl);
+        } else {
+            loadFeedBack();
+        }
         m_pages->setCurrentWidget(m_feedback);
         return;
     }
@@ -113,11 +119,31 @@ void Widget_Bookshelf_Content::showFeedback()
         if (ok)
             loadFeedBack();
     });
+    // A page process that fails to start or dies takes nothing but the page.
+    connect(m_feedback, &QWebEngineView::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+                if (status != QWebEnginePage::NormalTerminationStatus)
+                    showFeedbackFailure();
+            });
     m_feedbackUrl = QUrl(CAppSettings().feedbackPageUrl());
     if (!m_feedbackUrl.isEmpty())
         m_feedback->load(m_feedbackUrl);
     m_pages->addWidget(m_feedback);
     m_pages->setCurrentWidget(m_feedback);
+}
+
+void Widget_Bookshelf_Content::showFeedbackFailure()
+{
+    m_feedbackFailed = true;
+    if (!m_feedbackFailure) {
+        m_feedbackFailure = new QLabel(tr("The page could not be opened. Please try again later."), m_pages);
+        m_feedbackFailure->setObjectName(QStringLiteral("feedbackFailure"));
+        m_feedbackFailure->setAlignment(Qt::AlignCenter);
+        m_feedbackFailure->setWordWrap(true);
+        m_pages->addWidget(m_feedbackFailure);
+    }
+    if (m_pages->currentWidget() == m_feedback)
+        m_pages->setCurrentWidget(m_feedbackFailure);
 }
 
 bool Widget_Bookshelf_Content::showsFeedbackSite() const

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class CPublicManager;
+class QLabel;
 class QStackedWidget;
 class QWebEngineView;
 class Widget_BookShelfList;
@@ -38,6 +39,7 @@ public:
 
 private:
     void showFeedback();
+    void showFeedbackFailure();
     bool showsFeedbackSite() const;
 
     CPublicManager *m_store = nullptr;
@@ -45,6 +47,10 @@ private:
     Widget_BookShelfList *m_bookList = nullptr;
     QWebEngineView *m_feedback = nullptr;
     QWebEngineView *m_hiddenView = nullptr;
+    // Stands in the feedback view's place once its page process ended; the
+    // next visit of the page loads it again.
+    QLabel *m_feedbackFailure = nullptr;
+    bool m_feedbackFailed = false;
     QUrl m_feedbackUrl;
     int m_page = 1;
 };

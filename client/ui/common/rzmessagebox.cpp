@@ -107,6 +107,8 @@ void RzMessageBox::buildForm()
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setWordWrap(true);
     m_label->setMargin(5);
+    // The texts carry book and chapter names as authors typed them.
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setText(tr("TextLabel"));
     contentLayout->addWidget(m_label, 0, Qt::AlignHCenter);
 

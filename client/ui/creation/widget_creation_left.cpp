@@ -10,6 +10,7 @@
 
 #include "common/bookrecords.h"
 #include "common/dpiadapter.h"
+#include "common/helpers.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
 #include "ui/bookshelf/widget_booklistpreview.h"
@@ -92,6 +93,7 @@ void Widget_Creation_Left::buildForm()
     bar->setContentsMargins(30, 0, 10, 0);
     m_bookName = new QLabel(m_bar);
     m_bookName->setObjectName(QStringLiteral("lb_bookName"));
+    m_bookName->setTextFormat(Qt::PlainText);
     m_bookName->setAlignment(Qt::AlignCenter);
     // The panel's width decides, not the name's: a long name is elided.
     m_bookName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -158,7 +160,7 @@ void Widget_Creation_Left::closeRecycleBin()
 void Widget_Creation_Left::showBookName()
 {
     const QString name = m_book ? m_book->bookName : QString();
-    m_bookName->setToolTip(name);
+    m_bookName->setToolTip(plainToolTip(name));
     m_bookName->setText(m_bookName->fontMetrics().elidedText(name, Qt::ElideRight, m_bookName->width()));
 }
 

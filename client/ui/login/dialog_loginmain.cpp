@@ -144,6 +144,14 @@ void Dialog_LoginMain::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+// The window system's close (Alt+F4, the task bar) ends the program as the
+// close button does: hidden, the window could never come back.
+void Dialog_LoginMain::closeEvent(QCloseEvent *event)
+{
+    QCoreApplication::quit();
+    QDialog::closeEvent(event);
+}
+
 void Dialog_LoginMain::resizeEvent(QResizeEvent *event)
 {
     m_close->move(width() - m_close->width() - kCloseInset, kCloseInset);

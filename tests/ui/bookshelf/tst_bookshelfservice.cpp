@@ -2,13 +2,18 @@
 
 #include <QDir>
 #include <QImage>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <atomic>
+#include <optional>
 
 #include <functional>
 #include <memory>
@@ -21,9 +26,11 @@
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
 #include "modalanswer.h"
+#include "screentext.h"
 #include "remote/apirecords_books.h"
 #include "statefulwritingservice.h"
 #include "ui/bookshelf/bookshelf_book.h"
+#include "ui/bookshelf/cbooklistdelegate.h"
 #include "ui/bookshelf/cbooklistmodel.h"
 #include "ui/bookshelf/dialog_createbook.h"
 #include "ui/bookshelf/widget_bookshelf.h"
@@ -76,10 +83,14 @@ private slots:
     void createWithSystemCover();
     void customCoverUploaded();
     void customCoverRefused();
+    void onlyTheLastCropsUploadCounts();
+    void bookNameShownAsTyped_data();
+    void bookNameShownAsTyped();
     void deleteAsks_data();
     void deleteAsks();
     void createRefusedShowsAToast();
     void secondImportRefused();
+    void unwrittenJobRowLeavesNoBook();
 
 private:
     QString serviceText(const QString &path, const QString &query, const char *key);
@@ -241,6 +252,85 @@ void TestBookshelfService::customCoverRefused()
     QVERIFY(!error->isVisible());
 }
 
+// The first crop's upload answers late, after the second crop's: only the
+// answer to the last crop counts.
+void TestBookshelfService::onlyTheLastCropsUploadCounts()
+{
+    const QString first = m_dir.filePath(QStringLiteral("earlier.png"));
+    const QString second = m_dir.filePath(QStringLiteral("later.png"));
+    writeCover(first, Qt::magenta);
+    writeCover(second, Qt::darkGreen);
+    const QString lateUrl = m_service->baseUrl() + QStringLiteral("/files/late.png");
+    auto uploads = std::make_shared<std::atomic_int>(0);
+    m_service->setComputedReply(QStringLiteral("/file/upload"), [uploads, lateUrl](const FakeRequest &) {
+        std::optional<FakeReply> reply;
+        if (uploads->fetch_add(1) == 0)
+            reply = FakeReply::envelope(200, QJsonObject{{QStringLiteral("url"), lateUrl}}).withDelay(3000);
+        return reply;
+    });
+    Dialog_CreateBook::setCropRunner([](ImageClipDlg *, const QString &path) { return path; });
+    Dialog_CreateBook dialog;
+    dialog.findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("Two crops"));
+    dialog.findChild<QPushButton *>(QStringLiteral("btnCustomCover"))->click();
+    QSignalSpy answers(COrvaneHttp::instance(), &COrvaneHttp::uploadFileResult);
+
+    dialog.useCustomPicture(first);
+    QTRY_COMPARE_WITH_TIMEOUT(uploads->load(), 1, 10000);
+    dialog.useCustomPicture(second);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.count(), 2, 20000);
+    m_service->setComputedReply(QStringLiteral("/file/upload"), nullptr);
+
+    QCOMPARE(answers.at(1).at(2).toString(), lateUrl);
+    QCOMPARE(dialog.uploadState(), Dialog_CreateBook::Upload::Done);
+    QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("btnConfirm"))->isEnabled());
+    QCOMPARE(dialog.coverUrl(), answers.at(0).at(2).toString());
+    QVERIFY(dialog.coverUrl() != lateUrl);
+    QCOMPARE(dialog.coverPath(), appDataPath() + QStringLiteral("/data/bookImg/later.png"));
+}
+
+void TestBookshelfService::bookNameShownAsTyped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a heading") << QStringLiteral("<h1>BIG</h1>");
+    QTest::newRow("markup and an ampersand") << QStringLiteral("Tom & <b>Jerry</b>");
+    QTest::newRow("an entity") << QStringLiteral("a &amp; b");
+}
+
+// A book's name is the author's text: the tile's tool tip and the delete
+// question show its characters, never markup made from it.
+void TestBookshelfService::bookNameShownAsTyped()
+{
+    QFETCH(QString, name);
+    QVERIFY(dbtest::clearBookTables());
+    const int localId = insertOwnBook(m_uid);
+    QVERIFY(dbtest::exec(QStringLiteral("update tb_book set bookName = '%1'").arg(name)));
+    QVERIFY(CBookJobManager::instance()->loadBooks());
+    Widget_BookShelfList grid;
+    grid.initData();
+    grid.resize(900, 600);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+    auto *view = grid.findChild<QListView *>();
+    auto *delegate = qobject_cast<CBookListDelegate *>(view->itemDelegate());
+    const QRect cover = delegate->hitArea(view->visualRect(grid.model()->index(0)));
+    // The mouse comes over the cover, then over the title below it.
+    for (const QPoint &at : {cover.center(), QPoint(cover.left() + 5, cover.bottom() + 20)}) {
+        QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+    }
+    QCOMPARE(screenText(view->toolTip()), name);
+
+    QString asked;
+    answerModal<RzMessageBox>([&](RzMessageBox *box) {
+        asked = screenText(box->textLabel());
+        clickAnswer(box, QStringLiteral("Cancel"));
+    });
+    grid.deleteBook(localId, name, 0);
+    QCOMPARE(asked, QStringLiteral("Are you sure to delete %1?").arg(name));
+}
+
 void TestBookshelfService::deleteAsks_data()
 {
     QTest::addColumn<QString>("answer");
@@ -304,6 +394,35 @@ void TestBookshelfService::secondImportRefused()
     grid.importBook();
     QCOMPARE(asked, 1);
     Widget_BookShelfList::setImportFileChooser(nullptr);
+}
+
+// The book's job row cannot be written: the shelf, the memory and the
+// database hold nothing of the book, and the author is told.
+void TestBookshelfService::unwrittenJobRowLeavesNoBook()
+{
+    QVERIFY(dbtest::clearBookTables());
+    QVERIFY(CBookJobManager::instance()->loadBooks());
+    CUiManager *ui = CUiManager::instance();
+    CPublicManager::instance()->userConf.system.pwdLockType = 0;
+    QVERIFY(ui->showBookshelf());
+    auto *window = qobject_cast<Widget_Bookshelf *>(ui->currentWindow().data());
+    QVERIFY(window);
+    QVERIFY(refuseJobRows(true));
+    QSignalSpy tips(ui, &CUiManager::sig_tipsShown);
+    answerModal<Dialog_CreateBook>([](Dialog_CreateBook *dialog) {
+        dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral("Unsent"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btnConfirm"))->click();
+    });
+    window->getShelfContent()->bookList()->createBook();
+    QVERIFY(refuseJobRows(false));
+
+    QCOMPARE(tips.count(), 1);
+    QCOMPARE(tips.first().at(0).toString(), QStringLiteral("Failed to add book"));
+    QCOMPARE(gridModel(*window)->rowCount(), 1);
+    QVERIFY(CPublicManager::instance()->bookList.isEmpty());
+    QCOMPARE(dbtest::scalar(QStringLiteral("select count(*) from tb_book")).toInt(), 0);
+    QVERIFY(jobRows().isEmpty());
+    ui->showLoginWindow();
 }
 
 QUILLORY_TEST_MAIN(TestBookshelfService)

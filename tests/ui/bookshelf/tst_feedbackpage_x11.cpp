@@ -1,11 +1,15 @@
 #include "testmain.h"
 
+#include <QLabel>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebEngineView>
 
 #include <memory>
+
+#include <csignal>
 
 #include "manager/cpublicmanager.h"
 #include "ui/bookshelf/widget_bookshelf_content.h"
@@ -58,6 +62,7 @@ private slots:
     void initTestCase();
     void siteReceivesTheTheme();
     void otherOriginReceivesNothing();
+    void endedPageProcessShowsAMessage();
 
 private:
     std::unique_ptr<PageServer> m_site;
@@ -104,6 +109,29 @@ void TestFeedbackPage::otherOriginReceivesNothing()
     content.changeSkin();
     QTest::qWait(500);
     QCOMPARE(view->title(), QStringLiteral("other"));
+}
+
+// The page's process ends under the author's eyes: a message stands in its
+// place, and the next visit of the page loads it again.
+void TestFeedbackPage::endedPageProcessShowsAMessage()
+{
+    Widget_Bookshelf_Content content;
+    QWebEngineView *view = showFeedback(content);
+    QTRY_VERIFY_WITH_TIMEOUT(view->title().startsWith(QLatin1Char('[')), 20000);
+    const qint64 pid = view->page()->renderProcessPid();
+    QVERIFY(pid > 0);
+    QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(content.pages()->currentWidget() != view, 20000);
+    auto *message = qobject_cast<QLabel *>(content.pages()->currentWidget());
+    QVERIFY(message);
+    QCOMPARE(message->text(), QStringLiteral("The page could not be opened. Please try again later."));
+
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    content.showPage(4);
+    QCOMPARE(content.pages()->currentWidget(), view);
+    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.first().first().toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("[0,\"tok'en\\\"1\",1,\"2.0 'beta'\"]"), 20000);
 }
 
 int main(int argc, char *argv[])

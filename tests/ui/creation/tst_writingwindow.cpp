@@ -7,6 +7,7 @@
 
 #include "common/dpiadapter.h"
 #include "dbtestutil.h"
+#include "screentext.h"
 #include "testmain.h"
 #include "ui/bookshelf/widget_booklistpreview.h"
 #include "volume/cbookvolumecontroller.h"
@@ -511,7 +512,7 @@ void TestWritingWindow::longBookNameIsElided()
     QTRY_VERIFY(label->text().endsWith(QChar(0x2026)));
     QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
     QVERIFY(label->geometry().right() < left->width());
-    QCOMPARE(label->toolTip(), name);
+    QCOMPARE(screenText(label->toolTip()), name);
 }
 
 void TestWritingWindow::exportAndImportKeysReachTheDirectory()
