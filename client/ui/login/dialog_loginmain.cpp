@@ -8,7 +8,7 @@
 #include <QStackedWidget>
 #include <QUuid>
 
-#include "manager/cqssmanager.h"
+#include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 #include "ui/login/widget_banner.h"
 #include "ui/login/widget_forgetpwd.h"
@@ -54,7 +54,7 @@ Dialog_LoginMain::Dialog_LoginMain(QWidget *parent)
     frameless->attachWidget(this);
     frameless->setMovable(true);
     frameless->setResizable(false);
-    CQssManager::instance()->setShadow(m_frame, 15.0);
+    CWindowFrame::attach(m_frame, 15.0);
 
     for (const char *picture : kBannerPictures)
         m_banner->addImage(QLatin1String(picture));
