@@ -88,6 +88,14 @@ void CUiManager::showLoginWindow()
     m_loginWindow->activateWindow();
 }
 
+void CUiManager::showSignInExpired()
+{
+    if (m_signInState == kSignInWindow)
+        return;
+    showLoginWindow();
+    m_loginWindow->showSignInExpired();
+}
+
 bool CUiManager::showBookshelf()
 {
     dropSignInWindowLater();

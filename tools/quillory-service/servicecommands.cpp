@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QMultiMap>
@@ -225,6 +226,28 @@ int editCommand(const QStringList &arguments)
     if (answer.code != ServiceCode::Ok)
         return fail(answer.msg);
     say(answer.msg);
+    return 0;
+}
+
+int showCommand(const QStringList &arguments)
+{
+    const Options options = parse(arguments, {});
+    if (!options.error.isEmpty())
+        return fail(options.error);
+    qint64 uid = 0;
+    if (options.has(QStringLiteral("uid")) && (!readNumber(options, QStringLiteral("uid"), uid) || uid <= 0))
+        return fail(QStringLiteral("--uid takes an author's number"));
+    // Only reads: a missing file is not made.
+    if (!QFileInfo::exists(options.value(QStringLiteral("state"))))
+        return fail(QStringLiteral("no state file %1").arg(options.value(QStringLiteral("state"))));
+    ServiceState state(options.value(QStringLiteral("state")));
+    if (!state.isOpen())
+        return fail(QStringLiteral("cannot open the state file: %1").arg(state.lastError()));
+    const QStringList lines = state.describe(uid);
+    if (lines.isEmpty())
+        return fail(uid ? QStringLiteral("no author %1").arg(uid) : QStringLiteral("the state holds no author"));
+    for (const QString &line : lines)
+        say(line);
     return 0;
 }
 

@@ -11,6 +11,10 @@
         <source>Cannot reach the writing service. Check the network and try again.</source>
         <translation>无法连接写作服务，请检查网络后重试。</translation>
     </message>
+    <message>
+        <source>Your sign-in has expired. Please sign in again.</source>
+        <translation>登录已过期，请重新登录。</translation>
+    </message>
 </context>
 <context>
     <name>CTimerButton</name>

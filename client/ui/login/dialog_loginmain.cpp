@@ -124,6 +124,12 @@ void Dialog_LoginMain::onDealToggle(int index)
 
 void Dialog_LoginMain::onDealTips(const QString &tips) { m_tips->showTips(tips); }
 
+void Dialog_LoginMain::showSignInExpired()
+{
+    m_stack->setCurrentWidget(m_login);
+    m_login->showNotice(tr("Your sign-in has expired. Please sign in again."));
+}
+
 void Dialog_LoginMain::onRegistered(const QString &account, const QString &pwd)
 {
     m_login->setAccount(account, pwd);
