@@ -7,7 +7,9 @@
 #include <QJsonObject>
 #include <QMultiMap>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QTimer>
+#include <QUrl>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -107,6 +109,30 @@ void followRefusal(StatefulWritingService &service)
     }
 }
 
+// "STATE.serving" says which process serves the state on which port, so that
+// a script finding the port taken can tell this service from another
+// program. Removed when the service ends; a killed one leaves it behind with
+// a process id that no longer runs.
+class ServingNote
+{
+public:
+    ServingNote(const QString &state, int port)
+        : m_path(state + QStringLiteral(".serving"))
+    {
+        QSaveFile note(m_path);
+        if (!note.open(QIODevice::WriteOnly))
+            return;
+        note.write(QStringLiteral("pid %1\nport %2\n").arg(QCoreApplication::applicationPid()).arg(port).toUtf8());
+        note.commit();
+    }
+    ~ServingNote() { QFile::remove(m_path); }
+    ServingNote(const ServingNote &) = delete;
+    ServingNote &operator=(const ServingNote &) = delete;
+
+private:
+    QString m_path;
+};
+
 const struct
 {
     const char *name;
@@ -140,6 +166,7 @@ int serveCommand(const QStringList &arguments)
         return fail(QStringLiteral("cannot listen on %1:%2").arg(host).arg(port));
     service.setLogReceiver(say);
     say(QStringLiteral("quillory-service listening on %1").arg(service.baseUrl()));
+    const ServingNote note(options.value(QStringLiteral("state")), QUrl(service.baseUrl()).port());
 
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
