@@ -194,7 +194,7 @@ void TestBookImport::import()
     QVERIFY(book);
     QCOMPARE(book->bookName, QFileInfo(name).completeBaseName());
     QCOMPARE(book->volumes.size(), 1);
-    QCOMPARE(book->volumes[0]->volumeName, QStringLiteral("First Volume"));
+    QCOMPARE(book->volumes[0]->volumeName, QStringLiteral("第1卷"));
     QCOMPARE(book->volumes[0]->orderNum, 1);
     Texts gotTitles;
     Texts gotBodies;

@@ -1,11 +1,17 @@
 #include "ui/common/cwindowframe.h"
 
+#include <QEvent>
 #include <QGraphicsEffect>
 #include <QLayout>
+#include <QPainter>
 #include <QWidget>
 
 #include "manager/cqssmanager.h"
 #include "platform/ccompositing.h"
+
+namespace {
+constexpr int kBorderWidth = 1;
+}
 
 CWindowFrame *CWindowFrame::attach(QWidget *background, double blur)
 {
@@ -26,9 +32,20 @@ CWindowFrame::CWindowFrame(QWidget *background, const ShadowStep &addShadow, con
     , m_removeShadow(removeShadow)
 {
     m_margin = margin();
+    background->window()->installEventFilter(this);
     CCompositing *compositing = CCompositing::instance();
     connect(compositing, &CCompositing::changed, this, &CWindowFrame::apply);
     apply(compositing->isRunning());
+}
+
+int CWindowFrame::borderWidth() { return kBorderWidth; }
+
+QString CWindowFrame::borderSheet(const QString &objectName, const QString &background)
+{
+    return QStringLiteral("#%1{border: %2px solid %3; border-image: none; background: %4;}")
+        .arg(objectName)
+        .arg(kBorderWidth)
+        .arg(CQssManager::frameColorFor(CQssManager::instance()->currentStyle()).name(), background);
 }
 
 int CWindowFrame::margin() const
@@ -41,10 +58,13 @@ void CWindowFrame::apply(bool composited)
 {
     if (!m_background)
         return;
-    if (QLayout *layout = m_background->window()->layout()) {
-        const int margin = composited ? m_margin : 0;
+    QWidget *window = m_background->window();
+    if (QLayout *layout = window->layout()) {
+        const int margin = composited ? m_margin : kBorderWidth;
         layout->setContentsMargins(margin, margin, margin, margin);
     }
+    m_bordered = !composited;
+    window->update();
     if (composited == m_hasShadow)
         return;
     m_hasShadow = composited;
@@ -52,4 +72,15 @@ void CWindowFrame::apply(bool composited)
         m_addShadow();
     else
         m_removeShadow();
+}
+
+bool CWindowFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_bordered && event->type() == QEvent::Paint && m_background && watched == m_background->window()) {
+        QWidget *window = m_background->window();
+        QPainter painter(window);
+        painter.setPen(QPen(CQssManager::frameColorFor(CQssManager::instance()->currentStyle()), kBorderWidth));
+        painter.drawRect(window->rect().adjusted(0, 0, -kBorderWidth, -kBorderWidth));
+    }
+    return false;
 }

@@ -11,10 +11,10 @@ class QWidget;
 // The frame of a translucent frameless window. Where the desktop composes
 // windows (CCompositing) the window's outer layout keeps a transparent
 // margin round the background, and the background casts a shadow into it.
-// Where it does not, the margin and the shadow go, so that no transparent
-// pixel is left to show black; the style sheets then draw the background
-// with an opaque border (CQssManager). Follows the desktop while the window
-// lives. Belongs to the window.
+// Where it does not, the shadow goes and the margin shrinks to a one-pixel
+// border in the theme's colour, so that no transparent pixel is left to show
+// black; the style sheets square the background's corners (CQssManager).
+// Follows the desktop while the window lives. Belongs to the window.
 class CWindowFrame : public QObject
 {
     Q_OBJECT
@@ -30,6 +30,15 @@ public:
     // The margin the window's outer layout has now.
     int margin() const;
 
+    // For the main windows, which keep their shadow in a border picture of
+    // their background: the width and the sheet of the opaque border that
+    // replaces it where the desktop does not compose windows.
+    static int borderWidth();
+    static QString borderSheet(const QString &objectName, const QString &background);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     CWindowFrame(QWidget *background, const ShadowStep &addShadow, const ShadowStep &removeShadow);
 
@@ -40,6 +49,7 @@ private:
     ShadowStep m_addShadow;
     ShadowStep m_removeShadow;
     bool m_hasShadow = false;
+    bool m_bordered = false;
 };
 
 #endif
