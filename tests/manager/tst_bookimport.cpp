@@ -396,7 +396,7 @@ void TestBookImport::exportFailures()
     QVERIFY(!jobs()->books_export(book));
     QVERIFY(!QFile::exists(unwritable));
     QCOMPARE(tips.size(), 1);
-    QCOMPARE(tips[0][0].toString(), QStringLiteral("create failed,not write power"));
+    QCOMPARE(tips[0][0].toString(), QStringLiteral("创建失败，没有写入权限"));
     QCOMPARE(tips[0][1].toInt(), 0);
 }
 
