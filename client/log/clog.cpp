@@ -106,10 +106,9 @@ void CLog::messageHandler(QtMsgType type, const QMessageLogContext &context, con
 
 void CLog::outputLog(const QString &outLine, const QString &line, const QString &msg, int type)
 {
-    Q_UNUSED(type)
     const QString text = outLine + line + msg + QStringLiteral("\r\n");
     QMutexLocker lock(&m_writeMutex);
-    CDebugOutput::write(text);
+    CDebugOutput::write(text, QtMsgType(type));
     if (!m_file || !m_file->isOpen())
         return;
     QTextStream stream(m_file);

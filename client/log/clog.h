@@ -10,8 +10,9 @@
 class QFile;
 
 // The program's log: one message handler formats every Qt message, and the
-// GUI thread writes the entries, in the order they were logged, to the
-// debugger output and to the log file of this run. A fatal message is
+// GUI thread writes the entries, in the order they were logged, to the log
+// file of this run and to the debugger output (which on Linux keeps the
+// terminal to warnings and worse, see CDebugOutput). A fatal message is
 // written at once, with every entry still waiting before it, because the
 // process aborts right after it.
 class CLog : public QObject

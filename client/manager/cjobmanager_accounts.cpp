@@ -32,7 +32,7 @@ void CJobManager::answerHeader(T_Http_S &head)
     if (head.code != kSignInExpired)
         return;
     m_ui->setRefreshFlag(false);
-    m_ui->showLoginWindow();
+    m_ui->showSignInExpired();
 }
 
 void CJobManager::author_login(TC_Author_Login &request, TS_Author_Login &reply, bool autoLogin)

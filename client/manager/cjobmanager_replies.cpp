@@ -85,7 +85,7 @@ void CJobManager::onAnswered(const T_Http_Custom &sent, const T_Http_S &head, co
             releaseJob(sent.jobId);
         m_replay->abandon();
         m_ui->setRefreshFlag(false);
-        m_ui->showLoginWindow();
+        m_ui->showSignInExpired();
         return;
     }
     // Deleting the row would lose the author's change for good; it waits

@@ -9,10 +9,23 @@
 
 #include "common/dpiadapter.h"
 #include "manager/cuimanager.h"
+#include "platform/ccompositing.h"
 
 namespace {
 const QString kLoginSheet = QStringLiteral(":/res/qss/login.qss");
 const QString kAdaptiveSheet = QStringLiteral(":/res/qss/adaptive.qss");
+const QString kFrameSheet = QStringLiteral(":/res/qss/frame.qss");
+
+// Border colours of the opaque window frames by theme; the others take light's.
+const struct {
+    int style;
+    QColor color;
+} kFrameColors[] = {
+    {STYLE_LIGHT, QColor(0xC9, 0xD0, 0xDB)},
+    {STYLE_DARK, QColor(0x4A, 0x4F, 0x58)},
+    {STYLE_GREEN, QColor(0xB4, 0xCC, 0xB8)},
+    {STYLE_KRAFT, QColor(0xD2, 0xC1, 0x9F)},
+};
 
 // Shadow colours by style; styles not listed keep the effect's own colour.
 const QColor kLightShadow(0, 0, 0, 60);
@@ -66,11 +79,9 @@ void CQssManager::applyStyle(int style)
 {
     if (m_sheets.isEmpty() || style == m_currentStyle)
         return;
-    const auto found = m_sheets.constFind((style & STYLE_DARK) ? int(STYLE_DARK) : style);
-    if (found != m_sheets.constEnd()) {
+    if (m_sheets.contains((style & STYLE_DARK) ? int(STYLE_DARK) : style)) {
         m_currentStyle = style;
-        if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-            app->setStyleSheet(*found);
+        reapply();
     }
     // Start-up's tray-icon step is the one that creates the window manager.
     if (CUiManager::exists())
@@ -80,6 +91,42 @@ void CQssManager::applyStyle(int style)
 int CQssManager::currentStyle() const { return m_currentStyle; }
 
 QString CQssManager::styleSheet(int style) const { return m_sheets.value(style); }
+
+QString CQssManager::appliedSheet(int style) const
+{
+    const QString sheet = m_sheets.value((style & STYLE_DARK) ? int(STYLE_DARK) : style);
+    if (sheet.isEmpty() || CCompositing::instance()->isRunning())
+        return sheet;
+    const QString frame = readSheet(kFrameSheet).value_or(QString());
+    return sheet + frame.arg(frameColorFor(style).name());
+}
+
+QColor CQssManager::frameColorFor(int style)
+{
+    const int theme = (style & STYLE_DARK) ? int(STYLE_DARK) : style;
+    for (const auto &row : kFrameColors) {
+        if (row.style == theme)
+            return row.color;
+    }
+    return kFrameColors[0].color;
+}
+
+void CQssManager::reapply()
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    followCompositing();
+    app->setStyleSheet(appliedSheet(m_currentStyle));
+}
+
+void CQssManager::followCompositing()
+{
+    if (m_followsCompositing)
+        return;
+    m_followsCompositing = true;
+    connect(CCompositing::instance(), &CCompositing::changed, this, &CQssManager::reapply);
+}
 
 void CQssManager::setShadow(QWidget *widget, double blur)
 {

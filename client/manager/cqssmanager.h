@@ -40,6 +40,11 @@ public:
     int currentStyle() const;
     // The composed sheet stored under a theme value, empty when none.
     QString styleSheet(int style) const;
+    // The sheet the application shows for a theme: the stored one, and on a
+    // desktop without compositing the opaque window frames in its colour.
+    QString appliedSheet(int style) const;
+    // The border colour of the opaque window frames of a style.
+    static QColor frameColorFor(int style);
 
     // A new drop shadow at offset (0, 0) in the current theme's colour; the
     // widget owns it.
@@ -54,8 +59,14 @@ public:
 private:
     CQssManager();
 
+    // Sets the current theme's sheet on the application again (the desktop
+    // started or stopped compositing).
+    void reapply();
+    void followCompositing();
+
     QMap<int, QString> m_sheets;
     int m_currentStyle = 0;
+    bool m_followsCompositing = false;
 };
 
 #endif

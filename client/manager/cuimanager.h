@@ -68,6 +68,8 @@ public:
 
     // Window switches.
     void showLoginWindow();
+    // The service no longer knows the sign-in: the sign-in window says so.
+    void showSignInExpired();
     // False when the password lock at this point was closed or answered with
     // the forgotten-password choice.
     bool showBookshelf();

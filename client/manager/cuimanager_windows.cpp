@@ -88,6 +88,14 @@ void CUiManager::showLoginWindow()
     clearLockState();
 }
 
+void CUiManager::showSignInExpired()
+{
+    if (m_signInState == kSignInWindow)
+        return;
+    showLoginWindow();
+    m_loginWindow->showSignInExpired();
+}
+
 bool CUiManager::showBookshelf()
 {
     dropSignInWindowLater();

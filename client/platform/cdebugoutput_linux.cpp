@@ -4,8 +4,17 @@
 #include <cstring>
 #include <unistd.h>
 
-void CDebugOutput::write(const QString &text)
+bool CDebugOutput::takes(QtMsgType type)
 {
+    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
+        return true;
+    return qEnvironmentVariableIntValue("QUILLORY_DEBUG_OUTPUT") == 1;
+}
+
+void CDebugOutput::write(const QString &text, QtMsgType type)
+{
+    if (!takes(type))
+        return;
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "common/csingleapplication.h"
+#include "common/picturecode.h"
 #include "common/userrecords.h"
 #include "db/corvanedb.h"
 #include "fakewritingservice.h"
@@ -27,7 +28,8 @@
 #include "windowclose.h"
 
 namespace {
-const QString kSignInTitle = QStringLiteral("Login");
+// Window titles are the translated ones, as the task bar shows them.
+const QString kSignInTitle = QStringLiteral("登录");
 // The bookshelf title is the translated product name.
 const QString kBookshelfTitle = QStringLiteral("羽笺写作");
 const QString kInitErrorTitle = QStringLiteral("warning");
@@ -143,6 +145,14 @@ private slots:
     void webViewStartsWhereTheClientRunsAsRoot();
     void logGoesToDataFolderWhereProgramFolderIsReadOnly();
     void runScriptStartsServiceAndClient();
+    void runScriptStopsAtAnotherProgramOnItsPort();
+
+private:
+    // Runs scripts/run in the sandbox until the sign-in window shows or the
+    // script ends; its output so far.
+    QString runScript(const StartupSandbox &sandbox, int port, QProcess &script, quint64 *window);
+    // Ends the client the script started and waits for the script to end.
+    void endScriptRun(QProcess &script, quint64 window, const QString &output);
 };
 
 void TestStartup::initTestCase()
@@ -338,47 +348,30 @@ void TestStartup::logGoesToDataFolderWhereProgramFolderIsReadOnly()
     stop(client);
 }
 
-// As an author runs it on a fresh account: the script finds the build,
-// makes the service's state with the demo account, starts both and stops
-// the service when the client ends.
-void TestStartup::runScriptStartsServiceAndClient()
+QString TestStartup::runScript(const StartupSandbox &sandbox, int port, QProcess &script, quint64 *window)
 {
-    StartupSandbox sandbox;
-    const QString source = QFINDTESTDATA("../../scripts/run");
-    QVERIFY(!source.isEmpty());
-    const int port = freePort();
     QProcessEnvironment environment = sandbox.environment();
     environment.insert(QStringLiteral("QUILLORY_BUILD_DIR"), qEnvironmentVariable("QUILLORY_TEST_BIN_DIR"));
     environment.insert(QStringLiteral("QUILLORY_SERVICE_PORT"), QString::number(port));
     // The sign-in below must answer within the client's time-out in every build.
     environment.insert(QStringLiteral("QUILLORY_SERVICE_PASSWORD_ROUNDS"), QStringLiteral("1000"));
-    QProcess script;
     script.setProcessEnvironment(environment);
     script.setProcessChannelMode(QProcess::MergedChannels);
-    script.start(QStringLiteral("bash"), {source});
+    script.start(QStringLiteral("bash"), {QFINDTESTDATA("../../scripts/run")});
     QString output;
-    quint64 window = 0;
-    QVERIFY(QTest::qWaitFor([&] {
+    *window = 0;
+    QTest::qWaitFor([&] {
         output += QString::fromUtf8(script.readAll());
-        window = xdisplay::visibleWindow(0, kSignInTitle);
-        return window != 0 || script.state() == QProcess::NotRunning;
-    }, 240000));
-    QVERIFY2(window, qPrintable(output));
-    const QString phone = lineValue(output, QStringLiteral("demo phone"));
-    const QString password = lineValue(output, QStringLiteral("demo password"));
-    QVERIFY2(!phone.isEmpty() && !password.isEmpty(), qPrintable(output));
-    QVERIFY(QFile::exists(sandbox.dataFolder() + QStringLiteral("/service/state.db")));
-    const QString baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(port);
-    QSettings settings(sandbox.programFolder() + QStringLiteral("/data/config/setting.ini"), QSettings::IniFormat);
-    QCOMPARE(settings.value(QStringLiteral("system/apiBaseUrl")).toString(), baseUrl);
+        *window = xdisplay::visibleWindow(0, kSignInTitle);
+        return *window != 0 || script.state() == QProcess::NotRunning;
+    }, 240000);
+    if (script.state() == QProcess::NotRunning)
+        output += QString::fromUtf8(script.readAll());
+    return output;
+}
 
-    TestEnvironment::instance().setSetting(QStringLiteral("apiBaseUrl"), baseUrl);
-    TC_Author_Login request{{}, phone, password};
-    TS_Author_Login login;
-    QCOMPARE(COrvaneHttp::instance()->author_login(request, login), 0);
-    QCOMPARE(login.head.code, 200);
-    QVERIFY(!login.token.isEmpty());
-
+void TestStartup::endScriptRun(QProcess &script, quint64 window, const QString &output)
+{
     const qint64 servicePid = QRegularExpression(QStringLiteral("\\(pid (\\d+)")).match(output).captured(1).toLongLong();
     QVERIFY2(servicePid > 0 && ::kill(pid_t(servicePid), 0) == 0, qPrintable(output));
     QProcess pidOf;
@@ -389,6 +382,76 @@ void TestStartup::runScriptStartsServiceAndClient()
     ::kill(pid_t(clientPid), SIGTERM);
     QVERIFY(script.waitForFinished(20000));
     QVERIFY(QTest::qWaitFor([&] { return ::kill(pid_t(servicePid), 0) != 0; }, 10000));
+}
+
+// As an author runs it on a fresh account: the script finds the build,
+// makes the service's state with the demo account, starts both and stops
+// the service when the client ends. Then the author starts again from
+// scratch by removing the state: a new demo account, and registration's
+// picture code still reads under the client's key.
+void TestStartup::runScriptStartsServiceAndClient()
+{
+    StartupSandbox sandbox;
+    const int port = freePort();
+    const QString baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    const QString state = sandbox.dataFolder() + QStringLiteral("/service/state.db");
+    const QString settingsPath = sandbox.programFolder() + QStringLiteral("/data/config/setting.ini");
+    QStringList demoPhones;
+    for (int run = 0; run < 2; ++run) {
+        if (run == 1)
+            QVERIFY(QFile::remove(state));
+        QProcess script;
+        quint64 window = 0;
+        const QString output = runScript(sandbox, port, script, &window);
+        QVERIFY2(window, qPrintable(output));
+        QVERIFY2(output.contains(QLatin1String("building the client and the service with")), qPrintable(output));
+        const QString phone = lineValue(output, QStringLiteral("demo phone"));
+        const QString password = lineValue(output, QStringLiteral("demo password"));
+        QVERIFY2(!phone.isEmpty() && !password.isEmpty(), qPrintable(output));
+        QVERIFY(QFile::exists(state));
+        const QSettings settings(settingsPath, QSettings::IniFormat);
+        QCOMPARE(settings.value(QStringLiteral("system/apiBaseUrl")).toString(), baseUrl);
+
+        TestEnvironment::instance().setSetting(QStringLiteral("apiBaseUrl"), baseUrl);
+        TC_Author_Login request{{}, phone, password};
+        TS_Author_Login login;
+        QCOMPARE(COrvaneHttp::instance()->author_login(request, login), 0);
+        QCOMPARE(login.head.code, 200);
+        QVERIFY(!login.token.isEmpty());
+
+        TC_Account_AuthNumber pictureRequest;
+        pictureRequest.uuid = QStringLiteral("run-%1").arg(run);
+        TS_Account_AuthNumber picture;
+        QCOMPARE(COrvaneHttp::instance()->account_authNumber(pictureRequest, picture), 0);
+        QCOMPARE(picture.head.code, 200);
+        const QByteArray key = settings.value(QStringLiteral("system/pictureCodeKey")).toString().toUtf8();
+        QVERIFY2(!PictureCode::decipher(picture.code, key).isEmpty(), key.constData());
+
+        demoPhones << phone;
+        endScriptRun(script, window, output);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // Both starts are in the service's log.
+    QFile log(sandbox.dataFolder() + QStringLiteral("/service/service.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("quillory-service listening on ") + baseUrl), 2);
+}
+
+// Whatever answers on the port is not a service of this state: the script
+// says so and starts no client against it.
+void TestStartup::runScriptStopsAtAnotherProgramOnItsPort()
+{
+    StartupSandbox sandbox;
+    QTcpServer other;
+    QVERIFY(other.listen(QHostAddress::LocalHost, 0));
+    QProcess script;
+    quint64 window = 0;
+    const QString output = runScript(sandbox, other.serverPort(), script, &window);
+    QCOMPARE(window, quint64(0));
+    QCOMPARE(script.state(), QProcess::NotRunning);
+    QVERIFY(script.exitCode() != 0);
+    QVERIFY2(output.contains(QStringLiteral("not a service of ")), qPrintable(output));
 }
 
 QUILLORY_TEST_MAIN(TestStartup)

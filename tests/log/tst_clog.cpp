@@ -45,6 +45,7 @@ private slots:
     void droppedTexts();
     void entriesEndWithCrLfLf();
     void workerEntriesFollowEarlierOnes();
+    void debuggerOutput_data();
     void debuggerOutput();
     void unopenableFileKeepsDebuggerOutput();
     void fatalEntryReachesFile();
@@ -151,27 +152,55 @@ void TestCLog::workerEntriesFollowEarlierOnes()
     QVERIFY(after > fromWorker);
 }
 
+void TestCLog::debuggerOutput_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("debugOutput");
+    QTest::addColumn<bool>("onStandardError");
+    QTest::newRow("debug") << int(QtDebugMsg) << QByteArray() << false;
+    QTest::newRow("info") << int(QtInfoMsg) << QByteArray() << false;
+    QTest::newRow("warning") << int(QtWarningMsg) << QByteArray() << true;
+    QTest::newRow("critical") << int(QtCriticalMsg) << QByteArray() << true;
+    QTest::newRow("debug, every line asked for") << int(QtDebugMsg) << QByteArray("1") << true;
+    QTest::newRow("info, every line asked for") << int(QtInfoMsg) << QByteArray("1") << true;
+    QTest::newRow("debug, other value") << int(QtDebugMsg) << QByteArray("yes") << false;
+}
+
+// The terminal the client was started from gets warnings and worse; the log
+// file keeps every entry.
 void TestCLog::debuggerOutput()
 {
+    QFETCH(int, type);
+    QFETCH(QByteArray, debugOutput);
+    QFETCH(bool, onStandardError);
+    const QString text = QStringLiteral("debugger output check %1").arg(QTest::currentDataTag());
+    qputenv("QUILLORY_DEBUG_OUTPUT", debugOutput);
     QTemporaryFile captured;
     QVERIFY(captured.open());
     fflush(stderr);
     const int savedStderr = dup(STDERR_FILENO);
     QVERIFY(savedStderr >= 0);
     dup2(captured.handle(), STDERR_FILENO);
-    qDebug("debugger output check");
-    QTRY_VERIFY(log().contains(QLatin1String("debugger output check")));
+    switch (type) {
+    case QtDebugMsg: qDebug("%s", qPrintable(text)); break;
+    case QtInfoMsg: qInfo("%s", qPrintable(text)); break;
+    case QtWarningMsg: qWarning("%s", qPrintable(text)); break;
+    default: qCritical("%s", qPrintable(text)); break;
+    }
+    QTRY_VERIFY(log().contains(text));
     fflush(stderr);
     dup2(savedStderr, STDERR_FILENO);
     close(savedStderr);
+    qunsetenv("QUILLORY_DEBUG_OUTPUT");
 
     captured.seek(0);
     const QString output = QString::fromLocal8Bit(captured.readAll());
     // The entry alone, without the extra line feed of the file.
-    const QRegularExpression entry(QStringLiteral("(?:^|\\n)\\[Debug\\]\\[[^\\]]+\\]\\[[^\\]]*\\]\\[\\d+\\]\\[[^\\]]*\\]"
-                                                  "debugger output check\\r\\n"));
-    QVERIFY2(entry.match(output).hasMatch(), qPrintable(output));
-    QVERIFY(!output.contains(QLatin1String("debugger output check\r\n\n")));
+    const QRegularExpression entry(QStringLiteral("(?:^|\\n)(?:\\[(?:Debug|Warning|Critical)\\])?\\[[^\\]]+\\]"
+                                                  "\\[[^\\]]*\\]\\[\\d+\\]\\[[^\\]]*\\]%1\\r\\n")
+                                       .arg(QRegularExpression::escape(text)));
+    QCOMPARE(entry.match(output).hasMatch(), onStandardError);
+    QVERIFY(!output.contains(text + QStringLiteral("\r\n\n")));
 }
 
 void TestCLog::unopenableFileKeepsDebuggerOutput()
@@ -209,9 +238,10 @@ void TestCLog::fatalEntryReachesFile()
     QVERIFY2(one >= 0 && two > one && fatal > two, qPrintable(text));
     QVERIFY(text.lastIndexOf(QLatin1String("[Fatal]["), fatal) > two);
 
-    // The same entries went to the debugger output.
+    // The warning and the fatal entry went to standard error, the debug entry did not.
     const QString output = QString::fromLocal8Bit(child->readAllStandardError());
-    QVERIFY(output.contains(QLatin1String("child entry one\r\n")));
+    QVERIFY(!output.contains(QLatin1String("child entry one")));
+    QVERIFY(output.contains(QLatin1String("child entry two\r\n")));
     QVERIFY(output.contains(QLatin1String("child fatal entry\r\n")));
 }
 

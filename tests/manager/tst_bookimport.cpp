@@ -194,7 +194,7 @@ void TestBookImport::import()
     QVERIFY(book);
     QCOMPARE(book->bookName, QFileInfo(name).completeBaseName());
     QCOMPARE(book->volumes.size(), 1);
-    QCOMPARE(book->volumes[0]->volumeName, QStringLiteral("First Volume"));
+    QCOMPARE(book->volumes[0]->volumeName, QStringLiteral("第1卷"));
     QCOMPARE(book->volumes[0]->orderNum, 1);
     Texts gotTitles;
     Texts gotBodies;
@@ -396,7 +396,7 @@ void TestBookImport::exportFailures()
     QVERIFY(!jobs()->books_export(book));
     QVERIFY(!QFile::exists(unwritable));
     QCOMPARE(tips.size(), 1);
-    QCOMPARE(tips[0][0].toString(), QStringLiteral("create failed,not write power"));
+    QCOMPARE(tips[0][0].toString(), QStringLiteral("创建失败，没有写入权限"));
     QCOMPARE(tips[0][1].toInt(), 0);
 }
 

@@ -48,11 +48,12 @@ private slots:
     void cleanupTestCase();
     void apiClientSignsInAndRoundTripsABook();
     void stateSurvivesSigkillBetweenTwoRequests();
+    void showListsWhatTheClientSent();
     void faultSwitchesSetWhileItRuns();
     void listenRefusesAnAddressBeyondLoopback();
 
 private:
-    int runCommand(const QStringList &arguments);
+    int runCommand(const QStringList &arguments, QString *output = nullptr);
     TS_Books_BookInfo bookInfo();
     bool startService(int port);
     // The body of the next asynchronous reply of the API client.
@@ -65,6 +66,9 @@ private:
     QString m_phone;
     QString m_password;
     int m_bookId = 0;
+    int m_uid = 0;
+    int m_volumeId = 0;
+    int m_chapterId = 0;
 };
 
 void TestLocalServiceProgram::initTestCase()
@@ -146,6 +150,7 @@ void TestLocalServiceProgram::apiClientSignsInAndRoundTripsABook()
     QVERIFY(added.bookId > 0);
     QCOMPARE(added.uid, login.uid);
     m_bookId = added.bookId;
+    m_uid = login.uid;
 
     TC_Volume_Add volumeRequest(31, m_bookId, 5, 0, 101, QStringLiteral("Part One"));
     volumeRequest.custom = headerWith(1031, 31, m_bookId, 5);
@@ -153,6 +158,7 @@ void TestLocalServiceProgram::apiClientSignsInAndRoundTripsABook()
     COrvaneUrl::setHttpVolumeAdd(nextReply([&] { http->volume_add_asyn(volumeRequest); }), &volume);
     QCOMPARE(volume.head.code, 200);
     QVERIFY(volume.volumeId > 0);
+    m_volumeId = volume.volumeId;
 
     TC_Chapter_Add chapterRequest{headerWith(1008, 31, m_bookId, 5, volume.volumeId), QStringLiteral("Landfall"), 102};
     chapterRequest.custom.localChapterId = 12;
@@ -161,6 +167,7 @@ void TestLocalServiceProgram::apiClientSignsInAndRoundTripsABook()
     QCOMPARE(chapter.head.code, 200);
     QCOMPARE(chapter.localId, 12);
     QVERIFY(chapter.chapterId > 0);
+    m_chapterId = chapter.chapterId;
 
     T_Http_Custom editHeader = headerWith(1016, 31, m_bookId);
     editHeader.chapterId = chapter.chapterId;
@@ -206,13 +213,51 @@ void TestLocalServiceProgram::stateSurvivesSigkillBetweenTwoRequests()
     QCOMPARE(info.bookName, QStringLiteral("Salt and Stone"));
 }
 
-int TestLocalServiceProgram::runCommand(const QStringList &arguments)
+int TestLocalServiceProgram::runCommand(const QStringList &arguments, QString *output)
 {
     QProcess command;
+    command.setProcessChannelMode(QProcess::MergedChannels);
     command.start(programPath(), arguments);
     if (!command.waitForFinished(30000) || command.exitStatus() != QProcess::NormalExit)
         return -1;
+    if (output)
+        *output = QString::fromUtf8(command.readAll());
     return command.exitCode();
+}
+
+// What the API client stored, as the author reads it from the terminal.
+void TestLocalServiceProgram::showListsWhatTheClientSent()
+{
+    QVERIFY(m_chapterId > 0);
+    QString output;
+    QCOMPARE(runCommand({QStringLiteral("show"), QStringLiteral("--state"), m_statePath, QStringLiteral("--uid"),
+                         QString::number(m_uid)},
+                        &output),
+             0);
+    const QStringList expected{
+        QStringLiteral("author %1: phone %2").arg(m_uid).arg(m_phone),
+        QStringLiteral("\n  book %1 \"Salt and Stone\": updated ").arg(m_bookId),
+        QStringLiteral("\n    volume %1 \"Part One\": updated ").arg(m_volumeId),
+        QStringLiteral("\n      chapter %1 \"Landfall\": 26 characters, updated ").arg(m_chapterId),
+    };
+    int from = 0;
+    for (const QString &line : expected) {
+        from = output.indexOf(line, from);
+        QVERIFY2(from >= 0, qPrintable(line + QStringLiteral(" in:\n") + output));
+    }
+    // The demo book the state was made with stands beside it.
+    QVERIFY2(output.contains(QLatin1String("\"The Lighthouse Keeper\"")), qPrintable(output));
+
+    QCOMPARE(runCommand({QStringLiteral("show"), QStringLiteral("--state"), m_statePath}, &output), 0);
+    QVERIFY2(output.contains(QStringLiteral("author %1: ").arg(m_uid)), qPrintable(output));
+    QCOMPARE(runCommand({QStringLiteral("show"), QStringLiteral("--state"), m_statePath, QStringLiteral("--uid"),
+                         QStringLiteral("9999")},
+                        &output),
+             1);
+    QVERIFY2(output.contains(QLatin1String("no author 9999")), qPrintable(output));
+    QCOMPARE(runCommand({QStringLiteral("show"), QStringLiteral("--state"), m_dir.filePath(QStringLiteral("none.db"))}),
+             1);
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("none.db"))));
 }
 
 TS_Books_BookInfo TestLocalServiceProgram::bookInfo()

@@ -10,7 +10,7 @@
 namespace {
 [[noreturn]] void missing(const QString &key)
 {
-    throwServiceError(ServiceCode::BadRequest, QStringLiteral("missing or invalid field: %1").arg(key));
+    throwServiceError(ServiceCode::BadRequest, QStringLiteral("缺少字段或字段无效：%1").arg(key));
 }
 }
 

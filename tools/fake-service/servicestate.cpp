@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -145,7 +146,14 @@ void throwServiceError(int code, const QString &msg)
 
 void throwNotFound(const QString &what)
 {
-    throwServiceError(ServiceCode::NotFound, QStringLiteral("no such %1").arg(what));
+    // The message reaches the author; the kinds keep their English names in
+    // the code and in the command line's own messages.
+    static const QHash<QString, QString> names{
+        {QStringLiteral("book"), QStringLiteral("作品")},       {QStringLiteral("volume"), QStringLiteral("卷")},
+        {QStringLiteral("chapter"), QStringLiteral("章节")},    {QStringLiteral("memo"), QStringLiteral("便签")},
+        {QStringLiteral("outline entry"), QStringLiteral("大纲")}, {QStringLiteral("author"), QStringLiteral("作者")},
+    };
+    throwServiceError(ServiceCode::NotFound, QStringLiteral("找不到这个%1").arg(names.value(what, what)));
 }
 
 bool moveIntoPlace(QList<qint64> &order, qint64 from, qint64 to)

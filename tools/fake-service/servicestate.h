@@ -72,6 +72,10 @@ public:
     ServiceAnswer edit(qint64 uid, const QString &kind, qint64 id, const QJsonObject &fields);
     void setUpdateOffer(const QJsonObject &offer);
     void expireTokens(qint64 uid);
+    // What the service holds for an author (uid 0: for every author), one
+    // line per object, indented by level: books, their volumes with their
+    // chapters, their outline entries, then the author's memos.
+    QStringList describe(qint64 uid) const;
 
     void setFault(const QString &path, const ServiceFault &fault);
     void clearFaults();

@@ -83,7 +83,7 @@ QString encipherPictureCode(const QString &code, const QByteArray &key)
         && EVP_EncryptFinal_ex(context, reinterpret_cast<unsigned char *>(out.data()) + written, &finalWritten) == 1;
     EVP_CIPHER_CTX_free(context);
     if (!ok)
-        throwServiceError(ServiceCode::Internal, QStringLiteral("the picture code cannot be made"));
+        throwServiceError(ServiceCode::Internal, QStringLiteral("图片验证码无法生成"));
     out.truncate(written + finalWritten);
     return QString::fromLatin1(out.toBase64());
 }
@@ -127,9 +127,9 @@ QJsonValue ServiceState::sendCode(ServiceCall &call)
     const QString code = call.filled(QStringLiteral("code"));
     const QString uuid = call.filled(QStringLiteral("uuid"));
     if (!isPhoneNumber(phone))
-        throwServiceError(ServiceCode::BadRequest, QStringLiteral("not a phone number"));
+        throwServiceError(ServiceCode::BadRequest, QStringLiteral("手机号格式不正确"));
     if (selectOne(kSelectPictureCode, {uuid, serviceNow()}).value(0).toString() != code)
-        throwServiceError(ServiceCode::Refused, QStringLiteral("wrong picture code"));
+        throwServiceError(ServiceCode::Refused, QStringLiteral("图片验证码错误"));
     const QString smsCode = randomDigits(kSmsCodeLength);
     exec(kSaveSmsCode, {phone, smsCode, serviceNow() + kCodeLifetimeSecs});
     log(QStringLiteral("SMS code for %1: %2").arg(phone, smsCode));
@@ -139,7 +139,7 @@ QJsonValue ServiceState::sendCode(ServiceCall &call)
 void ServiceState::checkSmsCode(const QString &phone, const QString &code)
 {
     if (selectOne(kSelectSmsCode, {phone, serviceNow()}).value(0).toString() != code)
-        throwServiceError(ServiceCode::Refused, QStringLiteral("wrong or expired SMS code"));
+        throwServiceError(ServiceCode::Refused, QStringLiteral("短信验证码错误或已过期"));
     exec(kDeleteSmsCode, {phone});
 }
 
@@ -159,11 +159,11 @@ QJsonValue ServiceState::registerAccount(ServiceCall &call)
     const QString code = call.filled(QStringLiteral("code"));
     const QString password = call.filled(QStringLiteral("password"));
     if (!selectOne(kSelectAccountByPhone, {phone}).isEmpty())
-        throwServiceError(ServiceCode::Taken, QStringLiteral("this phone number is already registered"));
+        throwServiceError(ServiceCode::Taken, QStringLiteral("该手机号已注册"));
     checkSmsCode(phone, code);
     const qint64 uid = createAccount(phone, password, QStringLiteral("Author %1").arg(phone.right(4)));
     if (uid <= 0)
-        throwServiceError(ServiceCode::BadRequest, QStringLiteral("not a phone number"));
+        throwServiceError(ServiceCode::BadRequest, QStringLiteral("手机号格式不正确"));
     log(QStringLiteral("registered author %1").arg(uid));
     return QJsonObject{{QStringLiteral("uid"), uid}};
 }
@@ -175,7 +175,7 @@ QJsonValue ServiceState::login(ServiceCall &call)
     const QVariantList account = selectOne(kSelectAccountByPhone, {phone});
     const QString stored = account.value(1).toString();
     if (account.isEmpty() || !isLockPasswordHash(stored) || !checkLockPassword(password, stored))
-        throwServiceError(ServiceCode::Refused, QStringLiteral("wrong phone number or password"));
+        throwServiceError(ServiceCode::Refused, QStringLiteral("手机号或密码错误"));
     const qint64 uid = account.value(0).toLongLong();
     return QJsonObject{{QStringLiteral("uid"), uid}, {QStringLiteral("token"), issueToken(uid)}};
 }
@@ -187,7 +187,7 @@ QJsonValue ServiceState::forgetPassword(ServiceCall &call)
     const QString password = call.filled(QStringLiteral("password"));
     const QVariantList account = selectOne(kSelectAccountByPhone, {phone});
     if (account.isEmpty())
-        throwServiceError(ServiceCode::NotFound, QStringLiteral("no account with this phone number"));
+        throwServiceError(ServiceCode::NotFound, QStringLiteral("该手机号尚未注册"));
     checkSmsCode(phone, code);
     exec(kSetPassword, {hashLockPassword(password, passwordRounds()), account.value(0)});
     return QJsonObject();
@@ -221,7 +221,7 @@ QJsonValue ServiceState::changePassword(ServiceCall &call)
     const QString next = call.filled(QStringLiteral("newPassword"));
     const QString stored = selectOne(kSelectPassword, {call.uid}).value(0).toString();
     if (!isLockPasswordHash(stored) || !checkLockPassword(current, stored))
-        throwServiceError(ServiceCode::Refused, QStringLiteral("wrong password"));
+        throwServiceError(ServiceCode::Refused, QStringLiteral("密码错误"));
     exec(kSetPassword, {hashLockPassword(next, passwordRounds()), call.uid});
     return QJsonObject();
 }
@@ -293,7 +293,7 @@ QJsonValue ServiceState::pollingWx(ServiceCall &call)
         poll = selectOne(kSelectPoll, {nonceHash});
     }
     if (poll.isEmpty())
-        throwServiceError(ServiceCode::NotFound, QStringLiteral("unknown QR code"));
+        throwServiceError(ServiceCode::NotFound, QStringLiteral("二维码无效"));
     const qint64 scanned = poll.value(1).toLongLong();
     if (scanned <= 0)
         return QJsonObject{{QStringLiteral("status"), 0}, {QStringLiteral("isBindPhone"), 0}};
@@ -313,9 +313,9 @@ QJsonValue ServiceState::wxBindPhone(ServiceCall &call)
     const QString code = call.filled(QStringLiteral("code"));
     const QVariantList owner = selectOne(kSelectAccountByPhone, {phone});
     if (!owner.isEmpty() && owner.value(0).toLongLong() != call.uid)
-        throwServiceError(ServiceCode::Taken, QStringLiteral("this phone number belongs to another account"));
+        throwServiceError(ServiceCode::Taken, QStringLiteral("该手机号已绑定其他账号"));
     if (!isPhoneNumber(phone))
-        throwServiceError(ServiceCode::BadRequest, QStringLiteral("not a phone number"));
+        throwServiceError(ServiceCode::BadRequest, QStringLiteral("手机号格式不正确"));
     checkSmsCode(phone, code);
     exec(kSetPhone, {phone, call.uid});
     return QJsonObject{{QStringLiteral("uid"), call.uid}, {QStringLiteral("token"), issueToken(call.uid)}};
@@ -331,7 +331,7 @@ QJsonValue ServiceState::uploadPicture(ServiceCall &call)
         exec(kSavePicture, {path, QString::fromLatin1(part.contentType), part.body});
         return QJsonObject{{QStringLiteral("url"), call.baseUrl() + path}};
     }
-    throwServiceError(ServiceCode::BadRequest, QStringLiteral("missing or invalid field: file"));
+    throwServiceError(ServiceCode::BadRequest, QStringLiteral("缺少字段或字段无效：file"));
 }
 
 QJsonValue ServiceState::htmlRed(ServiceCall &)
@@ -351,7 +351,7 @@ ServiceAnswer ServiceState::scan(qint64 uid, const QString &nonce)
         const QVariantList poll = nonce.isEmpty() ? selectOne(kNewestPending)
                                                   : selectOne(kPendingOf, {hashOfSecret(nonce)});
         if (poll.isEmpty())
-            throwServiceError(ServiceCode::NotFound, QStringLiteral("no QR code waits for a scan"));
+            throwServiceError(ServiceCode::NotFound, QStringLiteral("没有等待扫描的二维码"));
         // A binding poll belongs to the author who asked for it.
         qint64 author = poll.value(1).toLongLong() > 0 ? poll.value(1).toLongLong() : uid;
         if (author == 0)

@@ -165,7 +165,7 @@ ServiceAnswer ServiceState::edit(qint64 uid, const QString &kind, qint64 id, con
     return inTransaction([&]() -> QJsonValue {
         const QVariantList owner = selectOne(QString::fromLatin1(entry->bookOf), {id, uid});
         if (owner.isEmpty())
-            throwNotFound(QStringLiteral("%1 of this author").arg(kind));
+            throwServiceError(ServiceCode::NotFound, QStringLiteral("no such %1 of this author").arg(kind));
         if (fields.isEmpty())
             throwServiceError(ServiceCode::BadRequest, QStringLiteral("nothing to change"));
         QJsonObject extra;

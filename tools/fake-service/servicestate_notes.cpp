@@ -201,7 +201,7 @@ QJsonValue ServiceState::sensitiveWords(ServiceCall &call)
 {
     const qint64 type = call.number(QStringLiteral("sensitive_type"));
     if (type != 1 && type != 2)
-        throwServiceError(ServiceCode::BadRequest, QStringLiteral("missing or invalid field: sensitive_type"));
+        throwServiceError(ServiceCode::BadRequest, QStringLiteral("缺少字段或字段无效：sensitive_type"));
     const QVariantList row = selectOne(kSelectWords, {type == 1 ? 0 : call.uid});
     return QJsonObject{{QStringLiteral("sensitiveWords"), row.value(0).toString()},
                        {QStringLiteral("sensitive_type"), type},

@@ -96,7 +96,7 @@ ServiceAnswer ServiceState::answer(const FakeRequest &request, const QString &ba
         if (route->signedIn) {
             call.uid = authorOfToken(call.bearerToken());
             if (call.uid <= 0)
-                throwServiceError(ServiceCode::SignInExpired, QStringLiteral("sign-in expired"));
+                throwServiceError(ServiceCode::SignInExpired, QStringLiteral("登录已过期，请重新登录"));
         }
         return (this->*route->operation)(call);
     });
@@ -106,12 +106,12 @@ ServiceAnswer ServiceState::inTransaction(const std::function<QJsonValue()> &wor
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction())
-        return {ServiceCode::Internal, QStringLiteral("the state cannot be written"), QJsonObject()};
+        return {ServiceCode::Internal, QStringLiteral("服务的数据无法写入"), QJsonObject()};
     try {
         ServiceAnswer answer;
         answer.content = work();
         if (!db.commit())
-            throwServiceError(ServiceCode::Internal, QStringLiteral("the state cannot be written"));
+            throwServiceError(ServiceCode::Internal, QStringLiteral("服务的数据无法写入"));
         return answer;
     } catch (const ServiceError &error) {
         db.rollback();

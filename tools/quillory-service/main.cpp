@@ -18,6 +18,7 @@ const Command kCommands[] = {
     {"init", initCommand, "init --state FILE [--demo] [--picture-key KEY] [--password-rounds N]"},
     {"scan", scanCommand, "scan --state FILE --uid N [--nonce TEXT]  (uid 0: a new WeChat author)"},
     {"edit", editCommand, "edit --state FILE --uid N --kind book|chapter|volume|outline|memo --id N --set FIELD=TEXT..."},
+    {"show", showCommand, "show --state FILE [--uid N]"},
     {"fault", faultCommand,
      "fault --state FILE (--clear | --path PATH|* --kind stall|trickle|malformed|code|once|lost|refuse|none "
      "[--code N] [--count N] [--ms N])"},

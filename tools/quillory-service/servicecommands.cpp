@@ -2,11 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QMultiMap>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QTimer>
+#include <QUrl>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -106,6 +109,30 @@ void followRefusal(StatefulWritingService &service)
     }
 }
 
+// "STATE.serving" says which process serves the state on which port, so that
+// a script finding the port taken can tell this service from another
+// program. Removed when the service ends; a killed one leaves it behind with
+// a process id that no longer runs.
+class ServingNote
+{
+public:
+    ServingNote(const QString &state, int port)
+        : m_path(state + QStringLiteral(".serving"))
+    {
+        QSaveFile note(m_path);
+        if (!note.open(QIODevice::WriteOnly))
+            return;
+        note.write(QStringLiteral("pid %1\nport %2\n").arg(QCoreApplication::applicationPid()).arg(port).toUtf8());
+        note.commit();
+    }
+    ~ServingNote() { QFile::remove(m_path); }
+    ServingNote(const ServingNote &) = delete;
+    ServingNote &operator=(const ServingNote &) = delete;
+
+private:
+    QString m_path;
+};
+
 const struct
 {
     const char *name;
@@ -139,6 +166,7 @@ int serveCommand(const QStringList &arguments)
         return fail(QStringLiteral("cannot listen on %1:%2").arg(host).arg(port));
     service.setLogReceiver(say);
     say(QStringLiteral("quillory-service listening on %1").arg(service.baseUrl()));
+    const ServingNote note(options.value(QStringLiteral("state")), QUrl(service.baseUrl()).port());
 
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
@@ -225,6 +253,28 @@ int editCommand(const QStringList &arguments)
     if (answer.code != ServiceCode::Ok)
         return fail(answer.msg);
     say(answer.msg);
+    return 0;
+}
+
+int showCommand(const QStringList &arguments)
+{
+    const Options options = parse(arguments, {});
+    if (!options.error.isEmpty())
+        return fail(options.error);
+    qint64 uid = 0;
+    if (options.has(QStringLiteral("uid")) && (!readNumber(options, QStringLiteral("uid"), uid) || uid <= 0))
+        return fail(QStringLiteral("--uid takes an author's number"));
+    // Only reads: a missing file is not made.
+    if (!QFileInfo::exists(options.value(QStringLiteral("state"))))
+        return fail(QStringLiteral("no state file %1").arg(options.value(QStringLiteral("state"))));
+    ServiceState state(options.value(QStringLiteral("state")));
+    if (!state.isOpen())
+        return fail(QStringLiteral("cannot open the state file: %1").arg(state.lastError()));
+    const QStringList lines = state.describe(uid);
+    if (lines.isEmpty())
+        return fail(uid ? QStringLiteral("no author %1").arg(uid) : QStringLiteral("the state holds no author"));
+    for (const QString &line : lines)
+        say(line);
     return 0;
 }
 

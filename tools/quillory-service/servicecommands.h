@@ -10,6 +10,7 @@ int serveCommand(const QStringList &arguments);
 int initCommand(const QStringList &arguments);
 int scanCommand(const QStringList &arguments);
 int editCommand(const QStringList &arguments);
+int showCommand(const QStringList &arguments);
 int faultCommand(const QStringList &arguments);
 int offerCommand(const QStringList &arguments);
 

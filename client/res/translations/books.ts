@@ -19,5 +19,45 @@
         <source>save local</source>
         <translation>请选择保存的位置</translation>
     </message>
+    <message>
+        <source>Cannot import %1: only .txt files can be imported</source>
+        <translation>无法导入%1：只能导入 .txt 文件</translation>
+    </message>
+    <message>
+        <source>Cannot import %1: the file has no name</source>
+        <translation>无法导入%1：文件没有名称</translation>
+    </message>
+    <message>
+        <source>Cannot import %1: the file is empty</source>
+        <translation>无法导入%1：文件是空的</translation>
+    </message>
+    <message>
+        <source>Cannot import %1: the file cannot be read</source>
+        <translation>无法导入%1：文件无法读取</translation>
+    </message>
+    <message>
+        <source>Cannot import %1: no chapter heading was found</source>
+        <translation>无法导入%1：没有找到章节标题</translation>
+    </message>
+    <message>
+        <source>First Volume</source>
+        <translation>第1卷</translation>
+    </message>
+    <message>
+        <source>Cannot import %1: the book could not be written</source>
+        <translation>无法导入%1：作品无法写入</translation>
+    </message>
+    <message>
+        <source>create failed,not write power</source>
+        <translation>创建失败，没有写入权限</translation>
+    </message>
+    <message>
+        <source>book export success</source>
+        <translation>作品导出成功</translation>
+    </message>
+    <message>
+        <source>first chapter</source>
+        <translation>第1章</translation>
+    </message>
 </context>
 </TS>

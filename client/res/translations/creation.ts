@@ -18,5 +18,31 @@
         <source>Currently locked</source>
         <translation>客户端已锁定</translation>
     </message>
+    <message>
+        <source>The chapter could not be loaded</source>
+        <translation>章节无法打开</translation>
+    </message>
+    <message>
+        <source>The chapter could not be saved</source>
+        <translation>章节无法保存</translation>
+    </message>
+    <message>
+        <source>Reach the number of writing words, automatic chapter</source>
+        <translation>已达到设定字数，自动新建章节</translation>
+    </message>
+</context>
+<context>
+    <name>Widget_Creation_Plane1</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>Widget_Creation_Plane3</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
 </context>
 </TS>

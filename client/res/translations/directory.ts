@@ -140,5 +140,11 @@
         <source>read file failed</source>
         <translation>读取文件失败</translation>
     </message>
+    <message numerus="yes">
+        <source>%n chapter file(s) could not be written</source>
+        <translation>
+            <numerusform>%n 个章节文件无法写入</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -63,5 +63,9 @@
         <source>lineSpacing</source>
         <translation>倍间距</translation>
     </message>
+    <message>
+        <source>The system refused the power action</source>
+        <translation>系统拒绝了电源操作</translation>
+    </message>
 </context>
 </TS>

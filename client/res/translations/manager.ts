@@ -28,4 +28,15 @@
         <translation>esc退出全屏</translation>
     </message>
 </context>
+<context>
+    <name>CSystemManager</name>
+    <message>
+        <source>network error</source>
+        <translation>网络连接已断开</translation>
+    </message>
+    <message>
+        <source>network success</source>
+        <translation>网络已恢复</translation>
+    </message>
+</context>
 </TS>

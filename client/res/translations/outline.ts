@@ -53,5 +53,9 @@
         <source>create failed</source>
         <translation>创建失败</translation>
     </message>
+    <message>
+        <source>Outline</source>
+        <translation>大纲</translation>
+    </message>
 </context>
 </TS>

@@ -19,6 +19,42 @@
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>放弃</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>文本</translation>
+    </message>
 </context>
 <context>
     <name>CRzHeadButton</name>
@@ -40,6 +76,54 @@
     <message>
         <source>The picture could not be saved</source>
         <translation>图片保存失败</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation>图片裁剪</translation>
+    </message>
+    <message>
+        <source>使用</source>
+        <translation>使用</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>CBaseTitleBar</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>Float_Tips</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation>文本</translation>
+    </message>
+</context>
+<context>
+    <name>Widget_ClientTips</name>
+    <message>
+        <source>Form</source>
+        <translation>窗体</translation>
+    </message>
+</context>
+<context>
+    <name>CRzHeadLabel</name>
+    <message>
+        <source>Select one picture</source>
+        <translation>选择一张图片</translation>
+    </message>
+    <message>
+        <source>Files (%1)</source>
+        <translation>图片文件 (%1)</translation>
     </message>
 </context>
 </TS>

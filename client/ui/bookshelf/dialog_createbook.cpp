@@ -17,11 +17,11 @@
 
 #include "common/dpiadapter.h"
 #include "common/helpers.h"
-#include "manager/cqssmanager.h"
 #include "remote/corvanehttp.h"
 #include "ui/bookshelf/csystemcoverdelegate.h"
 #include "ui/common/cbasetitlebar.h"
 #include "ui/common/cwholecharactersvalidator.h"
+#include "ui/common/cwindowframe.h"
 #include "ui/common/imageclipdlg.h"
 #include "ui/common/ncframelesshelper.h"
 
@@ -75,7 +75,7 @@ Dialog_CreateBook::Dialog_CreateBook(QWidget *parent)
     frameless->setMovable(true);
     frameless->setResizable(false);
     setAttribute(Qt::WA_TranslucentBackground);
-    CQssManager::instance()->setShadow(m_background, 15);
+    CWindowFrame::attach(m_background, 15);
     m_name->setPlaceholderText(tr("Please enter book name"));
     m_name->setMaxLength(kNameLength);
     m_name->setValidator(new CWholeCharactersValidator(m_name));

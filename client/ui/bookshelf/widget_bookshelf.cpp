@@ -18,11 +18,13 @@
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
 #include "manager/cuserjobmanager.h"
+#include "platform/ccompositing.h"
 #include "ui/bookshelf/ciconbutton.h"
 #include "ui/bookshelf/widget_bookshelf_content.h"
 #include "ui/bookshelf/widget_bookshelf_top.h"
 #include "ui/bookshelf/widget_bookshelflist.h"
 #include "ui/common/cpixmapcontainer.h"
+#include "ui/common/cwindowframe.h"
 #include "ui/common/crzheadbutton.h"
 #include "ui/common/ncframelesshelper.h"
 #include "ui/common/widget_clienttips.h"
@@ -50,6 +52,7 @@ Widget_Bookshelf::Widget_Bookshelf(QWidget *parent)
     setAttribute(Qt::WA_MouseTracking);
     setWindowTitle(tr("Quillory Writing"));
     m_frameless->attachWidget(this);
+    connect(CCompositing::instance(), &CCompositing::changed, this, &Widget_Bookshelf::updateWindowState);
     m_frameless->setMovable(true);
     m_frameless->setResizable(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -235,6 +238,13 @@ void Widget_Bookshelf::updateWindowState()
         m_background->setStyleSheet(
             QStringLiteral("#Widget_BookshelfBg{border: 0px;             border-image:none;background: %1;}")
                 .arg(custom ? QStringLiteral("#FFFFFF") : QStringLiteral("transparent")));
+    } else if (!CCompositing::instance()->isRunning()) {
+        // The shadow picture's transparent band would show black.
+        const int border = CWindowFrame::borderWidth();
+        m_layoutMain->setContentsMargins(border, border, border, border);
+        const bool custom = CQssManager::instance()->currentStyle() == STYLE_CUSTOM;
+        m_background->setStyleSheet(CWindowFrame::borderSheet(
+            m_background->objectName(), custom ? QStringLiteral("#FFFFFF") : QStringLiteral("transparent")));
     } else {
         m_layoutMain->setContentsMargins(kShadowMargin, kShadowMargin, kShadowMargin, kShadowMargin);
         m_background->setStyleSheet(QStringLiteral(

@@ -45,14 +45,23 @@ void BorderShadow::installOn(QWidget *widget)
 {
     if (!widget)
         return;
-    auto *previous = widget->property(kShadowProperty).value<QObject *>();
-    if (previous && previous != this) {
-        widget->removeEventFilter(previous);
-        previous->deleteLater();
-    }
+    if (widget->property(kShadowProperty).value<QObject *>() != this)
+        removeFrom(widget);
     setParent(widget);
     widget->setProperty(kShadowProperty, QVariant::fromValue<QObject *>(this));
     widget->installEventFilter(this);
+}
+
+void BorderShadow::removeFrom(QWidget *widget)
+{
+    if (!widget)
+        return;
+    if (auto *shadow = widget->property(kShadowProperty).value<QObject *>()) {
+        widget->removeEventFilter(shadow);
+        shadow->deleteLater();
+    }
+    widget->setProperty(kShadowProperty, QVariant());
+    widget->update();
 }
 
 bool BorderShadow::eventFilter(QObject *watched, QEvent *event)

@@ -19,6 +19,8 @@ public:
     void setRadius(int radius);
     // Replaces a shadow installed on the widget before and becomes the widget's child.
     void installOn(QWidget *widget);
+    // Takes the widget's shadow off, if it has one.
+    static void removeFrom(QWidget *widget);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -78,4 +78,7 @@ void CBaseTitleBar::buildForm()
 void CBaseTitleBar::setTitle(const QString &title)
 {
     m_title->setText(title);
+    // The task bar and the window switcher show the window's own title.
+    if (QWidget *dialog = window(); dialog != this)
+        dialog->setWindowTitle(title);
 }

@@ -15,6 +15,7 @@ public:
     explicit CBaseTitleBar(QWidget *parent = nullptr);
     ~CBaseTitleBar() override;
 
+    // Also the title of the window the bar belongs to.
     void setTitle(const QString &title);
 
 signals:

@@ -16,6 +16,7 @@
 #include "common/helpers.h"
 #include "ui/common/bordershadow.h"
 #include "ui/common/cbasetitlebar.h"
+#include "ui/common/cwindowframe.h"
 #include "ui/common/imagecliphelper.h"
 #include "ui/common/widget_clienttips.h"
 
@@ -35,9 +36,14 @@ ImageClipDlg::ImageClipDlg(QWidget *parent, int clipType)
     m_clipArea->setClipType(clipType);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    m_shadow = new BorderShadow(this);
-    m_shadow->setRadius(6);
-    m_shadow->installOn(this);
+    CWindowFrame::attach(
+        m_background,
+        [this] {
+            auto *shadow = new BorderShadow(this);
+            shadow->setRadius(6);
+            shadow->installOn(this);
+        },
+        [this] { BorderShadow::removeFrom(this); });
     m_titleBar->setTitle(tr("Clip image"));
     DPIAdapter::instance()->scaleWidget(m_background);
 

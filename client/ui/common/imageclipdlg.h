@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QPoint>
 
-class BorderShadow;
 class CBaseTitleBar;
 class ImageClipHelper;
 class QPushButton;
@@ -43,7 +42,6 @@ private:
     QPushButton *m_confirm = nullptr;
     QPushButton *m_cancel = nullptr;
     Widget_ClientTips *m_tips = nullptr;
-    BorderShadow *m_shadow = nullptr;
     QString m_savedPath;
     QString m_suffix;
     bool m_dragging = false;

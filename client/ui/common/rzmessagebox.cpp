@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ui/common/cbasetitlebar.h"
+#include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 
 namespace {
@@ -131,11 +132,16 @@ void RzMessageBox::setUpWindow()
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::Tool | Qt::NoDropShadowWindowHint);
 
-    auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setOffset(0, 0);
-    shadow->setColor(QColor(0, 0, 0, 42));
-    shadow->setBlurRadius(20);
-    m_background->setGraphicsEffect(shadow);
+    CWindowFrame::attach(
+        m_background,
+        [this] {
+            auto *shadow = new QGraphicsDropShadowEffect(this);
+            shadow->setOffset(0, 0);
+            shadow->setColor(QColor(0, 0, 0, 42));
+            shadow->setBlurRadius(20);
+            m_background->setGraphicsEffect(shadow);
+        },
+        [this] { m_background->setGraphicsEffect(nullptr); });
 
     connect(m_titleBar, &CBaseTitleBar::sig_close, this, &RzMessageBox::reject);
 }

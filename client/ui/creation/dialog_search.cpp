@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "common/dpiadapter.h"
-#include "manager/cqssmanager.h"
 #include "ui/common/cbasetitlebar.h"
+#include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 
 namespace {
@@ -30,7 +30,7 @@ Dialog_Search::Dialog_Search(QWidget *parent)
     m_replace->setPlaceholderText(tr("Please enter a replacement"));
     m_search->setFocusPolicy(Qt::StrongFocus);
     m_search->setFocus(Qt::OtherFocusReason);
-    CQssManager::instance()->setShadow(m_background, kShadowBlur);
+    CWindowFrame::attach(m_background, kShadowBlur);
     DPIAdapter::instance()->scaleWidget(this);
     auto *frameless = new NcFramelessHelper(this);
     frameless->attachWidget(this);

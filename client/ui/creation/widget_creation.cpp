@@ -22,7 +22,9 @@
 #include "manager/cpublicmanager.h"
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
+#include "platform/ccompositing.h"
 #include "ui/common/cpixmapcontainer.h"
+#include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 #include "ui/common/widget_clienttips.h"
 #include "ui/creation/creation_textedit.h"
@@ -95,6 +97,7 @@ Widget_Creation::Widget_Creation(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(tr("Quillory Writing"));
     setAttribute(Qt::WA_MouseTracking);
+    connect(CCompositing::instance(), &CCompositing::changed, this, [this] { setBorderMargin(m_borderMargin); });
     m_frameless = new NcFramelessHelper(this);
     m_frameless->setMovable(true);
     m_frameless->setResizable(true);
@@ -220,9 +223,18 @@ void Widget_Creation::changeSkin()
 
 void Widget_Creation::setBorderMargin(int margin)
 {
+    m_borderMargin = margin;
+    const QString colour = isCustomStyle() ? QStringLiteral("#FFFFFF") : QStringLiteral("transparent");
+    // The shadow picture's transparent band shows black where the desktop
+    // does not compose windows: an opaque border stands in for it there.
+    if (margin > 0 && !CCompositing::instance()->isRunning()) {
+        const int border = CWindowFrame::borderWidth();
+        m_layoutMain->setContentsMargins(border, border, border, border);
+        m_background->setStyleSheet(CWindowFrame::borderSheet(m_background->objectName(), colour));
+        return;
+    }
     m_layoutMain->setContentsMargins(margin, margin, margin, margin);
     if (margin == 0) {
-        const QString colour = isCustomStyle() ? QStringLiteral("#FFFFFF") : QStringLiteral("transparent");
         m_background->setStyleSheet(kBorderlessSheet.arg(colour));
         return;
     }

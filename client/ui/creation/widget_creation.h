@@ -113,6 +113,7 @@ private:
 
     QWidget *m_background = nullptr;
     QHBoxLayout *m_layoutMain = nullptr;
+    int m_borderMargin = 0;
     CPixmapContainer *m_theme = nullptr;
     QWidget *m_contentColumn = nullptr;
     QVBoxLayout *m_layoutTop = nullptr;

@@ -10,7 +10,7 @@
 #include "common/dpiadapter.h"
 #include "common/lockpassword.h"
 #include "manager/cpublicmanager.h"
-#include "manager/cqssmanager.h"
+#include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 #include "ui/common/rzmessagebox.h"
 
@@ -40,7 +40,7 @@ Dialog_Unlock::Dialog_Unlock(QWidget *parent)
     frameless->attachWidget(this);
     frameless->setMovable(true);
     frameless->setResizable(false);
-    CQssManager::instance()->setShadow(m_background, kShadowBlur);
+    CWindowFrame::attach(m_background, kShadowBlur);
     DPIAdapter::instance()->scaleWidget(m_background);
 
     // Enter belongs to the password check alone, never to a button.

@@ -8,7 +8,7 @@
 #include <QStackedWidget>
 #include <QUuid>
 
-#include "manager/cqssmanager.h"
+#include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 #include "ui/login/widget_banner.h"
 #include "ui/login/widget_forgetpwd.h"
@@ -54,7 +54,7 @@ Dialog_LoginMain::Dialog_LoginMain(QWidget *parent)
     frameless->attachWidget(this);
     frameless->setMovable(true);
     frameless->setResizable(false);
-    CQssManager::instance()->setShadow(m_frame, 15.0);
+    CWindowFrame::attach(m_frame, 15.0);
 
     for (const char *picture : kBannerPictures)
         m_banner->addImage(QLatin1String(picture));
@@ -123,6 +123,12 @@ void Dialog_LoginMain::onDealToggle(int index)
 }
 
 void Dialog_LoginMain::onDealTips(const QString &tips) { m_tips->showTips(tips); }
+
+void Dialog_LoginMain::showSignInExpired()
+{
+    m_stack->setCurrentWidget(m_login);
+    m_login->showNotice(tr("Your sign-in has expired. Please sign in again."));
+}
 
 void Dialog_LoginMain::onRegistered(const QString &account, const QString &pwd)
 {

@@ -28,6 +28,8 @@ public:
 public slots:
     void onDealToggle(int index);
     void onDealTips(const QString &tips);
+    // Back on the sign-in page with a line saying that the sign-in expired.
+    void showSignInExpired();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

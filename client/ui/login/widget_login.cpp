@@ -96,6 +96,8 @@ void Widget_Login::setAccount(const QString &account, const QString &pwd)
     m_password->setText(pwd);
 }
 
+void Widget_Login::showNotice(const QString &text) { m_error->setText(text); }
+
 void Widget_Login::onTextChanged()
 {
     m_login->setEnabled(!m_account->text().isEmpty() && m_password->text().size() >= kMinPasswordLength);

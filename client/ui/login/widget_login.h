@@ -20,6 +20,8 @@ public:
     ~Widget_Login() override;
 
     void setAccount(const QString &account, const QString &pwd);
+    // A line in the error row, until the author types.
+    void showNotice(const QString &text);
 
 signals:
     void sig_toggle(int index);

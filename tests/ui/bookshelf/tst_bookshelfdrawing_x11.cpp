@@ -15,6 +15,7 @@
 #include "common/helpers.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cqssmanager.h"
+#include "platform/ccompositing.h"
 #include "screenshots.h"
 #include "ui/bookshelf/dialog_createbook.h"
 #include "ui/bookshelf/widget_bookshelf.h"
@@ -94,13 +95,18 @@ void TestBookshelfDrawing::initTestCase()
 void TestBookshelfDrawing::shelf_data()
 {
     QTest::addColumn<int>("style");
-    QTest::newRow("light") << int(STYLE_LIGHT);
-    QTest::newRow("dark") << int(STYLE_DARK);
+    QTest::addColumn<bool>("composited");
+    QTest::newRow("light") << int(STYLE_LIGHT) << true;
+    QTest::newRow("dark") << int(STYLE_DARK) << true;
+    QTest::newRow("light, no compositing") << int(STYLE_LIGHT) << false;
+    QTest::newRow("dark, no compositing") << int(STYLE_DARK) << false;
 }
 
 void TestBookshelfDrawing::shelf()
 {
     QFETCH(int, style);
+    QFETCH(bool, composited);
+    CCompositing::instance()->setQuery([composited] { return composited; });
     CQssManager::instance()->applyStyle(style);
     Widget_Bookshelf window;
     window.reloadBookList();
@@ -112,12 +118,16 @@ void TestBookshelfDrawing::shelf()
         shot = screenshot(&window);
         return distinctColours(shot) > 20;
     }));
-    keep(shot, QStringLiteral("bookshelf-%1").arg(style));
+    keep(shot, QStringLiteral("bookshelf-%1%2").arg(style).arg(composited ? "" : "-opaque"));
     QCOMPARE(clippedTexts(&window), QStringList());
     const QColor page = shot.pixelColor(window.getShelfContent()->mapTo(&window, QPoint(300, 300)));
     QCOMPARE(page.lightness() > 128, style == STYLE_LIGHT);
     const QColor bar = shot.pixelColor(window.getShelfTop()->mapTo(&window, QPoint(300, 30)));
     QCOMPARE(bar.lightness() > 128, style == STYLE_LIGHT);
+    // Without compositing the shadow picture's band gives way to a border.
+    const QColor edge = shot.pixelColor(0, window.height() / 2);
+    QCOMPARE(edge == CQssManager::frameColorFor(style), !composited);
+    CCompositing::instance()->setQuery({});
 }
 
 void TestBookshelfDrawing::createDialog_data()

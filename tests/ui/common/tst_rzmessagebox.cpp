@@ -159,8 +159,8 @@ void TestRzMessageBox::captionObjectNames_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("objectName");
     QTest::newRow("translated Cancel") << QStringLiteral("取消") << QStringLiteral("btnCancel");
-    QTest::newRow("No") << QStringLiteral("No") << QStringLiteral("btnCancel");
-    QTest::newRow("Discard") << QStringLiteral("Discard") << QStringLiteral("btnCancel");
+    QTest::newRow("translated No") << QStringLiteral("否") << QStringLiteral("btnCancel");
+    QTest::newRow("translated Discard") << QStringLiteral("放弃") << QStringLiteral("btnCancel");
     QTest::newRow("untranslated Cancel") << QStringLiteral("Cancel") << QStringLiteral("btnConfirm");
     QTest::newRow("Delete") << QStringLiteral("Delete") << QStringLiteral("btnConfirm");
 }

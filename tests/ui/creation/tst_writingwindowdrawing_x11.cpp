@@ -4,14 +4,15 @@
 #include "dbtestutil.h"
 #include "testenvironment.h"
 #include "manager/cqssmanager.h"
+#include "platform/ccompositing.h"
 #include "screenshots.h"
 #include "testmain.h"
 #include "writingwindow_fixture.h"
 #include "ui/creation/widget_creation_bottom.h"
 
 // The writing window as the display shows it in the light and the dark
-// theme, in its own bordered window and in full screen with the top bar
-// slid in. With QUILLORY_SHOT_DIR set the pictures are kept there.
+// theme, in its own bordered window (with and without a compositing manager)
+// and in full screen with the top bar slid in. With QUILLORY_SHOT_DIR set the pictures are kept there.
 
 namespace {
 // Glyph cores are drawn in the text colour itself; antialiased edges only
@@ -82,6 +83,7 @@ void TestWritingWindowDrawing::cleanup()
 {
     f.finish();
     CQssManager::instance()->applyStyle(STYLE_LIGHT);
+    CCompositing::instance()->setQuery({});
 }
 
 void TestWritingWindowDrawing::window_data()
@@ -89,10 +91,13 @@ void TestWritingWindowDrawing::window_data()
     QTest::addColumn<int>("style");
     QTest::addColumn<bool>("fullScreen");
     QTest::addColumn<QString>("textColour");
-    QTest::newRow("light") << int(STYLE_LIGHT) << false << QStringLiteral("#424242");
-    QTest::newRow("dark") << int(STYLE_DARK) << false << QStringLiteral("#BCBBBB");
-    QTest::newRow("light, full screen") << int(STYLE_LIGHT) << true << QStringLiteral("#424242");
-    QTest::newRow("dark, full screen") << int(STYLE_DARK) << true << QStringLiteral("#BCBBBB");
+    QTest::addColumn<bool>("composited");
+    QTest::newRow("light") << int(STYLE_LIGHT) << false << QStringLiteral("#424242") << true;
+    QTest::newRow("dark") << int(STYLE_DARK) << false << QStringLiteral("#BCBBBB") << true;
+    QTest::newRow("light, no compositing") << int(STYLE_LIGHT) << false << QStringLiteral("#424242") << false;
+    QTest::newRow("dark, no compositing") << int(STYLE_DARK) << false << QStringLiteral("#BCBBBB") << false;
+    QTest::newRow("light, full screen") << int(STYLE_LIGHT) << true << QStringLiteral("#424242") << true;
+    QTest::newRow("dark, full screen") << int(STYLE_DARK) << true << QStringLiteral("#BCBBBB") << true;
 }
 
 void TestWritingWindowDrawing::window()
@@ -100,6 +105,8 @@ void TestWritingWindowDrawing::window()
     QFETCH(int, style);
     QFETCH(bool, fullScreen);
     QFETCH(QString, textColour);
+    QFETCH(bool, composited);
+    CCompositing::instance()->setQuery([composited] { return composited; });
     QVERIFY(f.reset(3));
     QVERIFY(dbtest::exec(QStringLiteral("update tb_chapter set content = '夜色渐深，灯下的稿纸写满了字。' where localId = 3")));
     f.store()->authorInfo.style = style;
@@ -122,7 +129,10 @@ void TestWritingWindowDrawing::window()
         shot = screenshot(window);
         return distinctColours(shot) > 8;
     }));
-    keep(shot, QStringLiteral("writingwindow-%1%2").arg(style).arg(fullScreen ? "-full" : ""));
+    keep(shot, QStringLiteral("writingwindow-%1%2%3")
+                   .arg(style)
+                   .arg(fullScreen ? "-full" : "")
+                   .arg(composited ? "" : "-opaque"));
     Creation_TextEdit *edit = window->getContentWidget()->getTextEdit();
     const QRect text(edit->viewport()->mapTo(window, QPoint()), edit->viewport()->size());
     QVERIFY(holdsColour(shot, text.intersected(shot.rect()), QColor(textColour)));
@@ -130,6 +140,12 @@ void TestWritingWindowDrawing::window()
     QCOMPARE(barColour.lightness() > 128, style == STYLE_LIGHT);
     if (fullScreen)
         return;
+    if (!composited) {
+        // No transparent margin: a border of the theme's colour at the edge.
+        QCOMPARE(shot.pixelColor(0, window->height() / 2), CQssManager::frameColorFor(style));
+        QVERIFY(shot.pixelColor(4, window->height() / 2) != CQssManager::frameColorFor(style));
+        return;
+    }
     // The border image shades the 14-pixel margin around the window.
     const QColor border = shot.pixelColor(4, window->height() / 2);
     const QColor inside = shot.pixelColor(Widget_Creation::kBorderMargin + 40, window->height() / 2);

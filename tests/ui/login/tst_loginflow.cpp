@@ -8,6 +8,7 @@
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
 #include "ui/common/verificationcodelabel.h"
+#include "ui/login/dialog_loginmain.h"
 #include "ui/login/widget_banner.h"
 #include "ui/login/widget_smscodepage.h"
 #include "ui/login/widget_tips.h"
@@ -62,6 +63,7 @@ private slots:
     void signInFailures_data();
     void signInFailures();
     void leavingPageCancelsFillInNotToast();
+    void forgottenRememberedSignInSaysExpired();
 
 private:
     // Opens the page from the sign-in page, types the phone and the picture
@@ -194,7 +196,7 @@ void TestLoginFlow::signInFailures_data()
     QTest::newRow("stalled") << Failure::Stalled << kUnreachable;
     QTest::newRow("trickling past ten seconds") << Failure::Trickling << kUnreachable;
     QTest::newRow("code 300") << Failure::Expired << "sign-in expired";
-    QTest::newRow("wrong password") << Failure::WrongPassword << "wrong phone number or password";
+    QTest::newRow("wrong password") << Failure::WrongPassword << "手机号或密码错误";
 }
 
 void TestLoginFlow::signInFailures()
@@ -253,6 +255,39 @@ void TestLoginFlow::leavingPageCancelsFillInNotToast()
     QCOMPARE(LoginFixture::currentPage(dialog), signIn);
     QCOMPARE(LoginFixture::text(signIn, "lineEditAccount"), QString());
     QCOMPARE(LoginFixture::text(signIn, "lineEditPwd"), QString());
+}
+
+// The service lost the remembered sign-in (its state was made anew): the
+// next start asks for a new sign-in and says why.
+void TestLoginFlow::forgottenRememberedSignInSaysExpired()
+{
+    const QString phone = QStringLiteral("13944440001");
+    const QString password = QStringLiteral("remembered-password");
+    const qint64 uid = f.createAccount(phone, password);
+    QVERIFY(uid > 0);
+    {
+        Dialog_LoginMain dialog;
+        QWidget *signIn = LoginFixture::page(dialog, 0);
+        LoginFixture::type(signIn, "lineEditAccount", phone);
+        LoginFixture::type(signIn, "lineEditPwd", password);
+        LoginFixture::child<QCheckBox>(signIn, "checkBoxAuto")->setChecked(true);
+        LoginFixture::click(signIn, "btnLogin");
+        QCOMPARE(CUiManager::instance()->signInState(), CUiManager::kSignInRestored);
+    }
+    f.service->withState([uid](ServiceState &state) { state.expireTokens(uid); });
+
+    QVERIFY(restartedToBookshelf());
+    QVERIFY(QTest::qWaitFor(
+        [] { return CUiManager::instance()->signInState() == CUiManager::kSignInWindow; }, 10000));
+    Dialog_LoginMain *window = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *login = qobject_cast<Dialog_LoginMain *>(top); login && login->isVisible())
+            window = login;
+    }
+    QVERIFY(window);
+    QCOMPARE(LoginFixture::currentPage(*window), LoginFixture::page(*window, 0));
+    QCOMPARE(LoginFixture::text(LoginFixture::page(*window, 0), "labelError"),
+             QStringLiteral("Your sign-in has expired. Please sign in again."));
 }
 
 QUILLORY_TEST_MAIN(TestLoginFlow)

@@ -205,7 +205,7 @@ void TestLoginPages::enterSignsInOnlyWhenEnabled_data()
     QTest::addColumn<int>("requests");
     QTest::addColumn<QString>("error");
     QTest::newRow("disabled") << "1234567" << 0 << QString();
-    QTest::newRow("enabled, refused") << "12345678" << 1 << "wrong phone number or password";
+    QTest::newRow("enabled, refused") << "12345678" << 1 << "手机号或密码错误";
 }
 
 void TestLoginPages::enterSignsInOnlyWhenEnabled()
