@@ -12,6 +12,7 @@
 #include "common/cappsettings.h"
 #include "common/dpiadapter.h"
 #include "common/helpers.h"
+#include "manager/cchapterrecovery.h"
 #include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "outline/coutlinecontroller.h"
@@ -95,6 +96,7 @@ bool CUiManager::showBookshelf()
     if (m_store->userConf.system.pwdLockType != 0 && !askUnlockAtStart())
         return false;
     m_windowMode = kBookshelfMode;
+    CChapterRecovery::restore();
     if (!m_bookshelf) {
         m_bookshelf = new Widget_Bookshelf(nullptr);
         connect(m_bookshelf->getShelfContent()->bookList(), &Widget_BookShelfList::sig_openBook, this,
@@ -224,8 +226,7 @@ void CUiManager::quitApp()
 
 void CUiManager::runQuitSteps()
 {
-    if (m_windowMode == kCreationMode)
-        saveChapter();
+    keepUnsavedChapters();
     CJobManager::instance()->saveUser();
     backupsDb();
     QTimer::singleShot(kQuitDelayMs, qApp, &QCoreApplication::quit);
