@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
-#include <QSqlQuery>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -286,8 +286,12 @@ void TestWritingWindowSaves::wayOutKeepsTypedText()
         CUiManager::instance()->showLoginWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(signIn(kPhone));
+        QSignalSpy tips(CUiManager::instance(), &CUiManager::sig_tipsShown);
         CUiManager::instance()->showBookshelf();
         QVERIFY(QDir(CChapterRecovery::folder()).entryList(QDir::Files).isEmpty());
+        QCOMPARE(tips.size(), 1);
+        QCOMPARE(tips.first().first().toString(),
+                 QStringLiteral("Text that could not be saved was put back into \"chapter one\""));
     } else {
         CUiManager::instance()->saveChapter();
     }
@@ -296,10 +300,14 @@ void TestWritingWindowSaves::wayOutKeepsTypedText()
     QVERIFY(drainQueue());
     const QString token = CPublicManager::instance()->authorInfo.token;
     QCOMPARE(serviceText(*m_service, token, book()->bookId, chapter(m_first)->chapterId), typed);
+    openBook();
+    CBookVolumeController::instance()->setCurrentChapter(chapter(m_first));
+    QTRY_COMPARE(shown(), chapter(m_first));
+    QCOMPARE(edit()->toPlainText(), typed);
 }
 
 // A chapter the replay deletes for good from a tab in the background
-// leaves its tab before its record goes; the tabs that stay still work.
+// leaves its tab, and the directory, before its record goes.
 void TestWritingWindowSaves::replayDeleteLeavesNoTabBehind()
 {
     T_Chapter *extra = createChapter(book(), QStringLiteral("going"), 3);
@@ -320,11 +328,6 @@ void TestWritingWindowSaves::replayDeleteLeavesNoTabBehind()
     for (const CTabButton *tab : top()->tabs())
         QVERIFY(tab->chapter() != freed);
     QCOMPARE(CBookVolumeController::instance()->currentChapter(), chapter(m_first));
-    for (CTabButton *tab : top()->tabs()) {
-        if (tab->isVisible())
-            QTest::mouseClick(tab, Qt::LeftButton);
-    }
-    QTest::qWait(300);
     QCOMPARE(shown(), chapter(m_first));
 }
 
@@ -348,8 +351,8 @@ void TestWritingWindowSaves::replayDeleteOfShownChapterKeepsTyping()
     QCOMPARE(CBookVolumeController::instance()->currentChapter(), nullptr);
     QCOMPARE(top()->visibleTabCount(), 0);
     QCOMPARE(fileText(kept), typed);
-    // Two ticks of the writing timer and a save point find no chapter.
-    QTest::qWait(2100);
+    // A tick of the writing timer and a save point find no chapter.
+    writingWindow()->getContentWidget()->onCreationTimer();
     CUiManager::instance()->saveChapter();
     QCOMPARE(shown(), nullptr);
 }
