@@ -96,12 +96,13 @@ bool CUiManager::showBookshelf()
     if (m_store->userConf.system.pwdLockType != 0 && !askUnlockAtStart())
         return false;
     m_windowMode = kBookshelfMode;
-    CChapterRecovery::restore();
     if (!m_bookshelf) {
         m_bookshelf = new Widget_Bookshelf(nullptr);
         connect(m_bookshelf->getShelfContent()->bookList(), &Widget_BookShelfList::sig_openBook, this,
                 &CUiManager::openCreation);
     }
+    // Before the tiles are made, after the window its toasts show on exists.
+    CChapterRecovery::restore();
     m_bookshelf->reloadBookList();
     placeBookshelf();
     fitWindowToScreen();
