@@ -39,6 +39,9 @@ struct T_Chapter
     int localVolumeId = 0;
     int volumeId = 0;
     int conflict = 0;  // 1: the service holds a conflicting version; saves stay local
+    // content holds the author's text that the database refused: every save
+    // point writes it again, and nothing puts an older text over it.
+    bool textUnsaved = false;
 
     // Every UTF-16 code unit except blanks and line breaks counts, so a
     // character outside the Basic Multilingual Plane counts as two.

@@ -42,10 +42,16 @@ int parentCategoryOf(const TS_Books_GetCate &categories, int channelType, int ca
     return digits.left(4).toInt();
 }
 
+// The count is the client's own rule over the text taken, never the
+// service's figure. A text the database refused is the author's newest and
+// stays.
 void takeContent(T_Chapter &chapter, const QString &content)
 {
-    chapter.content = content;
-    chapter.contentLoaded = true;
+    if (!chapter.textUnsaved) {
+        chapter.content = content;
+        chapter.contentLoaded = true;
+    }
+    chapter.countWords();
 }
 
 }
@@ -142,7 +148,8 @@ void CBookJobManager::asynBackBookInfo(const QByteArray &body)
     book->createTime = reply.createTime;
     book->updateTime = reply.updateTime;
     book->channelType = reply.channelType;
-    book->wordNum = reply.wordNum;
+    // The shelf counts the book's chapters by the client's rule.
+    countBookWords(book);
     book->cateFid = parentCategoryOf(m_store->cateData, book->channelType, book->cateId);
     if (reply.cover != book->coverUrl) {
         book->coverUrl = reply.cover;
@@ -278,13 +285,12 @@ void CBookJobManager::asynBackChapterContent(const QByteArray &body)
     // The author's text stays until the merge settles the conflict.
     if (keepsAuthorsText(*chapter, reply.content))
         return;
-    takeContent(*chapter, reply.content);
     chapter->name = reply.chapterName;
     chapter->bookId = reply.bookId;
     chapter->status = reply.status;
     chapter->orderNum = reply.orderNum;
     chapter->chapterId = reply.chapterId;
-    chapter->wordCount = reply.wordCount;
+    takeContent(*chapter, reply.content);
     chapter->createTime = reply.createTime;
     chapter->updateTime = reply.updateTime;
     if (m_db->updateChapterFromServer(chapter)) {
@@ -307,13 +313,12 @@ void CBookJobManager::asynBackChapterContent(int bookId, const QJsonObject &obje
     const auto number = [&object](const char *key) { return object.value(QLatin1String(key)).toInt(); };
     if (keepsAuthorsText(*chapter, object.value(QLatin1String("content")).toString()))
         return;
-    takeContent(*chapter, object.value(QLatin1String("content")).toString());
     chapter->name = object.value(QLatin1String("chapter_name")).toString();
     chapter->bookId = number("book_id");
     chapter->status = number("status");
     chapter->orderNum = number("order_num");
     chapter->chapterId = number("chapter_id");
-    chapter->wordCount = number("word_count");
+    takeContent(*chapter, object.value(QLatin1String("content")).toString());
     chapter->createTime = number("create_time");
     chapter->updateTime = number("update_time");
     if (m_db->updateChapterFromServer(chapter))

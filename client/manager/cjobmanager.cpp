@@ -118,7 +118,7 @@ bool CJobManager::saveUser()
 void CJobManager::logout()
 {
     m_db->clearLastLogin();
-    m_ui->saveChapter();
+    m_ui->keepUnsavedChapters();
     saveUser();
     // The token must not outlive its author: later requests go out without it.
     m_http->clearToken();

@@ -142,12 +142,16 @@ public:
     bool hasLineSpacing(const QTextDocument *document, int fontSize, double spacing) const;
     static void setAppFont();
 
-    // The chapter open in the writing window; a database failure reaches
-    // only the log.
+    // The chapter open in the writing window, then every chapter whose text
+    // the database refused before; a refused text stays in its record.
     void saveChapter();
     // The writing window shows the chapter with typing not saved yet.
     bool hasUnsavedText(const T_Chapter *chapter) const;
-    // The editor saves its chapter and lets go of it, before the record is freed.
+    // The last save before the records go (quit, sign-out): texts the
+    // database still refuses are kept in files; the folder, or empty.
+    QString keepUnsavedChapters();
+    // The editor lets go of the chapter it shows, which is going for good;
+    // what was typed into it since its last save is kept in a file.
     void releaseEditorChapter();
     void showDbError(const QString &text);
 
@@ -209,8 +213,8 @@ public:
     void insertShelfRow(int row);
     void setBookshelfSyncState(int row);
     // ---- Synchronisation (cuimanager_sync.cpp)
-    // A chapter about to be freed for good: when the writing window shows
-    // it, its text is saved and the window lets go of it first.
+    // A chapter about to be freed for good: the editor, the directory and
+    // the chapter tabs let go of it first.
     void closeChapter(int localBookId, int localChapterId);
 
 signals:

@@ -5,6 +5,7 @@
 
 #include "common/bookrecords.h"
 #include "common/records.h"
+#include "manager/cchapterrecovery.h"
 #include "manager/cpublicmanager.h"
 #include "ui/bookshelf/widget_bookshelf.h"
 #include "ui/bookshelf/widget_bookshelf_content.h"
@@ -16,10 +17,20 @@
 
 void CUiManager::saveChapter()
 {
-    if (!m_creation)
-        return;
     qDebug() << "CUiManager::saveChapter";
-    m_creation->getContentWidget()->saveChapter(true);
+    if (m_creation)
+        m_creation->getContentWidget()->saveChapter(true);
+    else
+        CChapterRecovery::writeUnsaved();
+}
+
+QString CUiManager::keepUnsavedChapters()
+{
+    saveChapter();
+    const QString folder = CChapterRecovery::keepUnsaved();
+    if (!folder.isEmpty())
+        qWarning().noquote() << "chapter texts the database refused are kept in" << folder;
+    return folder;
 }
 
 bool CUiManager::hasUnsavedText(const T_Chapter *chapter) const
@@ -33,7 +44,7 @@ bool CUiManager::hasUnsavedText(const T_Chapter *chapter) const
 void CUiManager::releaseEditorChapter()
 {
     if (m_creation)
-        m_creation->getContentWidget()->releaseChapter();
+        m_creation->getContentWidget()->letGoOfChapter();
 }
 
 void CUiManager::showDbError(const QString &text)

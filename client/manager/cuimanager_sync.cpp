@@ -5,15 +5,21 @@
 
 #include "manager/cpublicmanager.h"
 #include "ui/creation/widget_creation.h"
+#include "ui/creation/widget_creation_content.h"
+#include "ui/creation/widget_creation_top.h"
+#include "volume/cbookvolumecontroller.h"
 
+// The editor goes first: the tabs may hand the editor a neighbour's
+// chapter, which must not save over the one going.
 void CUiManager::closeChapter(int localBookId, int localChapterId)
 {
     if (!m_creation)
         return;
-    T_UserConf &conf = m_store->userConf;
-    if (conf.currentBookId != localBookId || conf.currentChapterId != localChapterId)
+    T_Chapter *chapter = m_store->getChapter(localBookId, localChapterId);
+    if (!chapter)
         return;
-    saveChapter();
-    conf.currentChapterId = 0;
-    m_creation->close();
+    if (m_creation->getContentWidget()->getChapter() == chapter)
+        releaseEditorChapter();
+    CBookVolumeController::instance()->dropChapter(*chapter);
+    m_creation->getTopWidget()->dropChapterTab(chapter);
 }

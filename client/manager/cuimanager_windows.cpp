@@ -12,6 +12,7 @@
 #include "common/cappsettings.h"
 #include "common/dpiadapter.h"
 #include "common/helpers.h"
+#include "manager/cchapterrecovery.h"
 #include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "outline/coutlinecontroller.h"
@@ -108,6 +109,8 @@ bool CUiManager::showBookshelf()
         connect(m_bookshelf->getShelfContent()->bookList(), &Widget_BookShelfList::sig_openBook, this,
                 &CUiManager::openCreation);
     }
+    // Before the tiles are made, after the window its toasts show on exists.
+    CChapterRecovery::restore();
     m_bookshelf->reloadBookList();
     placeBookshelf();
     fitWindowToScreen();
@@ -236,8 +239,7 @@ void CUiManager::quitApp()
 
 void CUiManager::runQuitSteps()
 {
-    if (m_windowMode == kCreationMode)
-        saveChapter();
+    keepUnsavedChapters();
     CJobManager::instance()->saveUser();
     backupsDb();
     QTimer::singleShot(kQuitDelayMs, qApp, &QCoreApplication::quit);

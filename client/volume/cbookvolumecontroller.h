@@ -45,6 +45,8 @@ public:
     // The new chapter, null when none was made.
     T_Chapter *createChapter(T_Book *book, int localVolumeId, bool show);
     void restoreChapter(T_Book *book, T_Chapter *chapter);
+    // A chapter about to be freed leaves the directory.
+    void dropChapter(const T_Chapter &chapter);
     // Local chapter id to order number of the volume's chapters as the
     // directory's model holds them after a drag; empty while the directory
     // does not hold the volume.

@@ -142,8 +142,10 @@ T_Chapter *CBookVolumeController::createChapter(T_Book *book, int localVolumeId,
     if (m_currentChapter == chapter)
         return chapter;
     m_currentChapter = chapter;
-    if (show)
+    if (show) {
+        m_ui->showCreationChapter(book, chapter);
         jobs()->book_setLastEditChapter(book->localId, chapter->localId);
+    }
     editChapterLater(volumeId, chapter->localId);
     m_volumeModel->setExpand(volumeId, true);
     return chapter;
@@ -236,7 +238,8 @@ void CBookVolumeController::recycleChapter(int localVolumeId, int localChapterId
     const T_Chapter deleted = *chapter;
     TC_Chapter_Recycle request = recycleRequest(deleted, 0);
     jobs()->chapter_recycle(request);
-    if (m_currentChapter && m_currentChapter->localId == deleted.localId)
+    const bool edited = m_ui->currentChapter() == chapter;
+    if (edited || (m_currentChapter && m_currentChapter->localId == deleted.localId))
         reopenAfterRecycle(deleted);
     if (hasModels()) {
         if (CBookChapterModel *chapters = m_volumeModel->chapterModel(localVolumeId))
@@ -301,4 +304,13 @@ void CBookVolumeController::restoreChapter(T_Book *book, T_Chapter *chapter)
     CBookChapterModel *chapters = shown ? m_volumeModel->chapterModel(volume->localId) : nullptr;
     if (chapters)
         chapters->appendRow(T_ChapterRow(*chapter, volume->localId));
+}
+
+void CBookVolumeController::dropChapter(const T_Chapter &chapter)
+{
+    if (m_currentChapter == &chapter)
+        m_currentChapter = nullptr;
+    CBookChapterModel *chapters = hasModels() ? m_volumeModel->chapterModel(chapter.localVolumeId) : nullptr;
+    if (chapters)
+        chapters->removeRow(chapter.localId);
 }

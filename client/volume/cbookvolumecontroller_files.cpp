@@ -229,10 +229,7 @@ bool CBookVolumeController::importChapter(QString &text)
     m_book->lastEditChapterId = chapter->localId;
     chapter->content = text;
     chapter->countWords();
-    int words = 0;
-    for (const T_Chapter *live : qAsConst(m_book->chapters))
-        words += live->wordCount;
-    m_book->wordNum = words;
+    CBookJobManager::instance()->countBookWords(m_book);
     jobs()->book_moveToTop(m_book, true);
     m_ui->showCreationChapter(m_book, chapter);
     saveImportLater(*chapter);

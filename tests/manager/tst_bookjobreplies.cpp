@@ -235,7 +235,8 @@ void TestBookJobReplies::bookInfoParentCategory()
     QCOMPARE(book->cateFid, parentId);
     QCOMPARE(book->bookName, QStringLiteral("新名"));
     QCOMPARE(book->intro, QStringLiteral("简介"));
-    QCOMPARE(book->wordNum, 12345);
+    // The shelf counts the book's own chapters, never the service's figure.
+    QCOMPARE(book->wordNum, 10);
     QCOMPARE(dbInt("select cateFid from tb_book"), parentId);
     QCOMPARE(dbtest::scalar("select bookName from tb_book").toString(), QStringLiteral("新名"));
 }

@@ -45,4 +45,11 @@
         <translation>窗体</translation>
     </message>
 </context>
+<context>
+    <name>Widget_Creation_Content</name>
+    <message>
+        <source>&quot;%1&quot; was deleted on another device; the text typed here is kept in %2</source>
+        <translation>“%1”已在其他设备上删除，在此输入的文字保存在 %2</translation>
+    </message>
+</context>
 </TS>

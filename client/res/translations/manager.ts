@@ -39,4 +39,19 @@
         <translation>网络已恢复</translation>
     </message>
 </context>
+<context>
+    <name>CChapterRecovery</name>
+    <message>
+        <source>Text of a chapter that no longer exists is kept in %1</source>
+        <translation>一个已不存在的章节的文字保存在 %1</translation>
+    </message>
+    <message>
+        <source>Text that could not be saved was put back into &quot;%1&quot;</source>
+        <translation>未能保存的文字已放回“%1”</translation>
+    </message>
+    <message>
+        <source>Text that could not be saved is kept in %1</source>
+        <translation>未能保存的文字保存在 %1</translation>
+    </message>
+</context>
 </TS>

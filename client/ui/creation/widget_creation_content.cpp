@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QDebug>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -21,6 +22,7 @@
 #include "common/dpiadapter.h"
 #include "common/helpers.h"
 #include "manager/cbookjobmanager.h"
+#include "manager/cchapterrecovery.h"
 #include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cqssmanager.h"
@@ -35,6 +37,7 @@ namespace {
 const int kStatusBarHeight = 39;
 const int kMinimumFontSize = 10;
 const int kRecentreDelayMs = 20;
+const int kKeptTipsMs = 4000;
 const double kColumnWidth = 820.0;
 const double kCentredSide = 108.0;
 const double kPlainSide = 36.0;
@@ -238,39 +241,46 @@ bool Widget_Creation_Content::hasUnsavedText() const
 
 void Widget_Creation_Content::saveChapter(bool statistics)
 {
+    if (saveShownChapter(statistics))
+        CChapterRecovery::writeUnsaved();
+}
+
+// False when the database refused the text.
+bool Widget_Creation_Content::saveShownChapter(bool statistics)
+{
     if (!m_chapter)
-        return;
+        return true;
     const QString text = m_textEdit->toPlainText();
-    if (text == m_chapter->content)
-        return;
+    if (text == m_chapter->content && !m_chapter->textUnsaved)
+        return true;
     qDebug() << "saveChapter" << m_chapter->content.size() << text.size();
     if (!storeChapter(text, statistics)) {
         CUiManager::instance()->showErrorTips(tr("The chapter could not be saved"), 2000);
-        return;
+        return false;
     }
     CBookJobManager::instance()->countBookWords(m_book);
     CJobManager::instance()->book_moveToTop(m_book, true);
+    return true;
 }
 
-// The text in the record is put back when the write fails, so the
-// unchanged-text test keeps finding the chapter changed.
+// The record takes the text first and keeps it when the write fails: the
+// mark makes every later save point, and every way out of the chapter,
+// write it again.
 bool Widget_Creation_Content::storeChapter(const QString &text, bool statistics)
 {
     CPublicManager *store = CPublicManager::instance();
     CJobManager *jobs = CJobManager::instance();
-    const QString previous = m_chapter->content;
-    const int previousWords = m_chapter->wordCount;
     m_chapter->content = text;
+    m_chapter->textUnsaved = true;
+    m_chapter->countWords();
     if (store->userConf.lock.lockType != 0)
         jobs->setLock(store->authorInfo.uid, &store->userConf.lock);
     if (statistics)
         jobs->updateStatictics(store->authorInfo.uid, store->todayStatistics, STATISTICS_WRITING);
-    m_chapter->countWords();
-    if (!jobs->chapter_saveText(*m_chapter, text, statistics)) {
-        m_chapter->content = previous;
-        m_chapter->wordCount = previousWords;
+    if (!jobs->chapter_saveText(*m_chapter, text, statistics))
         return false;
-    }
+    m_chapter->textUnsaved = false;
+    CChapterRecovery::forget(*m_chapter);
     m_book->lastEditChapterId = m_chapter->localId;
     return true;
 }
@@ -278,6 +288,28 @@ bool Widget_Creation_Content::storeChapter(const QString &text, bool statistics)
 void Widget_Creation_Content::releaseChapter()
 {
     saveChapter(true);
+    forgetChapter();
+}
+
+void Widget_Creation_Content::letGoOfChapter()
+{
+    if (!m_chapter)
+        return;
+    const QString text = m_textEdit->toPlainText();
+    if (text != m_chapter->content || m_chapter->textUnsaved) {
+        const QString path = CChapterRecovery::keepText(*m_chapter, text);
+        if (!path.isEmpty())
+            CUiManager::instance()->showErrorTips(
+                tr("\"%1\" was deleted on another device; the text typed here is kept in %2")
+                    .arg(m_chapter->name, QDir::toNativeSeparators(path)),
+                kKeptTipsMs);
+    }
+    CPublicManager::instance()->userConf.currentChapterId = 0;
+    forgetChapter();
+}
+
+void Widget_Creation_Content::forgetChapter()
+{
     m_book = nullptr;
     m_chapter = nullptr;
     m_ready = false;
@@ -532,7 +564,13 @@ void Widget_Creation_Content::onReturnKey()
     if (CUiManager::getWordCount(m_textEdit->toPlainText()) < conf.autoChapterNum)
         return;
     CUiManager::instance()->showSuccessTips(tr("Reach the number of writing words, automatic chapter"), 1000);
-    CBookVolumeController::instance()->createChapter(m_book, -1, true);
+    // The key is reported before the text widget breaks the line: the break
+    // belongs to the chapter it was typed into, the new one starts empty.
+    T_Book *book = m_book;
+    QTimer::singleShot(0, this, [this, book] {
+        if (m_book == book)
+            CBookVolumeController::instance()->createChapter(book, -1, true);
+    });
 }
 
 void Widget_Creation_Content::setTextCenter()

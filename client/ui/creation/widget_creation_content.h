@@ -41,14 +41,18 @@ public:
 
     // replaced: the chapter's text was just replaced from the service.
     void showChapter(T_Book *book, T_Chapter *chapter, bool replaced);
-    // Saves the shown chapter when its text changed; a failed write leaves
-    // it changed so that the next save point writes it again.
+    // Saves the shown chapter when its text changed, then every chapter
+    // left earlier whose text the database refused. A refused text stays in
+    // the chapter's record, marked as unwritten, for the next save point.
     void saveChapter(bool statistics);
     // The editor holds a text that the shown chapter's record does not.
     bool hasUnsavedText() const;
     void onClose();
     // Saves the chapter shown and lets go of it, before its record is freed.
     void releaseChapter();
+    // Lets go of the chapter shown, which is going for good, without saving
+    // it: text typed into it since its last save is kept in a file.
+    void letGoOfChapter();
     void setTextCenter();
     Creation_TextEdit *getTextEdit() const { return m_textEdit; }
     T_Chapter *getChapter() const { return m_chapter; }
@@ -90,7 +94,9 @@ private:
     void centreCursorLine();
     void onCursorMoved();
     void onReturnKey();
+    bool saveShownChapter(bool statistics);
     bool storeChapter(const QString &text, bool statistics);
+    void forgetChapter();
 
     QFont m_font;
     bool m_ready = false;

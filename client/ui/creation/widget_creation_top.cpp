@@ -270,9 +270,12 @@ void Widget_Creation_Top::onTabPressed(QAbstractButton *button)
 
 void Widget_Creation_Top::onTabBtnClose()
 {
-    if (visibleTabCount() <= 1)
-        return;
-    auto *tab = qobject_cast<CTabButton *>(sender());
+    if (visibleTabCount() > 1)
+        closeTab(qobject_cast<CTabButton *>(sender()));
+}
+
+void Widget_Creation_Top::closeTab(CTabButton *tab)
+{
     const int i = m_tabs.indexOf(tab);
     if (i < 0)
         return;
@@ -290,6 +293,26 @@ void Widget_Creation_Top::onTabBtnClose()
     m_currentTab->setChecked(true);
     if (m_currentTab->chapter())
         CBookVolumeController::instance()->setCurrentChapter(m_currentTab->chapter());
+}
+
+// The last tab shown goes as after a reset: the next chapter shown takes
+// the first tab.
+void Widget_Creation_Top::dropChapterTab(const T_Chapter *chapter)
+{
+    if (!chapter)
+        return;
+    if (CTabButton *tab = visibleTabOf(chapter)) {
+        if (visibleTabCount() > 1) {
+            closeTab(tab);
+        } else {
+            takeOutOfRow(tab);
+            m_currentTab = nullptr;
+        }
+    }
+    for (CTabButton *tab : qAsConst(m_tabs)) {
+        if (tab->chapter() == chapter)
+            tab->setChapter(nullptr);
+    }
 }
 
 void Widget_Creation_Top::updateSeparators(CTabButton *tab)

@@ -49,6 +49,9 @@ public:
     // False when every tab is in use.
     bool openTab(T_Chapter *chapter);
     void renameTab(int localChapterId, const QString &name);
+    // A chapter about to be freed leaves every tab; the current tab passes
+    // on as when the author closes it.
+    void dropChapterTab(const T_Chapter *chapter);
     void updateWindowButtons();
     // The tools popup calls this when it hides (time of day in ms).
     void setToolsPopupHiddenAt(int msecsSinceStartOfDay) { m_toolsHiddenAt = msecsSinceStartOfDay; }
@@ -78,6 +81,7 @@ private:
     void onTabPressed(QAbstractButton *button);
     void updateSeparators(CTabButton *tab);
     void takeOutOfRow(CTabButton *tab);
+    void closeTab(CTabButton *tab);
     CTabButton *visibleTabOf(const T_Chapter *chapter) const;
     void runPowerChoice(int choice);
 
