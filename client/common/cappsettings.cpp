@@ -106,6 +106,8 @@ void CAppSettings::setScreenSize(int width, int height, double scale)
     setValue(QStringLiteral("dpiScale"), scale);
 }
 
+QString CAppSettings::updateKeyring() const { return value(QStringLiteral("updateKeyring")).toString(); }
+
 bool CAppSettings::exeAuto() const { return value(QStringLiteral("exeAuto"), 0).toInt() == 1; }
 
 void CAppSettings::setExeAuto(bool on) { setValue(QStringLiteral("exeAuto"), on ? 1 : 0); }

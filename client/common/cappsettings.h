@@ -48,6 +48,11 @@ public:
     QString pictureCodeKey() const;
     void setPictureCodeKey(const QString &key);
 
+    // The OpenPGP keyring (binary, as "gpg --export" writes it) whose keys
+    // may sign update packages; relative to the program folder, empty by
+    // default, and then no package is ever run.
+    QString updateKeyring() const;
+
     // Start-up and screen values.
     bool isDX() const;
     double dpiScale() const;

@@ -86,6 +86,15 @@ QString backupDir()
     return madePath(documents + QLatin1Char('/') + QObject::tr("Backup"));
 }
 
+QString updateDataDir()
+{
+    static const QString kUpdateDataFolder = QStringLiteral("/data/update/data");
+    const QString inProgram = appDirPath() + kUpdateDataFolder;
+    if (makePath(inProgram) && QFileInfo(inProgram).isWritable())
+        return inProgram;
+    return madePath(appDataPath() + kUpdateDataFolder);
+}
+
 QString md5Hex(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());

@@ -59,6 +59,10 @@ QString logDir();
 QString dbDir();
 QString fontDir();
 QString backupDir();
+// Where downloaded update packages go: "data/update/data" of the program
+// folder, or of the per-user data folder where the program folder cannot be
+// written (a client installed under /usr); made when missing.
+QString updateDataDir();
 
 // Dates, times, durations and sizes.
 QString currentDate();

@@ -24,7 +24,6 @@ constexpr int kOwnWords = 2;
 constexpr int kWritingCounters = 0;
 constexpr int kOutlineCounters = 1;
 constexpr int kMemoCounters = 2;
-const QString kUpdateDataFolder = QStringLiteral("/data/update/data");
 const QString kDefaultUpdateChannel = QStringLiteral("1");
 const QString kNoDate = QStringLiteral("1970-01-01");
 
@@ -73,7 +72,7 @@ CSystemManager::CSystemManager()
 void CSystemManager::clearUpdateData()
 {
     QStringList files;
-    listFilesRecursive(appDirPath() + kUpdateDataFolder, files);
+    listFilesRecursive(updateDataDir(), files);
     for (const QString &file : qAsConst(files))
         QFile::remove(file);
 }

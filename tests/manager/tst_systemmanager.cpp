@@ -14,6 +14,7 @@
 #include "common/userrecords.h"
 #include "db/corvanedb.h"
 #include "dbtestutil.h"
+#include "modalanswer.h"
 #include "fakewritingservice.h"
 #include "manager/cpublicmanager.h"
 #include "manager/csystemmanager.h"
@@ -23,6 +24,7 @@
 #include "remote/apirecords_update.h"
 #include "remote/corvanehttp.h"
 #include "ui/bookshelf/widget_bookshelf.h"
+#include "ui/common/dialog_updateonline.h"
 #include "ui/common/widget_clienttips.h"
 
 namespace {
@@ -640,9 +642,17 @@ void TestSystemManager::updateOfferedOncePerRun()
     QCOMPARE(m_service.requestsTo(kAppVersion).size(), 1);
     QCOMPARE(m_service.lastRequest().decodedQuery(), QStringLiteral("os=windows&channel=1&version_code=1"));
 
+    // The offer comes up over the window in front, once the reply is
+    // handled; the author declines it.
+    bool offered = false;
+    answerModal<Dialog_UpdateOnline>([&offered](Dialog_UpdateOnline *dialog) {
+        offered = true;
+        clickAnswer(dialog, QStringLiteral("暂不更新"));
+    });
     m_system->asynBack(WriteJob_UpdateCheck, m_replies->last());
     QVERIFY(m_system->updateOffered());
     QCOMPARE(CUiManager::instance()->updateOffersShown(), 1);
+    QTRY_VERIFY(offered);
     QCOMPARE(CUiManager::instance()->lastUpdateOffer().name, QStringLiteral("v2.1.0"));
 
     // Neither a later check nor a late second answer offers it again.

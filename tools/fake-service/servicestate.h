@@ -71,6 +71,9 @@ public:
     // outline or memo; fields are the keys of the object's operations.
     ServiceAnswer edit(qint64 uid, const QString &kind, qint64 id, const QJsonObject &fields);
     void setUpdateOffer(const QJsonObject &offer);
+    // Serves bytes at a path below "/files/" (an update package and its
+    // signature, say).
+    void storeFile(const QString &path, const QByteArray &contentType, const QByteArray &bytes);
     void expireTokens(qint64 uid);
     // What the service holds for an author (uid 0: for every author), one
     // line per object, indented by level: books, their volumes with their

@@ -17,6 +17,7 @@ const char *const kInsertChapter = "INSERT INTO chapter (uid, book_id, volume_id
                                    "create_time, update_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
 const char *const kSaveOffer = "INSERT OR REPLACE INTO update_offer (id, os, channel, version_code, name, url, "
                                "update_log, forced) VALUES (1, ?, ?, ?, ?, ?, ?, ?)";
+const char *const kSaveFile = "INSERT OR REPLACE INTO picture (path, content_type, bytes) VALUES (?, ?, ?)";
 const char *const kBookOfChapter = "SELECT book_id FROM chapter WHERE id = ? AND uid = ?";
 const char *const kBookOfVolume = "SELECT book_id FROM volume WHERE id = ? AND uid = ?";
 const char *const kBookOfOutline = "SELECT book_id FROM outline WHERE id = ? AND uid = ?";
@@ -186,10 +187,15 @@ ServiceAnswer ServiceState::edit(qint64 uid, const QString &kind, qint64 id, con
 
 void ServiceState::setUpdateOffer(const QJsonObject &offer)
 {
-    exec(kSaveOffer, {offer.value(QStringLiteral("os")).toString(QStringLiteral("windows")),
+    exec(kSaveOffer, {offer.value(QStringLiteral("os")).toString(QStringLiteral("pc")),
                       offer.value(QStringLiteral("channel")).toString(),
                       offer.value(QStringLiteral("version_code")).toVariant().toLongLong(),
                       offer.value(QStringLiteral("name")).toString(), offer.value(QStringLiteral("url")).toString(),
                       offer.value(QStringLiteral("update_log")).toString(),
                       offer.value(QStringLiteral("forced")).toBool() ? 1 : 0});
+}
+
+void ServiceState::storeFile(const QString &path, const QByteArray &contentType, const QByteArray &bytes)
+{
+    exec(kSaveFile, {path, QString::fromLatin1(contentType), bytes});
 }

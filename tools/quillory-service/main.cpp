@@ -23,7 +23,8 @@ const Command kCommands[] = {
      "fault --state FILE (--clear | --path PATH|* --kind stall|trickle|malformed|code|once|lost|refuse|none "
      "[--code N] [--count N] [--ms N])"},
     {"offer", offerCommand,
-     "offer --state FILE --version-code N --name TEXT --url URL [--log TEXT] [--os TEXT] [--channel TEXT] [--forced]"},
+     "offer --state FILE --version-code N --name TEXT --url URL [--log TEXT] [--os TEXT] [--channel TEXT] [--forced] "
+     "[--package FILE --signature FILE]"},
 };
 
 int usage()

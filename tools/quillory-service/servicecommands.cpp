@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonObject>
@@ -314,6 +315,8 @@ int faultCommand(const QStringList &arguments)
     return fail(QStringLiteral("unknown fault kind: %1").arg(kind));
 }
 
+// A package and its signature, when given, are served at the offered
+// address and that address with ".sig" added to its path.
 int offerCommand(const QStringList &arguments)
 {
     const Options options = parse(arguments, {QStringLiteral("forced")});
@@ -322,13 +325,29 @@ int offerCommand(const QStringList &arguments)
     qint64 versionCode = 0;
     if (!readNumber(options, QStringLiteral("version-code"), versionCode))
         return fail(QStringLiteral("--version-code N is needed"));
+    const QUrl url(options.value(QStringLiteral("url")));
+    QList<QPair<QString, QByteArray>> files;
+    for (const auto &[option, suffix] : {qMakePair(QStringLiteral("package"), QString()),
+                                          qMakePair(QStringLiteral("signature"), QStringLiteral(".sig"))}) {
+        const QString path = options.value(option);
+        if (path.isEmpty())
+            continue;
+        if (!url.path().startsWith(QLatin1String("/files/")))
+            return fail(QStringLiteral("--%1 needs an --url whose path starts with /files/").arg(option));
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot read %1").arg(path));
+        files.append({url.path() + suffix, file.readAll()});
+    }
     ServiceState state(options.value(QStringLiteral("state")));
+    for (const auto &file : qAsConst(files))
+        state.storeFile(file.first, QByteArrayLiteral("application/octet-stream"), file.second);
     state.setUpdateOffer(QJsonObject{
-        {QStringLiteral("os"), options.values.value(QStringLiteral("os"), QStringLiteral("windows"))},
+        {QStringLiteral("os"), options.values.value(QStringLiteral("os"), QStringLiteral("pc"))},
         {QStringLiteral("channel"), options.value(QStringLiteral("channel"))},
         {QStringLiteral("version_code"), versionCode},
         {QStringLiteral("name"), options.value(QStringLiteral("name"))},
-        {QStringLiteral("url"), options.value(QStringLiteral("url"))},
+        {QStringLiteral("url"), url.toString()},
         {QStringLiteral("update_log"), options.value(QStringLiteral("log"))},
         {QStringLiteral("forced"), options.has(QStringLiteral("forced"))},
     });
