@@ -24,6 +24,7 @@
 #include "manager/cuimanager.h"
 #include "remote/apirecords_update.h"
 #include "ui/common/bordershadow.h"
+#include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 
 namespace {
@@ -68,9 +69,14 @@ Dialog_UpdateOnline::Dialog_UpdateOnline(const TS_UpdateOnline *info, QWidget *p
     frameless->attachWidget(this);
     frameless->setMovable(true);
     frameless->setResizable(false);
-    m_shadow = new BorderShadow(this);
-    m_shadow->setRadius(kShadowRadius);
-    m_shadow->installOn(this);
+    CWindowFrame::attach(
+        m_background,
+        [this] {
+            auto *shadow = new BorderShadow(this);
+            shadow->setRadius(kShadowRadius);
+            shadow->installOn(this);
+        },
+        [this] { BorderShadow::removeFrom(this); });
     // The names the style sheets know them by, once the slots are bound.
     m_ok->setObjectName(QStringLiteral("btnConfirm"));
     m_must->setObjectName(QStringLiteral("btnConfirm"));

@@ -7,7 +7,6 @@
 
 #include "platform/cpackageverifier.h"
 
-class BorderShadow;
 class CJobManager;
 class CUiManager;
 class QFile;
@@ -69,7 +68,6 @@ private:
     bool isForced() const;
 
     const TS_UpdateOnline *m_info = nullptr;
-    BorderShadow *m_shadow = nullptr;
     QNetworkAccessManager *m_manager = nullptr;
     QNetworkReply *m_reply = nullptr;
     QFile *m_file = nullptr;

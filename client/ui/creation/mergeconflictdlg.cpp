@@ -12,10 +12,10 @@
 #include "common/dpiadapter.h"
 #include "common/jobtypes.h"
 #include "manager/cbookjobmanager.h"
-#include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
 #include "remote/apirecords_chapters.h"
 #include "ui/common/cbasetitlebar.h"
+#include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 
 namespace {
@@ -62,9 +62,8 @@ MergeConflictDlg::MergeConflictDlg(QWidget *parent)
     frameless->setMovable(true);
     frameless->setResizable(false);
     setAttribute(Qt::WA_TranslucentBackground);
-    CQssManager::instance()->setShadow(m_background, kShadowBlur);
+    CWindowFrame::attach(m_background, kShadowBlur);
     m_background->setObjectName(QStringLiteral("CommonWidgetBg"));
-    setWindowTitle(tr("Merge Chapter diff"));
     m_titleBar->setTitle(tr("Merge Chapter diff"));
     showNotice(tr("Fetching the cloud version of this chapter…"));
 
