@@ -135,8 +135,10 @@ void TestBookSearch::init()
     for (int i = 0; i < 4; ++i) {
         const int localId = insertChapter(book, i < 3 ? first : second, 0, i + 1);
         QVERIFY(localId > 0);
-        QVERIFY(dbtest::exec(QStringLiteral("update tb_chapter set content = '%1' where localId = %2")
-                                 .arg(QLatin1String(kTexts[i]))
+        const QString text = QLatin1String(kTexts[i]);
+        QVERIFY(dbtest::exec(QStringLiteral("update tb_chapter set content = '%1', wordCount = %2 where localId = %3")
+                                 .arg(text)
+                                 .arg(T_Chapter::countWords(text))
                                  .arg(localId)));
     }
     m_book = loadBook(book);
@@ -488,6 +490,8 @@ void TestBookSearch::renameEditsChapterNameAlone()
 
 // The editor's timer runs on under the dialog; its idle save must not
 // write the editor's older text over a replacement in the open chapter.
+// The replacement keeps the word count, so the timer sees no writing and
+// the stretch turns idle.
 void TestBookSearch::replacementSurvivesEditorIdleSave()
 {
     Widget_Creation_Content editor;
@@ -503,13 +507,13 @@ void TestBookSearch::replacementSurvivesEditorIdleSave()
     editor.onCreationTimer();
     const QString typed = edit->toPlainText();
     QVERIFY(typed.endsWith(QStringLiteral("nab")));
-    const QString replaced = QString(typed).replace(QStringLiteral("ab"), QStringLiteral("Q"));
+    const QString replaced = QString(typed).replace(QStringLiteral("ab"), QStringLiteral("QR"));
     bool answered = false;
     answerModal<BookSearchDlg>([&](BookSearchDlg *dialog) {
         answered = true;
         BookSearchForm *form = dialog->form();
         QTest::keyClicks(form->lineEditSearch, QStringLiteral("ab"));
-        form->lineEditReplace->setText(QStringLiteral("Q"));
+        form->lineEditReplace->setText(QStringLiteral("QR"));
         form->btnReplaceAll->click();
         for (int tick = 0; tick < 15; ++tick) {
             ++testClock;
