@@ -149,12 +149,7 @@ double timeRaw(const QList<int> &chapters)
         const QString text = bench::chapterText(kChapterLength, ++round);
         QElapsedTimer timer;
         timer.start();
-        QSqlQuery chapter;
-        chapter.prepare(QStringLiteral("update tb_chapter set content = ?,wordCount = ?,updateTime = ? where localId = ?"));
-        chapter.addBindValue(text);
-        chapter.addBindValue(T_Chapter::countWords(text));
-        chapter.addBindValue(1700000000 + round);
-        chapter.addBindValue(localId);
+        const bool chapter = bench::updateChapterRaw(localId, text, 1700000000 + round);
         QSqlQuery book;
         book.prepare(QStringLiteral("update tb_book set lastEditChapterId = ?,updateTime = ? where localId = 1"));
         book.addBindValue(localId);
@@ -164,7 +159,7 @@ double timeRaw(const QList<int> &chapters)
         job.addBindValue(compactJson(QJsonObject{{QStringLiteral("content"), text}}));
         job.addBindValue(1700000000 + round);
         job.addBindValue(localId);
-        if (!chapter.exec() || !book.exec() || !job.exec())
+        if (!chapter || !book.exec() || !job.exec())
             return -1;
         times.push_back(timer.nsecsElapsed() / 1e6);
     }

@@ -23,19 +23,6 @@ using namespace bookjob;
 // matches highlighted. With QUILLORY_SHOT_DIR set the pictures are kept.
 
 namespace {
-bool holdsColour(const QImage &image, const QRect &area, const QColor &colour)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (qAbs(pixel.red() - colour.red()) <= 4 && qAbs(pixel.green() - colour.green()) <= 4
-                && qAbs(pixel.blue() - colour.blue()) <= 4)
-                return true;
-        }
-    }
-    return false;
-}
-
 QRect areaOf(QWidget *widget, QWidget *window)
 {
     return QRect(widget->mapTo(window, QPoint()), widget->size());
