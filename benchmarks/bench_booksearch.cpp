@@ -46,8 +46,8 @@ bool layBook()
 {
     QSqlDatabase db = QSqlDatabase::database();
     QSqlQuery query;
-    if (!db.transaction()
-        || !query.exec(QStringLiteral("insert into tb_book(authorId,bookName,status) values(%1,'book',1)").arg(kAuthor)))
+    const QString book = QStringLiteral("insert into tb_book(authorId,bookName,status) values(%1,'book',1)");
+    if (!db.transaction() || !query.exec(book.arg(kAuthor)))
         return false;
     for (int volume = 1; volume <= kVolumes; ++volume) {
         if (!query.exec(QStringLiteral("insert into tb_volume(localBookId,bookId,orderNum,volumeName) "

@@ -275,21 +275,24 @@ void TestBookSearch::steps()
 
 void TestBookSearch::replaces_data()
 {
+    QTest::addColumn<int>("shown");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("replacement");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("result");
     QTest::addColumn<QList<int>>("ends");
     QTest::addColumn<QString>("current");
-    QTest::newRow("a longer text moves later ends") << "ab" << "xyz" << "cur" << "xyzab ab" << QList<int>{5, 8}
+    QTest::newRow("a longer text moves later ends") << 1 << "ab" << "xyz" << "cur" << "xyzab ab" << QList<int>{5, 8}
                                                     << "1";
-    QTest::newRow("an empty text deletes") << "ab" << "" << "cur" << "ab ab" << QList<int>{2, 5} << "1";
-    QTest::newRow("the last match") << "ab " << "x" << "cur" << "abxab" << QList<int>() << "0";
-    QTest::newRow("all") << "ab" << "x" << "all" << "xx x" << QList<int>() << "0";
+    QTest::newRow("an empty text deletes") << 1 << "ab" << "" << "cur" << "ab ab" << QList<int>{2, 5} << "1";
+    QTest::newRow("the last match") << 1 << "ab " << "x" << "cur" << "abxab" << QList<int>() << "0";
+    QTest::newRow("all") << 1 << "ab" << "x" << "all" << "xx x" << QList<int>() << "0";
+    QTest::newRow("all, case matters") << 3 << "Abc" << "x" << "all" << "abc x abc" << QList<int>() << "0";
 }
 
 void TestBookSearch::replaces()
 {
+    QFETCH(int, shown);
     QFETCH(QString, text);
     QFETCH(QString, replacement);
     QFETCH(QString, button);
@@ -298,7 +301,7 @@ void TestBookSearch::replaces()
     QFETCH(QString, current);
     openDialog(chapter(2));
     search(text, true);
-    QCOMPARE(m_dialog->shownChapter(), chapter(1));
+    QCOMPARE(m_dialog->shownChapter(), chapter(shown));
     ui().lineEditReplace->setText(replacement);
     (button == QLatin1String("all") ? ui().btnReplaceAll : ui().btnReplaceCur)->click();
     QCOMPARE(ui().textEdit->toPlainText(), result);
@@ -311,10 +314,10 @@ void TestBookSearch::replaces()
         QCOMPARE(backgroundAt(ui().textEdit, ends.first()), kCurrent);
     else
         QVERIFY(unmarked(ui().textEdit, 1));
-    QCOMPARE(storedText(1), result);
-    QCOMPARE(chapter(1)->content, result);
-    QCOMPARE(storedWords(1), T_Chapter::countWords(result));
-    QCOMPARE(edits(), QList<int>{1});
+    QCOMPARE(storedText(shown), result);
+    QCOMPARE(chapter(shown)->content, result);
+    QCOMPARE(storedWords(shown), T_Chapter::countWords(result));
+    QCOMPARE(edits(), QList<int>{shown});
     QCOMPARE(jsonObject(jobRows().first().content).value(QStringLiteral("content")).toString(), result);
     QVERIFY(!m_dialog->openChapterChanged);
 }

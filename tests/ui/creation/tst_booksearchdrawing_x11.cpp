@@ -15,6 +15,7 @@
 #include "testmain.h"
 #include "ui/creation/booksearch/booksearchdlg.h"
 #include "ui/creation/booksearch/booksearchform.h"
+#include "ui/creation/sub/chapterlistitem.h"
 
 using namespace bookjob;
 
@@ -86,6 +87,9 @@ void TestBookSearchDrawing::pages()
         ui->btnBook->click();
         ui->lineEditSearch->setText(search);
         QCOMPARE(dialog.matches().size(), 2);
+        // The second line of a row shows the text without its indent.
+        const QModelIndex first = ui->listView->model()->index(0, 0);
+        QVERIFY(first.data().value<T_ChapterListItem>().content.startsWith(QStringLiteral("夜色渐深")));
     }
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
