@@ -99,6 +99,7 @@ private slots:
     void replaces();
     void searchFieldKeys_data();
     void searchFieldKeys();
+    void enterClicksNothing();
     void replaceAllWithoutSearchText();
     void bookWithoutOpenChapter();
     void savesMergeOnePerChapter();
@@ -349,6 +350,23 @@ void TestBookSearch::searchFieldKeys()
     // Typing on searches again in every case.
     QTest::keyClicks(field, QStringLiteral("aa"));
     QCOMPARE(titles(), QStringList{QStringLiteral("chapter 2")});
+}
+
+// No button of the dialog is its default one: Enter in either field neither
+// switches the scope nor steps nor replaces.
+void TestBookSearch::enterClicksNothing()
+{
+    openDialog(chapter(1));
+    search(QStringLiteral("ab"), true);
+    QTest::keyClick(ui().lineEditSearch, Qt::Key_Return);
+    QVERIFY(ui().btnBook->isChecked());
+    QCOMPARE(titles().size(), 3);
+    ui().lineEditReplace->setText(QStringLiteral("x"));
+    QTest::keyClick(ui().lineEditReplace, Qt::Key_Return);
+    QCOMPARE(m_dialog->matchIndex(), 0);
+    QCOMPARE(ui().textEdit->toPlainText(), QStringLiteral("abab ab"));
+    QVERIFY(m_dialog->isVisible());
+    QVERIFY(jobRows().isEmpty());
 }
 
 // Picked while the field is empty, a chapter is shown without a search

@@ -190,5 +190,7 @@ QPushButton *BookSearchForm::button(QWidget *parent, const char *name, const QSt
     made->setObjectName(QLatin1String(name));
     made->setFixedSize(width, height);
     made->setCursor(Qt::PointingHandCursor);
+    // Enter in a field of the dialog would click the next button after it.
+    made->setAutoDefault(false);
     return made;
 }
