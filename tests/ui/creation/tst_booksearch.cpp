@@ -481,15 +481,20 @@ void TestBookSearch::refusedSaveRestoresStoredText()
 void TestBookSearch::renameEditsChapterNameAlone_data()
 {
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
     QTest::addColumn<QString>("name");
-    QTest::newRow("a new name") << "renamed" << "renamed";
-    QTest::newRow("an empty name changes nothing") << "" << "chapter 1";
-    QTest::newRow("at most 25 characters") << QString(30, QLatin1Char('n')) << QString(25, QLatin1Char('n'));
+    QTest::newRow("a new name") << "renamed" << int(Qt::Key_Return) << "renamed";
+    QTest::newRow("an empty name changes nothing") << "" << int(Qt::Key_Return) << "chapter 1";
+    QTest::newRow("at most 25 characters") << QString(30, QLatin1Char('n')) << int(Qt::Key_Return)
+                                           << QString(25, QLatin1Char('n'));
+    // A cancelled rename must not keep the editor from taking the keyboard.
+    QTest::newRow("Escape cancels") << "renamed" << int(Qt::Key_Escape) << "chapter 1";
 }
 
 void TestBookSearch::renameEditsChapterNameAlone()
 {
     QFETCH(QString, typed);
+    QFETCH(int, key);
     QFETCH(QString, name);
     openDialog(chapter(1));
     search(QStringLiteral("ab"), true);
@@ -501,12 +506,13 @@ void TestBookSearch::renameEditsChapterNameAlone()
     QVERIFY(CUiManager::instance()->chapterNameEditing);
     editor->clear();
     QTest::keyClicks(editor, typed);
-    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClick(editor, Qt::Key(key));
     QTRY_VERIFY(!CUiManager::instance()->chapterNameEditing);
+    QVERIFY(m_dialog->isVisible());
     QCOMPARE(chapter(1)->name, name);
     QCOMPARE(dbtest::scalar(QStringLiteral("select name from tb_chapter where localId = 1")).toString(), name);
     QCOMPARE(titles().first(), QStringLiteral("volume 1") + kSeparator + name);
-    QCOMPARE(edits().size(), typed.isEmpty() ? 0 : 1);
+    QCOMPARE(edits().size(), name == QLatin1String("chapter 1") ? 0 : 1);
 }
 
 // The editor's timer runs on under the dialog; its idle save must not

@@ -135,6 +135,9 @@ QWidget *ChapterListDelegate::createEditor(QWidget *parent, const QStyleOptionVi
     auto *editor = new QLineEdit(parent);
     editor->setContextMenuPolicy(Qt::NoContextMenu);
     editor->setMaxLength(kNameLimit);
+    // A rename cancelled with Escape never reaches the model; left set, the
+    // flag would keep the chapter editor from taking the keyboard for good.
+    connect(editor, &QObject::destroyed, [] { CUiManager::instance()->chapterNameEditing = false; });
     return editor;
 }
 
