@@ -19,9 +19,10 @@
 
 using namespace bookjob;
 
-// The book search dialog as the display shows it in the light and the dark
-// theme: its default page with its picture, and a result page with the
-// matches highlighted. With QUILLORY_SHOT_DIR set the pictures are kept.
+// The book search dialog as the display shows it in the light, dark, green
+// and kraft themes: its default page with its picture, and a result page
+// with the matches highlighted. With QUILLORY_SHOT_DIR set the pictures are
+// kept.
 
 namespace {
 QRect areaOf(QWidget *widget, QWidget *window)
@@ -45,6 +46,8 @@ void TestBookSearchDrawing::initTestCase()
     CQssManager *manager = CQssManager::instance();
     manager->setQssStyle(STYLE_LIGHT, QStringLiteral(":/res/qss/light.qss"));
     manager->setQssStyle(STYLE_DARK, QStringLiteral(":/res/qss/dark.qss"));
+    manager->setQssStyle(STYLE_GREEN, QStringLiteral(":/res/qss/green.qss"));
+    manager->setQssStyle(STYLE_KRAFT, QStringLiteral(":/res/qss/kraft.qss"));
     QVERIFY(COrvaneDb::instance()->init());
     QVERIFY(TestEnvironment::loadTranslation());
 }
@@ -62,6 +65,8 @@ void TestBookSearchDrawing::pages_data()
     QTest::newRow("dark, default page") << int(STYLE_DARK) << QString();
     QTest::newRow("light, results") << int(STYLE_LIGHT) << QStringLiteral("灯火");
     QTest::newRow("dark, results") << int(STYLE_DARK) << QStringLiteral("灯火");
+    QTest::newRow("green, results") << int(STYLE_GREEN) << QStringLiteral("灯火");
+    QTest::newRow("kraft, default page") << int(STYLE_KRAFT) << QString();
 }
 
 void TestBookSearchDrawing::pages()
@@ -100,7 +105,7 @@ void TestBookSearchDrawing::pages()
     }));
     keep(shot, QStringLiteral("booksearch-%1-%2").arg(style).arg(search.isEmpty() ? "default" : "results"));
     const QColor inside = shot.pixelColor(areaOf(ui->listView, &dialog).bottomLeft() + QPoint(5, -5));
-    QCOMPARE(inside.lightness() > 128, style == STYLE_LIGHT);
+    QCOMPARE(inside.lightness() > 128, !(style & STYLE_DARK));
     if (search.isEmpty()) {
         // The picture drew: more than the page's own background.
         QVERIFY(distinctColours(shot.copy(areaOf(ui->labelPixmap, &dialog))) > 3);
