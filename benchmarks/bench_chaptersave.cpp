@@ -48,18 +48,14 @@ bool saveThroughManager(T_Chapter *chapter, int round)
 bool saveRaw(int localChapterId, int jobId, int round)
 {
     const QString text = bench::chapterText(kChapterLength, round);
-    QSqlQuery chapter;
-    chapter.prepare(QStringLiteral("update tb_chapter set content = ?,wordCount = ?,updateTime = ? where localId = ?"));
-    chapter.addBindValue(text);
-    chapter.addBindValue(T_Chapter::countWords(text));
-    chapter.addBindValue(1700000000 + round);
-    chapter.addBindValue(localChapterId);
+    if (!bench::updateChapterRaw(localChapterId, text, 1700000000 + round))
+        return false;
     QSqlQuery job;
     job.prepare(QStringLiteral("update tb_job set content = ?,createTime = ? where jobId = ?"));
     job.addBindValue(compactJson(QJsonObject{{QStringLiteral("content"), text}}));
     job.addBindValue(1700000000 + round);
     job.addBindValue(jobId);
-    return chapter.exec() && job.exec();
+    return job.exec();
 }
 }
 

@@ -46,6 +46,19 @@ inline QString chapterText(int length, int round)
     return text;
 }
 
+// The chapter row's text, word count and update time written with bound
+// values, as the raw side of a save's timing.
+inline bool updateChapterRaw(int localChapterId, const QString &text, int updateTime)
+{
+    QSqlQuery chapter;
+    chapter.prepare(QStringLiteral("update tb_chapter set content = ?,wordCount = ?,updateTime = ? where localId = ?"));
+    chapter.addBindValue(text);
+    chapter.addBindValue(T_Chapter::countWords(text));
+    chapter.addBindValue(updateTime);
+    chapter.addBindValue(localChapterId);
+    return chapter.exec();
+}
+
 // One book of one empty chapter, not yet on the service, so that saves queue
 // and send nothing.
 inline bool layOneChapterBook(int author)

@@ -4,8 +4,10 @@
 // What the display shows of a widget, for the drawing suites, and keeping
 // the pictures for a reader: with QUILLORY_SHOT_DIR set they are saved there.
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QScreen>
 #include <QSet>
 #include <QString>
@@ -38,6 +40,23 @@ inline int distinctColours(const QImage &image)
             colours.insert(image.pixel(x, y));
     }
     return colours.size();
+}
+
+// Whether a pixel of the area comes within a few steps of the colour:
+// glyph cores are drawn in the colour itself, antialiased edges only come
+// near it.
+inline bool holdsColour(const QImage &image, const QRect &area, const QColor &colour)
+{
+    constexpr int kTolerance = 6;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (qAbs(pixel.red() - colour.red()) <= kTolerance && qAbs(pixel.green() - colour.green()) <= kTolerance
+                && qAbs(pixel.blue() - colour.blue()) <= kTolerance)
+                return true;
+        }
+    }
+    return false;
 }
 
 #endif

@@ -68,4 +68,26 @@
         <translation>段聚焦</translation>
     </message>
 </context>
+<context>
+    <name>BookSearchDlg</name>
+    <message>
+        <source>Search in Book</source>
+        <translation>全书搜索</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>ㆍ</translation>
+    </message>
+    <message>
+        <source>The chapter "%1" could not be saved</source>
+        <translation>章节“%1”保存失败</translation>
+    </message>
+</context>
+<context>
+    <name>ChapterListModel</name>
+    <message>
+        <source>-</source>
+        <translation>ㆍ</translation>
+    </message>
+</context>
 </TS>

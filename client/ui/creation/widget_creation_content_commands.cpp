@@ -16,6 +16,7 @@
 #include "manager/cpublicmanager.h"
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
+#include "ui/creation/booksearch/booksearchdlg.h"
 #include "ui/creation/creation_textedit.h"
 #include "volume/cbookvolumecontroller.h"
 
@@ -97,6 +98,12 @@ void Widget_Creation_Content::registerCommands()
         QString text;
         CBookVolumeController::instance()->importChapter(text);
         return 0;
+    });
+    setToolOpener(Tool::BookSearch, [this](const QVariant &) {
+        BookSearchDlg dialog(this);
+        dialog.setBook(getBook(), getChapter());
+        dialog.exec();
+        return dialog.openChapterChanged ? 1 : 0;
     });
     connect(m_textEdit, &Creation_TextEdit::sig_fontColor, this, [this] { openTool(Tool::FontColour, textColor()); });
     connect(m_textEdit, &QTextEdit::selectionChanged, this,

@@ -134,6 +134,8 @@ void TestTranslations::translated_data()
     row("CBookVolumeController", "save local", "请选择保存的位置");
     row("CBookJobManager", "save local", "请选择保存的位置");
     row("COutlineModel", "create failed", "创建失败");
+    row("BookSearchDlg", "Search in Book", "全书搜索");
+    row("BookSearchDlg", "The chapter \"%1\" could not be saved", "章节“%1”保存失败");
 }
 
 void TestTranslations::translated()

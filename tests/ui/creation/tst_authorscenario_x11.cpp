@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QSignalSpy>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,7 +14,11 @@
 #include "manager/cpublicmanager.h"
 #include "manager/csyndatamanager.h"
 #include "manager/cuimanager.h"
+#include "modalanswer.h"
 #include "testmain.h"
+#include "ui/common/cbasetitlebar.h"
+#include "ui/creation/booksearch/booksearchdlg.h"
+#include "ui/creation/booksearch/booksearchform.h"
 #include "ui/creation/creation_textedit.h"
 #include "ui/creation/widget_creation.h"
 #include "ui/creation/widget_creation_content.h"
@@ -46,6 +53,8 @@ class TestAuthorScenario : public QObject
 private slots:
     void initTestCase();
     void writeTwoChapters();
+    void replaceOverTheBook();
+    // After the book search: its first row leaves a chapter in conflict.
     void replayMeetsTheEditor_data();
     void replayMeetsTheEditor();
 
@@ -234,6 +243,55 @@ void TestAuthorScenario::replayMeetsTheEditor()
     QCOMPARE(storedText(chapter->localId), mine);
     QVERIFY(!merge.isEmpty());
     QCOMPARE(merge.last().at(1).toString(), theirs);
+// Typed text, then F11: a replacement in the other chapter leaves the
+// editor alone, one in the open chapter reaches it with what was typed.
+void TestAuthorScenario::replaceOverTheBook()
+{
+    openWindow();
+    edit()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit(), QStringLiteral(" Lamp Two"));
+    const QString typed = edit()->toPlainText();
+    const QString secondBefore = storedText(m_second->localId);
+    QVERIFY(secondBefore.contains(QStringLiteral("Two")));
+    bool answered = false;
+    // A failed step still closes the dialog, so that F11 returns.
+    const auto steps = [&](BookSearchDlg *dialog) {
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        BookSearchForm *ui = dialog->form();
+        QTest::mouseClick(ui->btnBook, Qt::LeftButton);
+        QTest::keyClicks(ui->lineEditSearch, QStringLiteral("Two"));
+        QListView *list = ui->listView;
+        QCOMPARE(list->model()->rowCount(), 2);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualRect(list->model()->index(1, 0)).center());
+        QCOMPARE(dialog->shownChapter(), m_second);
+        QTest::keyClicks(ui->lineEditReplace, QStringLiteral("Three"));
+        QTest::mouseClick(ui->btnReplaceCur, Qt::LeftButton);
+        QCOMPARE(edit()->toPlainText(), typed);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualRect(list->model()->index(0, 0)).center());
+        QCOMPARE(dialog->shownChapter(), m_first);
+        ui->lineEditReplace->clear();
+        QTest::keyClicks(ui->lineEditReplace, QStringLiteral("2"));
+        QTest::mouseClick(ui->btnReplaceAll, Qt::LeftButton);
+        answered = true;
+    };
+    answerModal<BookSearchDlg>([&](BookSearchDlg *dialog) {
+        steps(dialog);
+        QTest::mouseClick(dialog->form()->widgetTitle->findChild<QPushButton *>(QStringLiteral("btn_close_popup")),
+                          Qt::LeftButton);
+    });
+    QTest::keyClick(edit(), Qt::Key_F11);
+    QVERIFY(answered);
+    QCOMPARE(shown(), m_first);
+    const QString replaced = QString(typed).replace(QStringLiteral("Two"), QStringLiteral("2"));
+    QCOMPARE(edit()->toPlainText(), replaced);
+    QCOMPARE(storedText(m_first->localId), replaced);
+    QCOMPARE(storedText(m_second->localId), QString(secondBefore).replace(QStringLiteral("Two"), QStringLiteral("Three")));
+    saveAndCompare();
+    QCOMPARE(serviceText(*m_service, CPublicManager::instance()->authorInfo.token, m_book->bookId,
+                         m_second->chapterId),
+             storedText(m_second->localId));
 }
 
 QUILLORY_TEST_MAIN(TestAuthorScenario)

@@ -15,21 +15,6 @@
 // and in full screen with the top bar slid in. With QUILLORY_SHOT_DIR set the pictures are kept there.
 
 namespace {
-// Glyph cores are drawn in the text colour itself; antialiased edges only
-// come near it.
-bool holdsColour(const QImage &image, const QRect &area, const QColor &colour)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (qAbs(pixel.red() - colour.red()) <= 6 && qAbs(pixel.green() - colour.green()) <= 6
-                && qAbs(pixel.blue() - colour.blue()) <= 6)
-                return true;
-        }
-    }
-    return false;
-}
-
 // The first text of the bar that is not shown whole: narrower than its
 // text, or reaching out of a widget that holds it.
 QString cutText(QWidget *bar)
