@@ -13,9 +13,9 @@
 #include "common/bookrecords.h"
 #include "common/dpiadapter.h"
 #include "manager/cjobmanager.h"
-#include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
 #include "ui/common/cbasetitlebar.h"
+#include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 #include "ui/creation/booksearch/booksearchform.h"
 #include "ui/creation/sub/chapterlistdelegate.h"
@@ -49,7 +49,7 @@ void BookSearchDlg::setUp()
     frameless->setMovable(true);
     frameless->setResizable(false);
     setAttribute(Qt::WA_TranslucentBackground);
-    CQssManager::instance()->setShadow(ui.background, kShadowBlur);
+    CWindowFrame::attach(ui.background, kShadowBlur);
     ui.background->setObjectName(QStringLiteral("CommonWidgetBg"));
     ui.widgetTitle->setTitle(tr("Search in Book"));
 
