@@ -243,6 +243,8 @@ void TestAuthorScenario::replayMeetsTheEditor()
     QCOMPARE(storedText(chapter->localId), mine);
     QVERIFY(!merge.isEmpty());
     QCOMPARE(merge.last().at(1).toString(), theirs);
+}
+
 // Typed text, then F11: a replacement in the other chapter leaves the
 // editor alone, one in the open chapter reaches it with what was typed.
 void TestAuthorScenario::replaceOverTheBook()
