@@ -33,7 +33,9 @@ const QString kSignInTitle = QStringLiteral("登录");
 // The bookshelf title is the translated product name.
 const QString kBookshelfTitle = QStringLiteral("羽笺写作");
 const QString kInitErrorTitle = QStringLiteral("warning");
-constexpr int kWindowWaitMs = 30000;
+// How long a client started here may take to show a window, to take a
+// message or to end: under the sanitizers on a busy machine, a minute or more.
+constexpr int kClientWaitMs = 120000;
 constexpr int kAuthor = 7;
 
 int freePort()
@@ -51,7 +53,7 @@ QString lineValue(const QString &output, const QString &label)
 
 bool waitForWindow(const QProcess &client, const QString &name)
 {
-    return QTest::qWaitFor([&] { return xdisplay::visibleWindow(client.processId(), name) != 0; }, kWindowWaitMs);
+    return QTest::qWaitFor([&] { return xdisplay::visibleWindow(client.processId(), name) != 0; }, kClientWaitMs);
 }
 
 void stop(QProcess &client)
@@ -185,10 +187,10 @@ void TestStartup::secondStartRaisesFirstAndKilledFirstLeavesNoLock()
 
     QProcess second;
     sandbox.start(second);
-    QVERIFY(second.waitForFinished(20000));
+    QVERIFY(second.waitForFinished(kClientWaitMs));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
-    QVERIFY(QTest::qWaitFor([&] { return isAbove(signIn, coverId); }, kWindowWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return isAbove(signIn, coverId); }, kClientWaitMs));
     QCOMPARE(first.state(), QProcess::Running);
 
     // Killed, the first leaves its lock and socket file behind.
@@ -229,7 +231,7 @@ void TestStartup::secondStartForwards()
 
     QProcess second;
     sandbox.start(second, arguments);
-    QVERIFY(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, kClientWaitMs));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), exitCode);
     QCOMPARE(running.message(), message);
@@ -253,7 +255,7 @@ void TestStartup::failedInitialisationShowsBoxAndExits1()
     QCOMPARE(xdisplay::visibleWindowNames(client.processId()), QStringList{kInitErrorTitle});
     QCOMPARE(client.state(), QProcess::Running);
     QVERIFY(xdisplay::pressKey(xdisplay::visibleWindow(client.processId(), kInitErrorTitle), QStringLiteral("Escape")));
-    QVERIFY(client.waitForFinished(20000));
+    QVERIFY(client.waitForFinished(kClientWaitMs));
     QCOMPARE(client.exitStatus(), QProcess::NormalExit);
     QCOMPARE(client.exitCode(), 1);
 }
@@ -281,7 +283,7 @@ void TestStartup::rememberedAuthorOpensBookshelfWithToken()
     sandbox.start(client);
     QVERIFY(waitForWindow(client, kBookshelfTitle));
     QVERIFY(!xdisplay::visibleWindowNames(client.processId()).contains(kSignInTitle));
-    QVERIFY(QTest::qWaitFor([&] { return !service.requestsTo(QStringLiteral("/author/info")).isEmpty(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !service.requestsTo(QStringLiteral("/author/info")).isEmpty(); }, kClientWaitMs));
     const FakeRequest profile = service.requestsTo(QStringLiteral("/author/info")).first();
     QCOMPARE(profile.header("authorization"), QByteArray("Bearer tok-7"));
     QCOMPARE(profile.header("uniquecode"), QByteArray("uc-7"));
@@ -343,7 +345,7 @@ void TestStartup::logGoesToDataFolderWhereProgramFolderIsReadOnly()
     QVERIFY(QTest::qWaitFor([&] {
         const QFileInfoList files = logs.entryInfoList({QStringLiteral("client_*.log")}, QDir::Files);
         return files.size() == 1 && files.first().size() > 0;
-    }, 10000));
+    }, kClientWaitMs));
     QVERIFY(QDir(logs.filePath(QStringLiteral("crashes"))).exists());
     stop(client);
 }
@@ -380,7 +382,7 @@ void TestStartup::endScriptRun(QProcess &script, quint64 window, const QString &
     const qint64 clientPid = pidOf.readAllStandardOutput().trimmed().toLongLong();
     QVERIFY(clientPid > 0);
     ::kill(pid_t(clientPid), SIGTERM);
-    QVERIFY(script.waitForFinished(20000));
+    QVERIFY(script.waitForFinished(kClientWaitMs));
     QVERIFY(QTest::qWaitFor([&] { return ::kill(pid_t(servicePid), 0) != 0; }, 10000));
 }
 

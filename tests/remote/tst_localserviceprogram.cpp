@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "common/records.h"
+#include "localservice_client.h"
 #include "remote/apirecords_account.h"
 #include "remote/apirecords_books.h"
 #include "remote/apirecords_chapters.h"
@@ -14,6 +15,10 @@
 #include "remote/corvaneurl.h"
 
 namespace {
+// How long a new service process may take to listen and to answer: under the
+// sanitizers on a busy machine, tens of seconds.
+constexpr int kServiceStartMs = 60000;
+
 QString programPath()
 {
     return qEnvironmentVariable("QUILLORY_TEST_BIN_DIR") + QStringLiteral("/tools/quillory-service/quillory-service");
@@ -109,10 +114,17 @@ bool TestLocalServiceProgram::startService(int port)
         m_service.waitForReadyRead(50);
         output += QString::fromUtf8(m_service.readAllStandardOutput());
         return listening.match(output).hasMatch();
-    }, 10000);
-    if (ready)
-        m_port = listening.match(output).captured(1).toInt();
-    return ready && (port == 0 || m_port == port);
+    }, kServiceStartMs);
+    if (!ready)
+        return false;
+    m_port = listening.match(output).captured(1).toInt();
+    if (port != 0 && m_port != port)
+        return false;
+    // A new process, and this one's network stack, answer the first request
+    // slowly under the sanitizers on a busy machine; the API client's
+    // transfer time-out is meant for a service that is up.
+    LocalServiceClient probe(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+    return QTest::qWaitFor([&] { return probe.get(QStringLiteral("/synchronization/appVersion")).transportOk; }, kServiceStartMs);
 }
 
 QByteArray TestLocalServiceProgram::nextReply(const std::function<void()> &send)

@@ -97,7 +97,9 @@ void TestRequestDeadline::stalledUploadReportsFailure()
     const int ticket = COrvaneHttp::instance()->uploadFile(path, COrvaneHttp::kUploadCover);
     QVERIFY(results.wait(kWaitMs));
     QCOMPARE(results.first(), (QVariantList{false, COrvaneHttp::kUploadCover, QString(), ticket}));
-    QCOMPARE(m_service.requestsTo(QStringLiteral("/file/upload")).size(), 1);
+    // On a busy machine the deadline may end the upload before the service's
+    // thread has read the request the client sent.
+    QTRY_COMPARE(m_service.requestsTo(QStringLiteral("/file/upload")).size(), 1);
 }
 
 QUILLORY_TEST_MAIN(TestRequestDeadline)

@@ -38,6 +38,8 @@ const int kStatusBarHeight = 39;
 const int kMinimumFontSize = 10;
 const int kRecentreDelayMs = 20;
 const int kKeptTipsMs = 4000;
+// The floating widgets follow a resize once the layout has settled.
+const int kPlacementDelayMs = 100;
 const double kColumnWidth = 820.0;
 const double kCentredSide = 108.0;
 const double kPlainSide = 36.0;
@@ -641,7 +643,11 @@ void Widget_Creation_Content::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutPage();
-    QTimer::singleShot(100, this, &Widget_Creation_Content::placeFloatingWidgets);
+    ++m_duePlacements;
+    QTimer::singleShot(kPlacementDelayMs, this, [this] {
+        --m_duePlacements;
+        placeFloatingWidgets();
+    });
 }
 
 void Widget_Creation_Content::showEvent(QShowEvent *event)

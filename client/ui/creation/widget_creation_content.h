@@ -187,6 +187,8 @@ public:
     void openOutline();
     QPushButton *outlineBall() const { return m_outlineBall; }
     void placeFloatingWidgets();
+    // True while a resize's placement of the floating widgets has not run.
+    bool isPlacementDue() const { return m_duePlacements > 0; }
 public slots:
     void clickSearchBtn(Widget_Sreach_Btn btnType, const QString &info);
 private:
@@ -228,6 +230,7 @@ private:
     QPointer<QWidget> m_outlineWindow;
     QPushButton *m_outlineBall = nullptr;
     QPropertyAnimation *m_ballAnimation = nullptr;
+    int m_duePlacements = 0;
     // Writing timer, statistics and the status displays.
 public:
     // Writing ticks since the last timed save, and whether the present idle

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QQuickWidget>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -46,6 +47,14 @@ TextCorrection correction(int type, int pos, const QString &errorText, const QSt
     item.errorText = errorText;
     item.suggestion = suggestion;
     return item;
+}
+
+// Every resize of the editor places its floating widgets a moment later:
+// true once the resizes queued so far have arrived and those placements ran.
+bool floatingWidgetsSettled(const Widget_Creation_Content *editor)
+{
+    QCoreApplication::processEvents();
+    return !editor->isPlacementDue();
 }
 
 const QColor kBasicLight(211, 211, 253);
@@ -319,20 +328,25 @@ void TestEditorMarks::outlineAndBallPlaced()
         if (windows->isFullScreen() != fullScreen)
             windows->setWindowFullScreen(fullScreen);
         QTRY_COMPARE(windows->isFullScreen(), fullScreen);
+        // In full screen the editor fills the screen once the platform has
+        // resized the window.
+        if (fullScreen)
+            QTRY_COMPARE(editor->size(), window->screen()->geometry().size());
         editor->openOutline();
         QWidget *outline = COutlineController::instance()->widget();
         QCOMPARE(outline->parentWidget(), editor);
         QVERIFY(outline->isVisible());
-        editor->placeFloatingWidgets();
+        QTRY_VERIFY(floatingWidgetsSettled(editor));
         // In full screen the statistics panel stands at the top right and
-        // the outline and the ball go below it.
+        // the outline and the ball go below it. The placement gives the
+        // outline its place and height; its width is the page's own.
         QWidget *panel = editor->findChild<QWidget *>(QStringLiteral("Widget_StatisticsBar"));
         QVERIFY(panel);
         QCOMPARE(panel->isVisible(), fullScreen);
         const int panelHeight = fullScreen ? panel->height() : 0;
         const int top = fullScreen ? 60 + panelHeight : 0;
-        QCOMPARE(outline->geometry(),
-                 QRect(editor->width() - 362, top, 362, editor->height() - bottom->height() - panelHeight));
+        QCOMPARE(outline->pos(), QPoint(editor->width() - 362, top));
+        QCOMPARE(outline->height(), editor->height() - bottom->height() - panelHeight);
         QCOMPARE(bottom->isVisible(), !fullScreen);
         const int ballY = fullScreen ? 60 + panelHeight + 15 : 16;
 
@@ -340,8 +354,6 @@ void TestEditorMarks::outlineAndBallPlaced()
         QPushButton *ball = editor->outlineBall();
         QVERIFY(ball->isVisible());
         QCOMPARE(ball->pos(), QPoint(editor->width() - 18, ballY));
-        // Let the placement that follows every resize run before the slide.
-        QTest::qWait(150);
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(ball, &enter);
         QTRY_COMPARE(ball->pos(), QPoint(editor->width() - 36, ballY));
