@@ -315,7 +315,7 @@ void TestStartup::webViewStartsWhereTheClientRunsAsRoot()
     QProcess client;
     sandbox.start(client);
     QVERIFY(waitForWindow(client, kBookshelfTitle));
-    QVERIFY(QTest::qWaitFor([&] { return requested || client.state() == QProcess::NotRunning; }, kWindowWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return requested || client.state() == QProcess::NotRunning; }, kClientWaitMs));
     QVERIFY(requested);
     QCOMPARE(client.state(), QProcess::Running);
     if (::geteuid() == 0) {
