@@ -4,6 +4,7 @@
 
 #include "common/bookrecords.h"
 #include "db/corvanedb.h"
+#include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
 #include "remote/apirecords_books.h"
@@ -84,6 +85,16 @@ bool CBookJobManager::queueJob(T_Http_Custom &custom, const QString &content, in
     m_lastError = m_db->lastErrorMessage();
     qDebug() << "job row of type" << custom.jobType << "not written; nothing sent";
     return false;
+}
+
+bool CBookJobManager::queueAndSend(T_Http_Custom &custom, const QString &content, int createTime, int ext1,
+                                   bool sendNow)
+{
+    if (!queueJob(custom, content, createTime, ext1))
+        return false;
+    if (sendNow)
+        CJobManager::instance()->sendRowNow(custom.jobId);
+    return true;
 }
 
 T_Chapter *CBookJobManager::findChapter(T_Http_Custom &custom)

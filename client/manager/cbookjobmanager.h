@@ -258,18 +258,10 @@ private:
     // Writes the job row of a change; false, with the reason kept, when it
     // could not be written.
     bool queueJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
-    // The row of a change, then its request when sendNow says the service
-    // already knows the objects; nothing is sent without the row.
-    template <typename Request>
-    bool queueAndSend(Request &request, const QString &content, int createTime, int ext1, bool sendNow,
-                      void (COrvaneHttp::*send)(Request &))
-    {
-        if (!queueJob(request.custom, content, createTime, ext1))
-            return false;
-        if (sendNow)
-            (m_http->*send)(request);
-        return true;
-    }
+    // The row of a change, then its request through the job manager's one
+    // gate when sendNow says the service already knows the objects; nothing
+    // is sent without the row.
+    bool queueAndSend(T_Http_Custom &custom, const QString &content, int createTime, int ext1, bool sendNow);
     bool signedIn() const;
     // The book's place in the store's shelf list; -1 when it is not there.
     int shelfIndex(int localBookId) const;

@@ -8,6 +8,7 @@
 #include "common/helpers.h"
 #include "common/jsontext.h"
 #include "db/corvanedb.h"
+#include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "remote/apirecords_chapters.h"
 #include "remote/corvanehttp.h"
@@ -59,6 +60,9 @@ bool CBookJobManager::chapter_edit_content(TC_Chapter_Edit_Content &request)
     if (!chapter)
         return false;
     T_Http_Custom &custom = request.custom;
+    // Never older than the version the chapter was last stamped with: the
+    // service would take it for another device's older text.
+    request.updateTime = qMax(request.updateTime, chapter->updateTime);
     chapter->updateTime = request.updateTime;
     if (!m_db->updateChapterContent(chapter) || !m_db->setBookLastEditChapter(custom.localBookId, custom.localChapterId))
         return false;
@@ -68,7 +72,7 @@ bool CBookJobManager::chapter_edit_content(TC_Chapter_Edit_Content &request)
         return false;
     qDebug() << "isSendToSrv == " << request.isSendToSrv << custom.bookId << custom.chapterId;
     if (custom.bookId > 0 && custom.chapterId > 0 && request.isSendToSrv)
-        m_http->chapter_edit_content_asyn(request);
+        CJobManager::instance()->sendRowNow(custom.jobId);
     return true;
 }
 
@@ -96,6 +100,10 @@ bool CBookJobManager::chapter_add(TC_Chapter_Add &request)
             return true;
         }
     }
+    // A version time: the service's copy must never be newer than the
+    // edits that follow it.
+    if (!isReplayed(custom))
+        request.updateTime = qMin(request.updateTime, int(serverNow()));
     if (const T_Volume *volume = book->getVolume(custom.localVolumeId); volume && volume->volumeId > 0)
         custom.volumeId = volume->volumeId;
     if (orderNumTaken(*book, request.orderNum)) {
@@ -112,8 +120,8 @@ bool CBookJobManager::chapter_add(TC_Chapter_Add &request)
     countBookWords(book);
     if (isReplayed(custom))
         return true;
-    return queueAndSend(request, request.chapterName, request.updateTime, request.orderNum,
-                        custom.bookId > 0 && custom.volumeId > 0, &COrvaneHttp::chapter_add_asyn);
+    return queueAndSend(request.custom, request.chapterName, request.updateTime, request.orderNum,
+                        custom.bookId > 0 && custom.volumeId > 0);
 }
 
 bool CBookJobManager::chapter_batchCreate(T_Book *book, int time, QList<T_Chapter *> &chapters)
@@ -201,9 +209,8 @@ bool CBookJobManager::chapter_move(TC_Chapter_Move &request)
         return false;
     if (isReplayed(custom))
         return true;
-    return queueAndSend(request, moveContent(request), request.updateTime, 0,
-                        custom.bookId > 0 && request.toVolumeId > 0 && request.fromChapterId > 0,
-                        &COrvaneHttp::chapter_move_asyn);
+    return queueAndSend(request.custom, moveContent(request), request.updateTime, 0,
+                        custom.bookId > 0 && request.toVolumeId > 0 && request.fromChapterId > 0);
 }
 
 bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromReplay)
@@ -235,13 +242,9 @@ bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromRepl
     countBookWords(book);
     if (fromReplay)
         return true;
-    if (!queueJob(custom, QString::number(request.status), int(serverNow()), 0))
-        return false;
-    if (custom.bookId >= 1 && custom.chapterId >= 1 && custom.volumeId >= 1) {
-        qDebug() << "chapter_recycle" << custom.bookId << custom.chapterId << custom.volumeId << request.status;
-        m_http->chapter_recycle_asyn(request);
-    }
-    return true;
+    qDebug() << "chapter_recycle" << custom.bookId << custom.chapterId << custom.volumeId << request.status;
+    return queueAndSend(custom, QString::number(request.status), int(serverNow()), 0,
+                        custom.bookId >= 1 && custom.chapterId >= 1 && custom.volumeId >= 1);
 }
 
 bool CBookJobManager::chapter_contentBlade(TC_Chapter_ContentBlade &request)
@@ -255,6 +258,5 @@ bool CBookJobManager::chapter_contentBlade(TC_Chapter_ContentBlade &request)
         return false;
     if (isReplayed(custom))
         return true;
-    return queueAndSend(request, request.content, int(serverNow()), 0, custom.bookId > 0 && custom.chapterId > 0,
-                        &COrvaneHttp::chapter_contentBlade_asyn);
+    return queueAndSend(request.custom, request.content, int(serverNow()), 0, custom.bookId > 0 && custom.chapterId > 0);
 }

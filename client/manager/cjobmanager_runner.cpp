@@ -14,17 +14,17 @@
 #include "remote/apirecords_chapters.h"
 
 // One call starts at most one request. Rows that wait for something (a
-// server id) are passed over for this call, rows that can never be sent are
-// dropped, so that no row holds up the ones behind it; the change list is
-// asked for only when the author's queue is empty.
+// server id) or wait out their failures are passed over for this call, rows
+// that can never be sent are dropped, so that no row holds up the ones
+// behind it; the change list is asked for when nothing can be sent now.
 void CJobManager::execUserJob()
 {
     const int uid = m_store->authorInfo.uid;
     if (uid < 1)
         return;
     beginAutoSyn();
-    bool queueEmpty = true;
     int afterJobId = 0;
+    bool backingOff = false;
     for (;;) {
         // The runner's own copy: a nested event loop inside an owner may run
         // the runner again, which must not overwrite the row under it.
@@ -34,19 +34,25 @@ void CJobManager::execUserJob()
             break;
         if (claim == Claim::InFlight)
             return;
-        m_store->jobData = row;
-        const JobRun run = runRow(row);
-        if (run == JobRun::Sent)
-            return;
-        releaseJob(row.jobId);
-        if (run == JobRun::Unsendable)
-            dropRow(row);
-        else if (run == JobRun::Waiting)
-            queueEmpty = false;
         afterJobId = row.jobId;
+        backingOff = backingOff || claim == Claim::BackingOff;
+        if (claim == Claim::Claimed && sendClaimed(row) == JobRun::Sent)
+            return;
     }
-    if (queueEmpty)
-        startChangeList();
+    // The timer may have run out while another author was signed in.
+    if (backingOff)
+        scheduleRetry();
+    startChangeList();
+}
+
+void CJobManager::sendRowNow(int jobId)
+{
+    T_JobData row;
+    const Claim claim = claimRow(m_store->authorInfo.uid, jobId, row);
+    if (claim == Claim::Claimed)
+        sendClaimed(row);
+    else if (claim == Claim::Behind)
+        execUserJob();
 }
 
 CJobManager::Claim CJobManager::claimNextRow(int uid, int afterJobId, T_JobData &row)
@@ -59,13 +65,51 @@ CJobManager::Claim CJobManager::claimNextRow(int uid, int afterJobId, T_JobData 
         m_blockingJobId = row.jobId;
         return Claim::InFlight;
     }
+    if (isBackingOff(row.jobId))
+        return Claim::BackingOff;
+    markStarted(row);
+    return Claim::Claimed;
+}
+
+CJobManager::Claim CJobManager::claimRow(int uid, int jobId, T_JobData &row)
+{
+    QMutexLocker lock(&jobMutex);
+    if (uid < 1 || !m_db->getJobData(jobId, row) || row.uid != uid)
+        return Claim::NoRow;
+    if (startedJobs.contains(jobId))
+        return Claim::InFlight;
+    if (isBackingOff(jobId))
+        return Claim::BackingOff;
+    T_JobData older;
+    m_db->getOlderBookJob(older, uid, row.localBookId, jobId);
+    if (older.jobId > 0)
+        return Claim::Behind;
+    markStarted(row);
+    return Claim::Claimed;
+}
+
+void CJobManager::markStarted(const T_JobData &row)
+{
     startedJobs.insert(row.jobId, row.jobId);
     SentRow sent;
     sent.rowJobType = row.jobType;
     sent.rowContent = row.content;
     sent.wholeRow = true;
     m_sentRows.insert(row.jobId, sent);
-    return Claim::Claimed;
+}
+
+JobRun CJobManager::sendClaimed(const T_JobData &row)
+{
+    m_store->jobData = row;
+    const JobRun run = runRow(row);
+    if (run == JobRun::Sent)
+        return run;
+    releaseJob(row.jobId);
+    if (run == JobRun::Unsendable)
+        dropRow(row);
+    else if (run == JobRun::Waiting)
+        checkWaitingRow(row);
+    return run;
 }
 
 JobRun CJobManager::runRow(const T_JobData &row)
@@ -140,10 +184,12 @@ void CJobManager::onJobRequestSent(const T_Http_Custom &custom)
     auto known = m_sentRows.find(custom.jobId);
     if (known != m_sentRows.end()) {
         known->custom = custom;
+        ++known->pending;
         return;
     }
     SentRow sent;
     sent.custom = custom;
+    sent.pending = 1;
     T_JobData row;
     if (m_db->getJobData(custom.jobId, row)) {
         sent.rowJobType = row.jobType;
