@@ -64,12 +64,17 @@ bool CBookJobManager::chapter_edit_content(TC_Chapter_Edit_Content &request)
     // service would take it for another device's older text.
     request.updateTime = qMax(request.updateTime, chapter->updateTime);
     chapter->updateTime = request.updateTime;
+    // The text and its row land together: a text stored without its row
+    // would never reach the service.
+    COrvaneDb::Transaction transaction(*m_db);
     if (!m_db->updateChapterContent(chapter) || !m_db->setBookLastEditChapter(custom.localBookId, custom.localChapterId))
+        return false;
+    if (!isReplayed(custom) && !queueJob(custom, request.content, request.updateTime, 0))
+        return false;
+    if (transaction.isOpen() && !transaction.commit())
         return false;
     if (isReplayed(custom))
         return true;
-    if (!queueJob(custom, request.content, request.updateTime, 0))
-        return false;
     qDebug() << "isSendToSrv == " << request.isSendToSrv << custom.bookId << custom.chapterId;
     if (custom.bookId > 0 && custom.chapterId > 0 && request.isSendToSrv)
         CJobManager::instance()->sendRowNow(custom.jobId);

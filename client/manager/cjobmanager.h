@@ -235,7 +235,8 @@ private:
     {
         int tries = 0;
         qint64 firstFailure = 0;  // serverNow of the first
-        qint64 retryAtMs = 0;     // on the monotonic clock
+        qint64 retryAtMs = 0;     // passed over until then, on the monotonic clock
+        qint64 wakeAtMs = 0;      // when the runner is run again for it
         bool reported = false;
     };
 
@@ -262,6 +263,8 @@ private:
     // once, and the row is kept.
     bool recordFailure(int jobId);
     bool isBackingOff(int jobId) const;
+    // The row is gone: its failures no longer count.
+    void forgetFailures(int jobId);
     void scheduleRetry();
     // A waiting row whose prerequisite can no longer come is told the same way.
     void checkWaitingRow(const T_JobData &row);

@@ -203,7 +203,8 @@ CJobManager::Settled CJobManager::settleRow(int jobId)
     T_JobData row;
     if (!m_db->getJobData(jobId, row)) {
         doneJobs.insert(jobId, jobId);
-        m_failures.remove(jobId);
+        lock.unlock();
+        forgetFailures(jobId);
         return Settled::Done;
     }
     if (sent.failed) {
@@ -215,10 +216,11 @@ CJobManager::Settled CJobManager::settleRow(int jobId)
         return Settled::Kept;
     // A row that cannot be deleted stays for the next pass; sending it again
     // now would only fail the same way.
-    if (m_db->deleteJob(jobId)) {
-        doneJobs.insert(jobId, jobId);
-        m_failures.remove(jobId);
-    }
+    if (!m_db->deleteJob(jobId))
+        return Settled::Done;
+    doneJobs.insert(jobId, jobId);
+    lock.unlock();
+    forgetFailures(jobId);
     return Settled::Done;
 }
 

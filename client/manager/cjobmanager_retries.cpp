@@ -27,14 +27,10 @@ qint64 monotonicMs()
     return clock.elapsed();
 }
 
-// A single failure is tried again on the runner's next pass, as after a
-// lost connection; from the second on the row waits.
 qint64 retryDelayMs(int tries)
 {
-    if (tries < 2)
-        return 0;
     qint64 delay = kFirstRetryMs;
-    for (int i = 2; i < tries && delay < kLongestRetryMs; ++i)
+    for (int i = 1; i < tries && delay < kLongestRetryMs; ++i)
         delay *= 2;
     return qMin(delay, kLongestRetryMs);
 }
@@ -47,8 +43,13 @@ bool CJobManager::recordFailure(int jobId)
     ++failures.tries;
     if (failures.firstFailure == 0)
         failures.firstFailure = serverNow();
+    // A single failure is tried again on any pass, as after a lost
+    // connection; from the second on the row is passed over until its delay
+    // ends, and the rows behind it go first.
     const qint64 delay = retryDelayMs(failures.tries);
-    failures.retryAtMs = monotonicMs() + delay;
+    failures.wakeAtMs = monotonicMs() + delay;
+    failures.retryAtMs = failures.tries > 1 ? failures.wakeAtMs : 0;
+    scheduleRetry();
     qDebug() << "tb_job row" << jobId << "failed" << failures.tries << "times; next try in" << delay << "ms";
     const CAppSettings settings;
     if (!failures.reported && (failures.tries >= settings.unsentReportTries()
@@ -58,10 +59,13 @@ bool CJobManager::recordFailure(int jobId)
         if (m_db->getJobData(jobId, row))
             reportUnsent(row);
     }
-    if (delay == 0)
-        return false;
-    scheduleRetry();
-    return true;
+    return failures.retryAtMs > 0;
+}
+
+void CJobManager::forgetFailures(int jobId)
+{
+    if (m_failures.remove(jobId) > 0)
+        scheduleRetry();
 }
 
 bool CJobManager::isBackingOff(int jobId) const
@@ -81,11 +85,13 @@ void CJobManager::scheduleRetry()
     const qint64 now = monotonicMs();
     qint64 earliest = 0;
     for (const RowFailures &failures : qAsConst(m_failures)) {
-        if (failures.retryAtMs > now && (earliest == 0 || failures.retryAtMs < earliest))
-            earliest = failures.retryAtMs;
+        if (failures.wakeAtMs > now && (earliest == 0 || failures.wakeAtMs < earliest))
+            earliest = failures.wakeAtMs;
     }
     if (earliest > 0)
         m_retryTimer->start(int(earliest - now));
+    else
+        m_retryTimer->stop();
 }
 
 // A text edit of a chapter without a server id waits for the chapter's add;

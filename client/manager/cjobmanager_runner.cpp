@@ -150,6 +150,7 @@ void CJobManager::dropRow(const T_JobData &row)
                                 .arg(row.ext1)
                                 .arg(row.content);
     m_db->deleteJob(row.jobId);
+    forgetFailures(row.jobId);
 }
 
 void CJobManager::startChangeList()
