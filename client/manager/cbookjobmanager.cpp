@@ -87,14 +87,9 @@ bool CBookJobManager::queueJob(T_Http_Custom &custom, const QString &content, in
     return false;
 }
 
-bool CBookJobManager::queueAndSend(T_Http_Custom &custom, const QString &content, int createTime, int ext1,
-                                   bool sendNow)
+void CBookJobManager::sendThroughGate(int jobId, const std::function<void()> &send)
 {
-    if (!queueJob(custom, content, createTime, ext1))
-        return false;
-    if (sendNow)
-        CJobManager::instance()->sendRowNow(custom.jobId);
-    return true;
+    CJobManager::instance()->sendRowNow(jobId, send);
 }
 
 T_Chapter *CBookJobManager::findChapter(T_Http_Custom &custom)

@@ -258,10 +258,31 @@ private:
     // Writes the job row of a change; false, with the reason kept, when it
     // could not be written.
     bool queueJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
-    // The row of a change, then its request through the job manager's one
-    // gate when sendNow says the service already knows the objects; nothing
-    // is sent without the row.
-    bool queueAndSend(T_Http_Custom &custom, const QString &content, int createTime, int ext1, bool sendNow);
+    // The row of a change, then its request when sendNow says the service
+    // already knows the objects; nothing is sent without the row.
+    template <typename Request>
+    bool queueAndSend(Request &request, const QString &content, int createTime, int ext1, bool sendNow,
+                      void (COrvaneHttp::*send)(Request &))
+    {
+        if (!queueJob(request.custom, content, createTime, ext1))
+            return false;
+        if (sendNow)
+            (m_http->*send)(request);
+        return true;
+    }
+    // The same, the request going through the job manager's gate: never a
+    // second request of the row, never ahead of an older row of the book.
+    template <typename Request>
+    bool queueAndSendInTurn(Request &request, const QString &content, int createTime, int ext1, bool sendNow,
+                            void (COrvaneHttp::*send)(Request &))
+    {
+        if (!queueJob(request.custom, content, createTime, ext1))
+            return false;
+        if (sendNow)
+            sendThroughGate(request.custom.jobId, [this, &request, send] { (m_http->*send)(request); });
+        return true;
+    }
+    void sendThroughGate(int jobId, const std::function<void()> &send);
     bool signedIn() const;
     // The book's place in the store's shelf list; -1 when it is not there.
     int shelfIndex(int localBookId) const;

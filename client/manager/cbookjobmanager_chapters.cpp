@@ -77,7 +77,7 @@ bool CBookJobManager::chapter_edit_content(TC_Chapter_Edit_Content &request)
         return true;
     qDebug() << "isSendToSrv == " << request.isSendToSrv << custom.bookId << custom.chapterId;
     if (custom.bookId > 0 && custom.chapterId > 0 && request.isSendToSrv)
-        CJobManager::instance()->sendRowNow(custom.jobId);
+        sendThroughGate(custom.jobId, [this, &request] { m_http->chapter_edit_content_asyn(request); });
     return true;
 }
 
@@ -125,8 +125,8 @@ bool CBookJobManager::chapter_add(TC_Chapter_Add &request)
     countBookWords(book);
     if (isReplayed(custom))
         return true;
-    return queueAndSend(request.custom, request.chapterName, request.updateTime, request.orderNum,
-                        custom.bookId > 0 && custom.volumeId > 0);
+    return queueAndSend(request, request.chapterName, request.updateTime, request.orderNum,
+                        custom.bookId > 0 && custom.volumeId > 0, &COrvaneHttp::chapter_add_asyn);
 }
 
 bool CBookJobManager::chapter_batchCreate(T_Book *book, int time, QList<T_Chapter *> &chapters)
@@ -214,8 +214,8 @@ bool CBookJobManager::chapter_move(TC_Chapter_Move &request)
         return false;
     if (isReplayed(custom))
         return true;
-    return queueAndSend(request.custom, moveContent(request), request.updateTime, 0,
-                        custom.bookId > 0 && request.toVolumeId > 0 && request.fromChapterId > 0);
+    return queueAndSendInTurn(request, moveContent(request), request.updateTime, 0,
+                        custom.bookId > 0 && request.toVolumeId > 0 && request.fromChapterId > 0, &COrvaneHttp::chapter_move_asyn);
 }
 
 bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromReplay)
@@ -248,8 +248,8 @@ bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromRepl
     if (fromReplay)
         return true;
     qDebug() << "chapter_recycle" << custom.bookId << custom.chapterId << custom.volumeId << request.status;
-    return queueAndSend(custom, QString::number(request.status), int(serverNow()), 0,
-                        custom.bookId >= 1 && custom.chapterId >= 1 && custom.volumeId >= 1);
+    return queueAndSend(request, QString::number(request.status), int(serverNow()), 0,
+                        custom.bookId >= 1 && custom.chapterId >= 1 && custom.volumeId >= 1, &COrvaneHttp::chapter_recycle_asyn);
 }
 
 bool CBookJobManager::chapter_contentBlade(TC_Chapter_ContentBlade &request)
@@ -263,5 +263,5 @@ bool CBookJobManager::chapter_contentBlade(TC_Chapter_ContentBlade &request)
         return false;
     if (isReplayed(custom))
         return true;
-    return queueAndSend(request.custom, request.content, int(serverNow()), 0, custom.bookId > 0 && custom.chapterId > 0);
+    return queueAndSend(request, request.content, int(serverNow()), 0, custom.bookId > 0 && custom.chapterId > 0, &COrvaneHttp::chapter_contentBlade_asyn);
 }

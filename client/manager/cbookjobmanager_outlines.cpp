@@ -69,7 +69,7 @@ bool CBookJobManager::outline_create(TC_BookOutline_Create &request)
                                                     {QStringLiteral("content"), request.content},
                                                     {QStringLiteral("type"), request.type},
                                                     {QStringLiteral("orderNum"), request.orderNum}});
-    return queueAndSend(request.custom, content, int(serverNow()), request.localId, custom.bookId > 0 && request.localId > 0);
+    return queueAndSend(request, content, int(serverNow()), request.localId, custom.bookId > 0 && request.localId > 0, &COrvaneHttp::outlineCreate_asyn);
 }
 
 bool CBookJobManager::outline_update(TC_BookOutline_Update &request)
@@ -98,8 +98,8 @@ bool CBookJobManager::outline_update(TC_BookOutline_Update &request)
                                                     {QStringLiteral("content"), request.content},
                                                     {QStringLiteral("type"), request.type},
                                                     {QStringLiteral("outlineId"), request.outlineId}});
-    return queueAndSend(request.custom, content, int(serverNow()), entry->localId,
-                        request.bookId > 0 && request.outlineId > 0);
+    return queueAndSend(request, content, int(serverNow()), entry->localId,
+                        request.bookId > 0 && request.outlineId > 0, &COrvaneHttp::outlineUpdate_asyn);
 }
 
 bool CBookJobManager::outline_delete(TC_BookOutline_Delete &request)
@@ -124,7 +124,7 @@ bool CBookJobManager::outline_delete(TC_BookOutline_Delete &request)
     const QString content = compactJson(
         QJsonObject{{QStringLiteral("outlineId"), request.outlineId}, {QStringLiteral("type"), request.type}});
     qDebug() << "outlineDelete_asyn" << request.bookId << request.outlineId;
-    return queueAndSend(custom, content, int(serverNow()), request.localId, request.bookId > 0 && request.outlineId > 0);
+    return queueAndSend(request, content, int(serverNow()), request.localId, request.bookId > 0 && request.outlineId > 0, &COrvaneHttp::outlineDelete_asyn);
 }
 
 bool CBookJobManager::outline_move(TC_BookOutline_Move &request, int fromIndex, int toIndex)
@@ -164,6 +164,6 @@ bool CBookJobManager::outline_move(TC_BookOutline_Move &request, int fromIndex, 
                                                     {QStringLiteral("from_localId"), request.fromLocalId},
                                                     {QStringLiteral("to_localId"), request.toLocalId}});
     qDebug() << "outlineMove_asyn" << request.bookId << request.fromOutlineId << request.toOutlineId;
-    return queueAndSend(custom, content, int(serverNow()), 0,
-                        request.bookId > 0 && request.fromOutlineId > 0 && request.toOutlineId > 0);
+    return queueAndSend(request, content, int(serverNow()), 0,
+                        request.bookId > 0 && request.fromOutlineId > 0 && request.toOutlineId > 0, &COrvaneHttp::outlineMove_asyn);
 }

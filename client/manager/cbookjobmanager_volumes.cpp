@@ -62,7 +62,7 @@ bool CBookJobManager::volume_add(TC_Volume_Add &request)
     book->volumes.append(newVolume(request, *book));
     if (isReplayed(custom))
         return true;
-    return queueAndSend(request.custom, request.volumeName, request.updateTime, request.orderNum, custom.bookId > 0);
+    return queueAndSend(request, request.volumeName, request.updateTime, request.orderNum, custom.bookId > 0, &COrvaneHttp::volume_add_asyn);
 }
 
 T_Volume *CBookJobManager::headVolume(T_Http_Custom &custom, T_Book *&book)
@@ -86,7 +86,7 @@ bool CBookJobManager::volume_edit(TC_Volume_Edit &request)
         return false;
     if (isReplayed(custom))
         return true;
-    return queueAndSend(request.custom, request.volumeName, request.updateTime, 0, custom.bookId > 0 && custom.volumeId > 0);
+    return queueAndSend(request, request.volumeName, request.updateTime, 0, custom.bookId > 0 && custom.volumeId > 0, &COrvaneHttp::volume_edit_asyn);
 }
 
 bool CBookJobManager::volume_del_restore(TC_Volume_Delete &request)
@@ -105,8 +105,8 @@ bool CBookJobManager::volume_del_restore(TC_Volume_Delete &request)
     // A restore goes to the service like the deletion did; otherwise the
     // service would keep the volume deleted.
     qDebug() << "volume_del_restore" << custom.bookId << custom.volumeId << request.type;
-    return queueAndSend(custom, QString::number(request.type), request.updateTime, 0,
-                        custom.bookId > 0 && custom.volumeId > 0);
+    return queueAndSend(request, QString::number(request.type), request.updateTime, 0,
+                        custom.bookId > 0 && custom.volumeId > 0, &COrvaneHttp::volume_del_restore_asyn);
 }
 
 bool CBookJobManager::volume_move(TC_Volume_Move &request, const QMap<int, int> &newOrders)
@@ -131,6 +131,6 @@ bool CBookJobManager::volume_move(TC_Volume_Move &request, const QMap<int, int> 
         return true;
     const QString content = compactJson(QJsonObject{{QStringLiteral("localFromVolumeId"), request.localFromVolumeId},
                                                     {QStringLiteral("localToVolumeId"), request.localToVolumeId}});
-    return queueAndSend(request.custom, content, request.updateTime, 0,
-                        custom.bookId > 0 && request.fromVolumeId > 0 && request.toVolumeId > 0);
+    return queueAndSend(request, content, request.updateTime, 0,
+                        custom.bookId > 0 && request.fromVolumeId > 0 && request.toVolumeId > 0, &COrvaneHttp::volume_move_asyn);
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "common/jobtypes.h"
 #include "common/records.h"
 
@@ -95,14 +97,14 @@ public:
     void logout();
     void printSData(T_Http_S *head);
 
-    // The one way a row goes to the service outside the runner's turn, as
-    // the runner would send it: the send claims the row as the runner does,
-    // so at most one request of a row is on the way, and it never goes ahead
-    // of an older row of its book. A row on the way is not sent again now:
-    // its reply keeps the changed row and the runner sends it as it then
-    // stands. A row behind an older one of its book, or one that waits out
-    // failures, is sent by the runner in its turn.
-    void sendRowNow(int jobId);
+    // The one way a row goes to the service outside the runner's turn: an
+    // operation's request (send) goes out only when it claims its row as the
+    // runner does, so at most one request of a row is on the way, and never
+    // ahead of an older row of its book. A row on the way is not sent again
+    // now: its reply keeps the changed row and the runner sends it as it
+    // then stands. A row behind an older one of its book, or one that waits
+    // out failures, is sent by the runner in its turn.
+    void sendRowNow(int jobId, const std::function<void()> &send);
     // True while a request of that row is on the way. An operation that
     // folds a change into a row skips its immediate send then: the reply
     // keeps the changed row and the runner sends it again whole.
@@ -247,7 +249,7 @@ private:
 
     // ---- The runner (cjobmanager_runner.cpp)
     Claim claimNextRow(int uid, int afterJobId, T_JobData &row);
-    Claim claimRow(int uid, int jobId, T_JobData &row);
+    Claim claimRow(int jobId, T_JobData &row);
     // Under the job mutex: marks the row as on the way.
     void markStarted(const T_JobData &row);
     JobRun sendClaimed(const T_JobData &row);
@@ -261,7 +263,10 @@ private:
     // A row that fails again goes to the back of the queue for a growing
     // delay, true then; past the bound of the settings the author is told,
     // once, and the row is kept.
-    bool recordFailure(int jobId);
+    // A failed send of the runner's is tried again soon; one sent at once
+    // by an operation waits for the runner's next pass, as after a lost
+    // connection, until it fails a second time.
+    bool recordFailure(int jobId, bool runnersSend);
     bool isBackingOff(int jobId) const;
     // The row is gone: its failures no longer count.
     void forgetFailures(int jobId);

@@ -64,7 +64,7 @@ bool CJobManager::chapter_rename(TC_Chapter_Edit_Name &request)
         return false;
     }
     if (request.custom.bookId > 0 && request.custom.chapterId > 0)
-        sendRowNow(request.custom.jobId);
+        sendRowNow(request.custom.jobId, [this, &request] { m_http->chapter_edit_name_asyn(request); });
     return true;
 }
 
@@ -94,7 +94,7 @@ bool CJobManager::chapter_delete_hard(TC_Chapter_Delete &request)
     if (!m_db->addLocalJob(request.custom, QString(), int(serverNow()), 0))
         return false;
     if (request.custom.bookId > 0 && request.custom.chapterId > 0)
-        sendRowNow(request.custom.jobId);
+        m_http->chapter_delete_asyn(request);
     return true;
 }
 

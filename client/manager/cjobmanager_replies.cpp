@@ -126,7 +126,8 @@ void CJobManager::onRequestFailed(const T_Http_Custom &sent, const QString &reas
 {
     // A row that keeps failing goes to the back for a while, and the rest of
     // the queue goes on without it.
-    if (sent.jobId > 0 && failRowPart(sent.jobId) && recordFailure(sent.jobId) && sent.continueFlag != 0)
+    if (sent.jobId > 0 && failRowPart(sent.jobId) && recordFailure(sent.jobId, sent.continueFlag != 0)
+        && sent.continueFlag != 0)
         QTimer::singleShot(0, this, &CJobManager::execUserJob);
     const bool replayStep = m_replay->isWaitedReply(sent);
     m_replay->onRequestFailed(sent);
@@ -209,7 +210,7 @@ CJobManager::Settled CJobManager::settleRow(int jobId)
     }
     if (sent.failed) {
         lock.unlock();
-        recordFailure(jobId);
+        recordFailure(jobId, true);
         return Settled::Kept;
     }
     if (!sent.wholeRow || row.jobType != sent.rowJobType || row.content != sent.rowContent)

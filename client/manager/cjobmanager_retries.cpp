@@ -37,7 +37,7 @@ qint64 retryDelayMs(int tries)
 
 }
 
-bool CJobManager::recordFailure(int jobId)
+bool CJobManager::recordFailure(int jobId, bool runnersSend)
 {
     RowFailures &failures = m_failures[jobId];
     ++failures.tries;
@@ -47,7 +47,7 @@ bool CJobManager::recordFailure(int jobId)
     // connection; from the second on the row is passed over until its delay
     // ends, and the rows behind it go first.
     const qint64 delay = retryDelayMs(failures.tries);
-    failures.wakeAtMs = monotonicMs() + delay;
+    failures.wakeAtMs = runnersSend || failures.tries > 1 ? monotonicMs() + delay : 0;
     failures.retryAtMs = failures.tries > 1 ? failures.wakeAtMs : 0;
     scheduleRetry();
     qDebug() << "tb_job row" << jobId << "failed" << failures.tries << "times; next try in" << delay << "ms";

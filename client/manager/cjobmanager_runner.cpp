@@ -45,12 +45,12 @@ void CJobManager::execUserJob()
     startChangeList();
 }
 
-void CJobManager::sendRowNow(int jobId)
+void CJobManager::sendRowNow(int jobId, const std::function<void()> &send)
 {
     T_JobData row;
-    const Claim claim = claimRow(m_store->authorInfo.uid, jobId, row);
+    const Claim claim = claimRow(jobId, row);
     if (claim == Claim::Claimed)
-        sendClaimed(row);
+        send();
     else if (claim == Claim::Behind)
         execUserJob();
 }
@@ -71,17 +71,17 @@ CJobManager::Claim CJobManager::claimNextRow(int uid, int afterJobId, T_JobData 
     return Claim::Claimed;
 }
 
-CJobManager::Claim CJobManager::claimRow(int uid, int jobId, T_JobData &row)
+CJobManager::Claim CJobManager::claimRow(int jobId, T_JobData &row)
 {
     QMutexLocker lock(&jobMutex);
-    if (uid < 1 || !m_db->getJobData(jobId, row) || row.uid != uid)
+    if (jobId <= 0 || !m_db->getJobData(jobId, row))
         return Claim::NoRow;
     if (startedJobs.contains(jobId))
         return Claim::InFlight;
     if (isBackingOff(jobId))
         return Claim::BackingOff;
     T_JobData older;
-    m_db->getOlderBookJob(older, uid, row.localBookId, jobId);
+    m_db->getOlderBookJob(older, row.uid, row.localBookId, jobId);
     if (older.jobId > 0)
         return Claim::Behind;
     markStarted(row);
@@ -163,19 +163,29 @@ void CJobManager::startChangeList()
     m_ui->beginBookshelfRefresh();
 }
 
-// A text sent at once is folded into its chapter's pending edit just before
-// the send; when that edit holds nothing but the text, the send carries all
-// of it and the runner need not send it again.
-static bool textSendCarriesRow(const T_Http_Custom &custom, const T_JobData &row)
-{
-    TC_Chapter_Edit pending;
-    return custom.jobType == WriteJob_ChapterText && row.jobType == WriteJob_ChapterEdit
-        && CBookJobManager::chapterEditOfRow(row, pending) && pending.contentPresent && !pending.namePresent;
-}
-
 // Every request with a job id marks its row as on the way, also one that an
 // operation sends at once, so the runner does not send the row a second time
 // while it travels.
+// A text or a name sent at once is folded into its chapter's pending edit
+// just before the send; when that edit holds nothing else, the send carries
+// all of it and the runner need not send it again. A request of another type
+// than its row (a colour edit folded into a memo's all-fields row) carries
+// only part of it.
+static bool carriesWholeRow(const T_Http_Custom &custom, int rowJobType, const QString &rowContent)
+{
+    if (custom.jobType == rowJobType)
+        return true;
+    T_JobData row;
+    row.jobType = rowJobType;
+    row.content = rowContent;
+    TC_Chapter_Edit pending;
+    if (rowJobType != WriteJob_ChapterEdit || !CBookJobManager::chapterEditOfRow(row, pending))
+        return false;
+    if (custom.jobType == WriteJob_ChapterText)
+        return pending.contentPresent && !pending.namePresent;
+    return custom.jobType == WriteJob_ChapterRename && pending.namePresent && !pending.contentPresent;
+}
+
 void CJobManager::onJobRequestSent(const T_Http_Custom &custom)
 {
     if (custom.jobId <= 0)
@@ -185,6 +195,7 @@ void CJobManager::onJobRequestSent(const T_Http_Custom &custom)
     auto known = m_sentRows.find(custom.jobId);
     if (known != m_sentRows.end()) {
         known->custom = custom;
+        known->wholeRow = carriesWholeRow(custom, known->rowJobType, known->rowContent);
         ++known->pending;
         return;
     }
@@ -195,10 +206,7 @@ void CJobManager::onJobRequestSent(const T_Http_Custom &custom)
     if (m_db->getJobData(custom.jobId, row)) {
         sent.rowJobType = row.jobType;
         sent.rowContent = row.content;
-        // A request of another type than its row (a colour edit folded into
-        // a memo's all-fields row, a text edit into a chapter's pending
-        // edit) carries only part of it.
-        sent.wholeRow = row.jobType == custom.jobType || textSendCarriesRow(custom, row);
+        sent.wholeRow = carriesWholeRow(custom, row.jobType, row.content);
     }
     m_sentRows.insert(custom.jobId, sent);
 }
