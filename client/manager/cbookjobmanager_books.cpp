@@ -151,7 +151,8 @@ bool CBookJobManager::books_edit(TC_Books_Edit &request)
     // A stored edit comes back here with the replay flag set: its row exists
     // and this is its send.
     if (request.custom.synFlag == 0)
-        return queueAndSendInTurn(request, bookEditContent(*book), request.updateTime, 0, book->bookId > 0, &COrvaneHttp::books_editBook_asyn);
+        return queueAndSend(request, bookEditContent(*book), request.updateTime, 0, book->bookId > 0,
+                            &COrvaneHttp::books_editBook_asyn, Send::InTurn);
     if (book->bookId > 0)
         m_http->books_editBook_asyn(request);
     return true;
@@ -182,7 +183,8 @@ bool CBookJobManager::books_recycle(TC_Books_Recycle &request, bool fromReplay)
         QSet<int> &purged = m_purgedEdits[book->localId];
         purged.unite(pendingChapterEdits(book->localId));
         request.custom.jobType = WriteJob_BookRecycle;
-        if (!queueAndSendInTurn(request, QString(), int(serverNow()), 0, book->bookId > 0, &COrvaneHttp::books_recycle_asyn))
+        if (!queueAndSend(request, QString(), int(serverNow()), 0, book->bookId > 0, &COrvaneHttp::books_recycle_asyn,
+                          Send::InTurn))
             return false;
     }
     COutlineController::instance()->onBookRemoved(book->localId);
@@ -223,7 +225,8 @@ bool CBookJobManager::books_restore(TC_Books_Recycle &request, bool fromReplay)
         return false;
     if (!fromReplay) {
         request.custom.jobType = WriteJob_BookRestore;
-        if (!queueAndSendInTurn(request, QString(), int(serverNow()), 0, book->bookId > 0, &COrvaneHttp::books_restore_asyn))
+        if (!queueAndSend(request, QString(), int(serverNow()), 0, book->bookId > 0, &COrvaneHttp::books_restore_asyn,
+                          Send::InTurn))
             return false;
         requeueChapterTexts(*book, m_purgedEdits.take(book->localId));
     }
@@ -243,7 +246,8 @@ bool CBookJobManager::books_delete_hard(TC_Books_Delete_Hard &request, bool from
         return false;
     if (!fromReplay) {
         request.custom.jobType = WriteJob_BookDeleteHard;
-        if (!queueAndSend(request, QString(), int(serverNow()), 0, book->bookId > 0, &COrvaneHttp::books_delete_hard_asyn))
+        if (!queueAndSend(request, QString(), int(serverNow()), 0, book->bookId > 0,
+                          &COrvaneHttp::books_delete_hard_asyn))
             return false;
     }
     m_purgedEdits.remove(book->localId);

@@ -214,8 +214,9 @@ bool CBookJobManager::chapter_move(TC_Chapter_Move &request)
         return false;
     if (isReplayed(custom))
         return true;
-    return queueAndSendInTurn(request, moveContent(request), request.updateTime, 0,
-                        custom.bookId > 0 && request.toVolumeId > 0 && request.fromChapterId > 0, &COrvaneHttp::chapter_move_asyn);
+    return queueAndSend(request, moveContent(request), request.updateTime, 0,
+                        custom.bookId > 0 && request.toVolumeId > 0 && request.fromChapterId > 0,
+                        &COrvaneHttp::chapter_move_asyn, Send::InTurn);
 }
 
 bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromReplay)
@@ -249,7 +250,8 @@ bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromRepl
         return true;
     qDebug() << "chapter_recycle" << custom.bookId << custom.chapterId << custom.volumeId << request.status;
     return queueAndSend(request, QString::number(request.status), int(serverNow()), 0,
-                        custom.bookId >= 1 && custom.chapterId >= 1 && custom.volumeId >= 1, &COrvaneHttp::chapter_recycle_asyn);
+                        custom.bookId >= 1 && custom.chapterId >= 1 && custom.volumeId >= 1,
+                        &COrvaneHttp::chapter_recycle_asyn);
 }
 
 bool CBookJobManager::chapter_contentBlade(TC_Chapter_ContentBlade &request)
@@ -263,5 +265,6 @@ bool CBookJobManager::chapter_contentBlade(TC_Chapter_ContentBlade &request)
         return false;
     if (isReplayed(custom))
         return true;
-    return queueAndSend(request, request.content, int(serverNow()), 0, custom.bookId > 0 && custom.chapterId > 0, &COrvaneHttp::chapter_contentBlade_asyn);
+    return queueAndSend(request, request.content, int(serverNow()), 0, custom.bookId > 0 && custom.chapterId > 0,
+                        &COrvaneHttp::chapter_contentBlade_asyn);
 }

@@ -69,7 +69,8 @@ bool CBookJobManager::outline_create(TC_BookOutline_Create &request)
                                                     {QStringLiteral("content"), request.content},
                                                     {QStringLiteral("type"), request.type},
                                                     {QStringLiteral("orderNum"), request.orderNum}});
-    return queueAndSend(request, content, int(serverNow()), request.localId, custom.bookId > 0 && request.localId > 0, &COrvaneHttp::outlineCreate_asyn);
+    return queueAndSend(request, content, int(serverNow()), request.localId, custom.bookId > 0 && request.localId > 0,
+                        &COrvaneHttp::outlineCreate_asyn);
 }
 
 bool CBookJobManager::outline_update(TC_BookOutline_Update &request)
@@ -124,7 +125,9 @@ bool CBookJobManager::outline_delete(TC_BookOutline_Delete &request)
     const QString content = compactJson(
         QJsonObject{{QStringLiteral("outlineId"), request.outlineId}, {QStringLiteral("type"), request.type}});
     qDebug() << "outlineDelete_asyn" << request.bookId << request.outlineId;
-    return queueAndSend(request, content, int(serverNow()), request.localId, request.bookId > 0 && request.outlineId > 0, &COrvaneHttp::outlineDelete_asyn);
+    return queueAndSend(request, content, int(serverNow()), request.localId,
+                        request.bookId > 0 && request.outlineId > 0,
+                        &COrvaneHttp::outlineDelete_asyn);
 }
 
 bool CBookJobManager::outline_move(TC_BookOutline_Move &request, int fromIndex, int toIndex)
@@ -165,5 +168,6 @@ bool CBookJobManager::outline_move(TC_BookOutline_Move &request, int fromIndex, 
                                                     {QStringLiteral("to_localId"), request.toLocalId}});
     qDebug() << "outlineMove_asyn" << request.bookId << request.fromOutlineId << request.toOutlineId;
     return queueAndSend(request, content, int(serverNow()), 0,
-                        request.bookId > 0 && request.fromOutlineId > 0 && request.toOutlineId > 0, &COrvaneHttp::outlineMove_asyn);
+                        request.bookId > 0 && request.fromOutlineId > 0 && request.toOutlineId > 0,
+                        &COrvaneHttp::outlineMove_asyn);
 }

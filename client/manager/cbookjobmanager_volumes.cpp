@@ -62,7 +62,8 @@ bool CBookJobManager::volume_add(TC_Volume_Add &request)
     book->volumes.append(newVolume(request, *book));
     if (isReplayed(custom))
         return true;
-    return queueAndSend(request, request.volumeName, request.updateTime, request.orderNum, custom.bookId > 0, &COrvaneHttp::volume_add_asyn);
+    return queueAndSend(request, request.volumeName, request.updateTime, request.orderNum, custom.bookId > 0,
+                        &COrvaneHttp::volume_add_asyn);
 }
 
 T_Volume *CBookJobManager::headVolume(T_Http_Custom &custom, T_Book *&book)
@@ -86,7 +87,8 @@ bool CBookJobManager::volume_edit(TC_Volume_Edit &request)
         return false;
     if (isReplayed(custom))
         return true;
-    return queueAndSend(request, request.volumeName, request.updateTime, 0, custom.bookId > 0 && custom.volumeId > 0, &COrvaneHttp::volume_edit_asyn);
+    return queueAndSend(request, request.volumeName, request.updateTime, 0, custom.bookId > 0 && custom.volumeId > 0,
+                        &COrvaneHttp::volume_edit_asyn);
 }
 
 bool CBookJobManager::volume_del_restore(TC_Volume_Delete &request)
@@ -132,5 +134,6 @@ bool CBookJobManager::volume_move(TC_Volume_Move &request, const QMap<int, int> 
     const QString content = compactJson(QJsonObject{{QStringLiteral("localFromVolumeId"), request.localFromVolumeId},
                                                     {QStringLiteral("localToVolumeId"), request.localToVolumeId}});
     return queueAndSend(request, content, request.updateTime, 0,
-                        custom.bookId > 0 && request.fromVolumeId > 0 && request.toVolumeId > 0, &COrvaneHttp::volume_move_asyn);
+                        custom.bookId > 0 && request.fromVolumeId > 0 && request.toVolumeId > 0,
+                        &COrvaneHttp::volume_move_asyn);
 }

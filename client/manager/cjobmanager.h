@@ -271,6 +271,9 @@ private:
     // The row is gone: its failures no longer count.
     void forgetFailures(int jobId);
     void scheduleRetry();
+    // The timer's end: the runner runs for a row whose delay is over; rows
+    // gone meanwhile no longer count.
+    void onRetryDue();
     // A waiting row whose prerequisite can no longer come is told the same way.
     void checkWaitingRow(const T_JobData &row);
     void reportUnsent(const T_JobData &row);

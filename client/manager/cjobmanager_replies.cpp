@@ -126,8 +126,12 @@ void CJobManager::onRequestFailed(const T_Http_Custom &sent, const QString &reas
 {
     // A row that keeps failing goes to the back for a while, and the rest of
     // the queue goes on without it.
-    if (sent.jobId > 0 && failRowPart(sent.jobId) && recordFailure(sent.jobId, sent.continueFlag != 0)
-        && sent.continueFlag != 0)
+    // A request the runner sent or waited for is the runner's to try again.
+    const bool runnerWaited = sent.jobId > 0 && sent.jobId == m_blockingJobId;
+    if (runnerWaited)
+        m_blockingJobId = 0;
+    const bool runners = sent.continueFlag != 0 || runnerWaited;
+    if (sent.jobId > 0 && failRowPart(sent.jobId) && recordFailure(sent.jobId, runners) && runners)
         QTimer::singleShot(0, this, &CJobManager::execUserJob);
     const bool replayStep = m_replay->isWaitedReply(sent);
     m_replay->onRequestFailed(sent);

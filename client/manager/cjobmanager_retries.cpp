@@ -80,7 +80,7 @@ void CJobManager::scheduleRetry()
     if (!m_retryTimer) {
         m_retryTimer = new QTimer(this);
         m_retryTimer->setSingleShot(true);
-        connect(m_retryTimer, &QTimer::timeout, this, &CJobManager::execUserJob);
+        connect(m_retryTimer, &QTimer::timeout, this, &CJobManager::onRetryDue);
     }
     const qint64 now = monotonicMs();
     qint64 earliest = 0;
@@ -92,6 +92,24 @@ void CJobManager::scheduleRetry()
         m_retryTimer->start(int(earliest - now));
     else
         m_retryTimer->stop();
+}
+
+void CJobManager::onRetryDue()
+{
+    const qint64 now = monotonicMs();
+    bool due = false;
+    for (auto failures = m_failures.begin(); failures != m_failures.end();) {
+        T_JobData row;
+        if (!m_db->getJobData(failures.key(), row)) {
+            failures = m_failures.erase(failures);
+            continue;
+        }
+        due = due || (failures->wakeAtMs > 0 && failures->wakeAtMs <= now);
+        ++failures;
+    }
+    scheduleRetry();
+    if (due)
+        execUserJob();
 }
 
 // A text edit of a chapter without a server id waits for the chapter's add;

@@ -552,8 +552,9 @@ void TestBookJobManager::chapterMove()
                               {"localToChapterId", 2}, {"direction", 1}}));
         QCOMPARE(rows[0].createTime, kTime);
     }
+    // A pass of the runner may have sent other requests after it.
     if (sends)
-        QCOMPARE(outcome.request.json().value("move_order").toString(),
+        QCOMPARE(m_service.requestsTo(QStringLiteral("/chapter/move")).value(0).json().value("move_order").toString(),
                  QStringLiteral(R"([{"direction":1,"from_chapter_id":500,"to_chapter_id":502,"to_volume_id":301}])"));
 }
 
