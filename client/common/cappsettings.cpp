@@ -11,6 +11,8 @@ const QString kDefaultWebSite = QStringLiteral("http://127.0.0.1:18080/site");
 const QString kDefaultMobileWebHost = QStringLiteral("http://127.0.0.1:18080/m");
 const QString kDefaultUniqueCodeWord = QStringLiteral("orvanes");
 constexpr int kDefaultRequestDeadlineMs = 30000;
+constexpr int kDefaultUnsentReportTries = 20;
+constexpr int kDefaultUnsentReportSeconds = 24 * 3600;
 }
 
 CAppSettings::CAppSettings(const QString &programDir)
@@ -73,11 +75,26 @@ QString CAppSettings::uniqueCodeWord() const
     return value(QStringLiteral("uniqueCodeWord"), kDefaultUniqueCodeWord).toString();
 }
 
-int CAppSettings::requestDeadlineMs() const
+int CAppSettings::unsentReportTries() const
+{
+    return positiveValue(QStringLiteral("unsentReportTries"), kDefaultUnsentReportTries);
+}
+
+int CAppSettings::unsentReportSeconds() const
+{
+    return positiveValue(QStringLiteral("unsentReportSeconds"), kDefaultUnsentReportSeconds);
+}
+
+int CAppSettings::positiveValue(const QString &key, int defaultValue) const
 {
     bool isNumber = false;
-    const int deadline = value(QStringLiteral("requestDeadlineMs")).toInt(&isNumber);
-    return isNumber && deadline > 0 ? deadline : kDefaultRequestDeadlineMs;
+    const int number = value(key).toInt(&isNumber);
+    return isNumber && number > 0 ? number : defaultValue;
+}
+
+int CAppSettings::requestDeadlineMs() const
+{
+    return positiveValue(QStringLiteral("requestDeadlineMs"), kDefaultRequestDeadlineMs);
 }
 
 void CAppSettings::setRequestDeadlineMs(int milliseconds)

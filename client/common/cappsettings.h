@@ -43,6 +43,11 @@ public:
     // is aborted; a value that is not positive counts as absent.
     int requestDeadlineMs() const;
     void setRequestDeadlineMs(int milliseconds);
+    // When the author is told that a queued change keeps failing: after this
+    // many failed tries or this many seconds since its first failure,
+    // whichever comes first; values that are not positive count as absent.
+    int unsentReportTries() const;
+    int unsentReportSeconds() const;
     // The 16-character key of the picture codes, equal to the account
     // service's; empty unless configured, and then no picture code can be read.
     QString pictureCodeKey() const;
@@ -71,6 +76,8 @@ public:
     bool sync();
 
 private:
+    int positiveValue(const QString &key, int defaultValue) const;
+
     mutable QSettings m_settings;
 };
 

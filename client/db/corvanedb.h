@@ -194,6 +194,8 @@ public:
     // The caller reads the new local id with lastInsertId("tb_book").
     bool addBook(TC_Books_AddBook &request);
     bool updateBook(T_Book *book);
+    // The cover the book was made with; empty when there is no such book.
+    QString bookCoverUrl(int localBookId);
     // The book row, its chapters and its outline entries, for good.
     bool deleteBook(const T_Http_Custom &custom);
     bool setBookUpdateTime(int localBookId);
@@ -297,6 +299,12 @@ public:
     void getUserJobData(T_JobData &row, int uid, int afterJobId = 0);
     // One row by its id; false when it is not in the table.
     bool getJobData(int jobId, T_JobData &row);
+    // The author's oldest row of the book that is older than jobId; job id 0
+    // when there is none.
+    void getOlderBookJob(T_JobData &row, int uid, int localBookId, int jobId);
+    // The author's oldest row that creates the chapter (an add, or a batch
+    // create of its book, whose list names it); job id 0 when none waits.
+    void getChapterCreateJob(T_JobData &row, int uid, int localBookId, int localChapterId);
     // Adds one day's statistics to the author's pending row of that date or
     // writes a new one; the row's id, 0 when nothing could be read or written.
     int updateStatisticsJob(int uid, T_Statistics &day);

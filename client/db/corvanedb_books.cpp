@@ -87,6 +87,14 @@ bool COrvaneDb::addBook(TC_Books_AddBook &request)
                            request.localCover, request.cover));
 }
 
+QString COrvaneDb::bookCoverUrl(int localBookId)
+{
+    QSqlQuery query(m_db);
+    if (!sqlExec(query, sqlFill(kSelectBookCover, localBookId)) || !query.next())
+        return QString();
+    return query.value(0).toString();
+}
+
 bool COrvaneDb::updateBook(T_Book *book)
 {
     if (!book)

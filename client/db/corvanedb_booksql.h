@@ -16,6 +16,7 @@ inline const QString kSelectBooks = QStringLiteral(
     "where authorId = %1 order by updateTime desc;");
 inline const QString kInsertBook = QStringLiteral(
     "insert into tb_book(authorId,bookName,createTime,bookId,localCover,coverUrl) values(%1,'%2',%3,%4,'%5','%6');");
+inline const QString kSelectBookCover = QStringLiteral("select coverUrl from tb_book where localId = %1");
 inline const QString kUpdateBook = QStringLiteral(
     "update tb_book set bookName = '%1',cateId = %2,channelType = %3,chapterCount = %4,coverUrl = '%5',"
     "localCover = '%6',intro = '%7',updateTime = %8,wordNum = %9,bookId = %10,cateFid = %11,status = %12 "

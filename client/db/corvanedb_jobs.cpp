@@ -42,6 +42,11 @@ const QString kDeleteOfOutline = QStringLiteral(
 const QString kSelectOldest = QStringLiteral(
     "select * from tb_job where uid = %1 and jobId > %2 order by jobId asc limit 1;");
 const QString kSelectById = QStringLiteral("select * from tb_job where jobId = %1;");
+const QString kSelectOlderOfBook = QStringLiteral(
+    "select * from tb_job where uid = %1 and localBookId = %2 and jobId < %3 order by jobId asc limit 1;");
+const QString kSelectCreatesOfBook = QStringLiteral(
+    "select * from tb_job where uid = %1 and localBookId = %2 and (jobType = %3 or jobType = %4) "
+    "order by jobId asc;");
 const QString kSelectStatistics = QStringLiteral(
     "select jobId,content from tb_job where uid = %1 and jobType = %2 order by jobId asc");
 const QString kInsertStatistics = QStringLiteral(
@@ -180,6 +185,18 @@ const QHash<int, JobRule> &jobRules()
         {WriteJob_MemoPlace, {nullptr, &COrvaneDb::updateLocalJob_Memo}},
     };
     return rules;
+}
+
+bool batchNamesChapter(const QString &content, int localChapterId)
+{
+    QJsonArray chapters;
+    if (!parseJsonArray(content, chapters))
+        return false;
+    for (const QJsonValue &chapter : chapters) {
+        if (chapter.toObject().value(QLatin1String("local_id")).toInt() == localChapterId)
+            return true;
+    }
+    return false;
 }
 
 void readJobRow(const QSqlQuery &query, T_JobData &row)
@@ -360,6 +377,32 @@ bool COrvaneDb::getJobData(int jobId, T_JobData &row)
         return false;
     readJobRow(query, row);
     return true;
+}
+
+void COrvaneDb::getOlderBookJob(T_JobData &row, int uid, int localBookId, int jobId)
+{
+    row.clear();
+    QSqlQuery query(m_db);
+    if (localBookId > 0 && sqlExec(query, sqlFill(JobSql::kSelectOlderOfBook, uid, localBookId, jobId)) && query.next())
+        readJobRow(query, row);
+}
+
+void COrvaneDb::getChapterCreateJob(T_JobData &row, int uid, int localBookId, int localChapterId)
+{
+    row.clear();
+    QSqlQuery query(m_db);
+    if (!sqlExec(query, sqlFill(JobSql::kSelectCreatesOfBook, uid, localBookId, WriteJob_ChapterAdd,
+                                WriteJob_ChapterBatchCreate)))
+        return;
+    while (query.next()) {
+        T_JobData create;
+        readJobRow(query, create);
+        if (create.jobType == WriteJob_ChapterAdd ? create.localChapterId == localChapterId
+                                                  : batchNamesChapter(create.content, localChapterId)) {
+            row = create;
+            return;
+        }
+    }
 }
 
 int COrvaneDb::updateStatisticsJob(int uid, T_Statistics &day)

@@ -4,6 +4,7 @@
 
 #include "common/bookrecords.h"
 #include "db/corvanedb.h"
+#include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
 #include "remote/apirecords_books.h"
@@ -84,6 +85,11 @@ bool CBookJobManager::queueJob(T_Http_Custom &custom, const QString &content, in
     m_lastError = m_db->lastErrorMessage();
     qDebug() << "job row of type" << custom.jobType << "not written; nothing sent";
     return false;
+}
+
+void CBookJobManager::sendThroughGate(int jobId, const std::function<void()> &send)
+{
+    CJobManager::instance()->sendRowNow(jobId, send);
 }
 
 T_Chapter *CBookJobManager::findChapter(T_Http_Custom &custom)

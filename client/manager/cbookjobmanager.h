@@ -263,17 +263,23 @@ private:
     bool queueJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
     bool storeNewBook(TC_Books_AddBook &request, bool fromReplay);
     // The row of a change, then its request when sendNow says the service
-    // already knows the objects; nothing is sent without the row.
+    // already knows the objects; nothing is sent without the row. InTurn
+    // sends through the job manager's gate: never a second request of the
+    // row, never ahead of an older row of the book.
+    enum class Send { AtOnce, InTurn };
     template <typename Request>
     bool queueAndSend(Request &request, const QString &content, int createTime, int ext1, bool sendNow,
-                      void (COrvaneHttp::*send)(Request &))
+                      void (COrvaneHttp::*send)(Request &), Send way = Send::AtOnce)
     {
         if (!queueJob(request.custom, content, createTime, ext1))
             return false;
-        if (sendNow)
+        if (sendNow && way == Send::InTurn)
+            sendThroughGate(request.custom.jobId, [this, &request, send] { (m_http->*send)(request); });
+        else if (sendNow)
             (m_http->*send)(request);
         return true;
     }
+    void sendThroughGate(int jobId, const std::function<void()> &send);
     bool signedIn() const;
     // The book's place in the store's shelf list; -1 when it is not there.
     int shelfIndex(int localBookId) const;

@@ -65,9 +65,7 @@ QString CBookJobManager::downloadCover(const QString &url)
 
 void CBookJobManager::sendBookAdd(TC_Books_AddBook &request)
 {
-    if (request.custom.jobId > 0 && CJobManager::instance()->isJobInFlight(request.custom.jobId))
-        return;
-    m_http->books_addBook_asyn(request);
+    sendThroughGate(request.custom.jobId, [this, &request] { m_http->books_addBook_asyn(request); });
 }
 
 T_Book *CBookJobManager::books_add(TC_Books_AddBook &request, bool fromReplay)
@@ -145,7 +143,7 @@ void CBookJobManager::addFirstChapter(T_Book &book, const TC_Books_AddBook &requ
     chapter.custom.bookId = book.bookId;
     chapter.custom.localVolumeId = volume->localId;
     chapter.orderNum = 1;
-    chapter.updateTime = now + 1;
+    chapter.updateTime = now;
     chapter.chapterName = tr("first chapter");
     chapter_add(chapter);
     if (request.cover.isEmpty())
@@ -167,13 +165,11 @@ bool CBookJobManager::books_edit(TC_Books_Edit &request)
     applyEdit(*book, request);
     if (!m_db->updateBook(book))
         return false;
-    // A stored edit comes back here with the replay flag set: its row exists.
-    const bool stored = request.custom.synFlag != 0;
-    if (!stored && !queueJob(request.custom, bookEditContent(*book), request.updateTime, 0))
-        return false;
-    // A change folded into a row on the way goes out whole after its reply.
-    if (!stored && CJobManager::instance()->isJobInFlight(request.custom.jobId))
-        return true;
+    // A stored edit comes back here with the replay flag set: its row exists
+    // and this is its send.
+    if (request.custom.synFlag == 0)
+        return queueAndSend(request, bookEditContent(*book), request.updateTime, 0, book->bookId > 0,
+                            &COrvaneHttp::books_editBook_asyn, Send::InTurn);
     if (book->bookId > 0)
         m_http->books_editBook_asyn(request);
     return true;
@@ -190,7 +186,8 @@ bool CBookJobManager::books_recycle(TC_Books_Recycle &request, bool fromReplay)
         return false;
     if (!fromReplay) {
         request.custom.jobType = WriteJob_BookRecycle;
-        if (!queueAndSend(request, QString(), int(serverNow()), 0, book->bookId > 0, &COrvaneHttp::books_recycle_asyn))
+        if (!queueAndSend(request, QString(), int(serverNow()), 0, book->bookId > 0, &COrvaneHttp::books_recycle_asyn,
+                          Send::InTurn))
             return false;
     }
     COutlineController::instance()->onBookRemoved(book->localId);
@@ -213,7 +210,8 @@ bool CBookJobManager::books_restore(TC_Books_Recycle &request, bool fromReplay)
         return false;
     if (!fromReplay) {
         request.custom.jobType = WriteJob_BookRestore;
-        if (!queueAndSend(request, QString(), int(serverNow()), 0, book->bookId > 0, &COrvaneHttp::books_restore_asyn))
+        if (!queueAndSend(request, QString(), int(serverNow()), 0, book->bookId > 0, &COrvaneHttp::books_restore_asyn,
+                          Send::InTurn))
             return false;
     }
     m_store->restoreBook(request.custom);
@@ -232,12 +230,9 @@ bool CBookJobManager::books_delete_hard(TC_Books_Delete_Hard &request, bool from
         return false;
     if (!fromReplay) {
         request.custom.jobType = WriteJob_BookDeleteHard;
-        if (!queueJob(request.custom, QString(), int(serverNow()), 0))
+        if (!queueAndSend(request, QString(), int(serverNow()), 0, book->bookId > 0,
+                          &COrvaneHttp::books_delete_hard_asyn))
             return false;
-        if (book->bookId > 0) {
-            qDebug() << "delete book on the service" << book->bookId;
-            m_http->books_delete_hard_asyn(request);
-        }
     }
     m_store->deleteRecycledBook(request.custom);
     return true;

@@ -8,6 +8,7 @@
 #include "common/helpers.h"
 #include "common/jsontext.h"
 #include "db/corvanedb.h"
+#include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "remote/apirecords_chapters.h"
 #include "remote/corvanehttp.h"
@@ -59,16 +60,24 @@ bool CBookJobManager::chapter_edit_content(TC_Chapter_Edit_Content &request)
     if (!chapter)
         return false;
     T_Http_Custom &custom = request.custom;
+    // Never older than the version the chapter was last stamped with: the
+    // service would take it for another device's older text.
+    request.updateTime = qMax(request.updateTime, chapter->updateTime);
     chapter->updateTime = request.updateTime;
+    // The text and its row land together: a text stored without its row
+    // would never reach the service.
+    COrvaneDb::Transaction transaction(*m_db);
     if (!m_db->updateChapterContent(chapter) || !m_db->setBookLastEditChapter(custom.localBookId, custom.localChapterId))
+        return false;
+    if (!isReplayed(custom) && !queueJob(custom, request.content, request.updateTime, 0))
+        return false;
+    if (transaction.isOpen() && !transaction.commit())
         return false;
     if (isReplayed(custom))
         return true;
-    if (!queueJob(custom, request.content, request.updateTime, 0))
-        return false;
     qDebug() << "isSendToSrv == " << request.isSendToSrv << custom.bookId << custom.chapterId;
     if (custom.bookId > 0 && custom.chapterId > 0 && request.isSendToSrv)
-        m_http->chapter_edit_content_asyn(request);
+        sendThroughGate(custom.jobId, [this, &request] { m_http->chapter_edit_content_asyn(request); });
     return true;
 }
 
@@ -96,6 +105,10 @@ bool CBookJobManager::chapter_add(TC_Chapter_Add &request)
             return true;
         }
     }
+    // A version time: the service's copy must never be newer than the
+    // edits that follow it.
+    if (!isReplayed(custom))
+        request.updateTime = qMin(request.updateTime, int(serverNow()));
     if (const T_Volume *volume = book->getVolume(custom.localVolumeId); volume && volume->volumeId > 0)
         custom.volumeId = volume->volumeId;
     if (orderNumTaken(*book, request.orderNum)) {
@@ -203,7 +216,7 @@ bool CBookJobManager::chapter_move(TC_Chapter_Move &request)
         return true;
     return queueAndSend(request, moveContent(request), request.updateTime, 0,
                         custom.bookId > 0 && request.toVolumeId > 0 && request.fromChapterId > 0,
-                        &COrvaneHttp::chapter_move_asyn);
+                        &COrvaneHttp::chapter_move_asyn, Send::InTurn);
 }
 
 bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromReplay)
@@ -235,13 +248,10 @@ bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromRepl
     countBookWords(book);
     if (fromReplay)
         return true;
-    if (!queueJob(custom, QString::number(request.status), int(serverNow()), 0))
-        return false;
-    if (custom.bookId >= 1 && custom.chapterId >= 1 && custom.volumeId >= 1) {
-        qDebug() << "chapter_recycle" << custom.bookId << custom.chapterId << custom.volumeId << request.status;
-        m_http->chapter_recycle_asyn(request);
-    }
-    return true;
+    qDebug() << "chapter_recycle" << custom.bookId << custom.chapterId << custom.volumeId << request.status;
+    return queueAndSend(request, QString::number(request.status), int(serverNow()), 0,
+                        custom.bookId >= 1 && custom.chapterId >= 1 && custom.volumeId >= 1,
+                        &COrvaneHttp::chapter_recycle_asyn);
 }
 
 bool CBookJobManager::chapter_contentBlade(TC_Chapter_ContentBlade &request)

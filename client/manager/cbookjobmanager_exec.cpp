@@ -7,6 +7,7 @@
 #include "common/bookrecords.h"
 #include "common/helpers.h"
 #include "common/jsontext.h"
+#include "db/corvanedb.h"
 #include "manager/cpublicmanager.h"
 #include "remote/apirecords_books.h"
 #include "remote/apirecords_outline.h"
@@ -20,6 +21,7 @@ struct ExecContext
     CBookJobManager &manager;
     COrvaneHttp &http;
     const CPublicManager &store;
+    COrvaneDb &db;
 };
 
 using RowSender = JobRun (*)(const ExecContext &, const T_JobData &);
@@ -70,9 +72,10 @@ JobRun sendTimed(const ExecContext &context, const T_JobData &row)
     return sendAs(context, row, request, send);
 }
 
+// The row keeps the name; the cover chosen with it is the book's.
 JobRun sendBookAdd(const ExecContext &context, const T_JobData &row)
 {
-    TC_Books_AddBook request(row.content, row.createTime, row.createTime, QString());
+    TC_Books_AddBook request(row.content, row.createTime, row.createTime, context.db.bookCoverUrl(row.localBookId));
     return sendAs(context, row, request, &COrvaneHttp::books_addBook_asyn);
 }
 
@@ -100,12 +103,25 @@ JobRun sendBookEdit(const ExecContext &context, const T_JobData &row)
     return JobRun::Sent;
 }
 
+// The order number still orders the chapters of one moment, but the time is
+// the chapter's version on the service: never later than now, nor than the
+// chapter's version here, which every later edit of it is stamped at least
+// with, so that none of them is older than the service's copy.
+int chapterAddTime(const ExecContext &context, const T_JobData &row)
+{
+    int time = qMin(row.createTime + row.ext1, int(serverNow()));
+    const T_Book *book = context.store.getBook(row.localBookId);
+    if (const T_Chapter *chapter = book ? book->getChapter(row.localChapterId) : nullptr)
+        time = qMin(time, chapter->updateTime);
+    return time;
+}
+
 JobRun sendChapterAdd(const ExecContext &context, const T_JobData &row)
 {
     TC_Chapter_Add request;
     request.chapterName = row.content;
     request.orderNum = row.ext1;
-    request.updateTime = row.createTime + row.ext1;
+    request.updateTime = chapterAddTime(context, row);
     takeRowHeader(row, request.custom);
     context.http.chapter_add_asyn(request);
     qDebug().noquote() << QStringLiteral("create chapter name = %1 time : %2 orderNum : %3")
@@ -142,11 +158,15 @@ JobRun sendChapterRecycle(const ExecContext &context, const T_JobData &row)
     return sendAs(context, row, request, &COrvaneHttp::chapter_recycle_asyn);
 }
 
+// An edit names its chapter by the service's id: without one it waits for
+// the chapter's add.
 JobRun sendChapterEdit(const ExecContext &context, const T_JobData &row)
 {
     TC_Chapter_Edit request;
     if (!CBookJobManager::chapterEditOfRow(row, request))
         return damaged(row);
+    if (row.bookId <= 0 || row.chapterId <= 0)
+        return JobRun::Waiting;
     context.http.chapter_edit_asyn(request);
     return JobRun::Sent;
 }
@@ -396,5 +416,5 @@ JobRun CBookJobManager::execUserJob(const T_JobData &row)
     const RowSender send = senderOf(row.jobType);
     if (!send)
         return JobRun::Unsendable;
-    return send(ExecContext{*this, *m_http, *m_store}, row);
+    return send(ExecContext{*this, *m_http, *m_store, *m_db}, row);
 }

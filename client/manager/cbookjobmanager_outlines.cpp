@@ -124,13 +124,10 @@ bool CBookJobManager::outline_delete(TC_BookOutline_Delete &request)
         request.outlineId = entry->outlineId;
     const QString content = compactJson(
         QJsonObject{{QStringLiteral("outlineId"), request.outlineId}, {QStringLiteral("type"), request.type}});
-    if (!queueJob(custom, content, int(serverNow()), request.localId))
-        return false;
-    if (request.bookId > 0 && request.outlineId > 0) {
-        qDebug() << "outlineDelete_asyn" << request.bookId << request.outlineId;
-        m_http->outlineDelete_asyn(request);
-    }
-    return true;
+    qDebug() << "outlineDelete_asyn" << request.bookId << request.outlineId;
+    return queueAndSend(request, content, int(serverNow()), request.localId,
+                        request.bookId > 0 && request.outlineId > 0,
+                        &COrvaneHttp::outlineDelete_asyn);
 }
 
 bool CBookJobManager::outline_move(TC_BookOutline_Move &request, int fromIndex, int toIndex)
@@ -169,10 +166,8 @@ bool CBookJobManager::outline_move(TC_BookOutline_Move &request, int fromIndex, 
                                                     {QStringLiteral("outlineId_to"), request.toOutlineId},
                                                     {QStringLiteral("from_localId"), request.fromLocalId},
                                                     {QStringLiteral("to_localId"), request.toLocalId}});
-    if (!queueJob(custom, content, int(serverNow()), 0))
-        return false;
     qDebug() << "outlineMove_asyn" << request.bookId << request.fromOutlineId << request.toOutlineId;
-    if (request.bookId > 0 && request.fromOutlineId > 0 && request.toOutlineId > 0)
-        m_http->outlineMove_asyn(request);
-    return true;
+    return queueAndSend(request, content, int(serverNow()), 0,
+                        request.bookId > 0 && request.fromOutlineId > 0 && request.toOutlineId > 0,
+                        &COrvaneHttp::outlineMove_asyn);
 }

@@ -106,13 +106,9 @@ bool CBookJobManager::volume_del_restore(TC_Volume_Delete &request)
         return true;
     // A restore goes to the service like the deletion did; otherwise the
     // service would keep the volume deleted.
-    if (!queueJob(custom, QString::number(request.type), request.updateTime, 0))
-        return false;
-    if (custom.bookId > 0 && custom.volumeId > 0) {
-        qDebug() << "volume_del_restore" << custom.bookId << custom.volumeId << request.type;
-        m_http->volume_del_restore_asyn(request);
-    }
-    return true;
+    qDebug() << "volume_del_restore" << custom.bookId << custom.volumeId << request.type;
+    return queueAndSend(request, QString::number(request.type), request.updateTime, 0,
+                        custom.bookId > 0 && custom.volumeId > 0, &COrvaneHttp::volume_del_restore_asyn);
 }
 
 bool CBookJobManager::volume_move(TC_Volume_Move &request, const QMap<int, int> &newOrders)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "common/jobtypes.h"
 #include "common/records.h"
 
@@ -95,10 +97,23 @@ public:
     void logout();
     void printSData(T_Http_S *head);
 
+    // The one way a row goes to the service outside the runner's turn: an
+    // operation's request (send) goes out only when it claims its row as the
+    // runner does, so at most one request of a row is on the way, and never
+    // ahead of an older row of its book. A row on the way is not sent again
+    // now: its reply keeps the changed row and the runner sends it as it
+    // then stands. A row behind an older one of its book, or one that waits
+    // out failures, is sent by the runner in its turn.
+    void sendRowNow(int jobId, const std::function<void()> &send);
     // True while a request of that row is on the way. An operation that
     // folds a change into a row skips its immediate send then: the reply
     // keeps the changed row and the runner sends it again whole.
     bool isJobInFlight(int jobId);
+    // Called with the header of an answered row between the deletion of the
+    // row and the owner's writes of what the answer carries; a test stops
+    // the process there.
+    using ReplyStepHook = void (*)(const T_Http_Custom &custom);
+    static void setReplyStepHook(ReplyStepHook hook);
     // True while an asynchronous request of that job type for that memo is
     // on the way.
     bool isMemoRequestInFlight(int jobType, int localMemoId);
@@ -200,13 +215,31 @@ private:
         int rowJobType = 0;
         QString rowContent;
         bool wholeRow = false;  // the request stood for the row as it was then
+        int pending = 0;        // requests of the row still on the way
+        bool failed = false;    // one of them failed: the row is sent again whole
     };
-    enum class Claim { NoRow, InFlight, Claimed };
+    enum class Claim {
+        NoRow,
+        InFlight,
+        BackingOff,  // the row failed and waits out its delay
+        Behind,      // an older row of the same book is still queued
+        Claimed,
+    };
     // What an answered reply did with its row.
     enum class Settled {
         Done,       // deleted, already gone, or no row at all
         Kept,       // the row changed since the send, or the send carried part of it
+        Partial,    // another request of the row is still on the way
         Duplicate,  // the job was answered before: the reply is dropped whole
+    };
+    // The failures of one row in this run.
+    struct RowFailures
+    {
+        int tries = 0;
+        qint64 firstFailure = 0;  // serverNow of the first
+        qint64 retryAtMs = 0;     // passed over until then, on the monotonic clock
+        qint64 wakeAtMs = 0;      // when the runner is run again for it
+        bool reported = false;
     };
 
     CJobManager();
@@ -216,16 +249,43 @@ private:
 
     // ---- The runner (cjobmanager_runner.cpp)
     Claim claimNextRow(int uid, int afterJobId, T_JobData &row);
+    Claim claimRow(int jobId, T_JobData &row);
+    // Under the job mutex: marks the row as on the way.
+    void markStarted(const T_JobData &row);
+    JobRun sendClaimed(const T_JobData &row);
     JobRun runRow(const T_JobData &row);
     void dropRow(const T_JobData &row);
     void startChangeList();
     void onJobRequestSent(const T_Http_Custom &custom);
     void releaseJob(int jobId);
 
+    // ---- Rows that keep failing (cjobmanager_retries.cpp)
+    // A row that fails again goes to the back of the queue for a growing
+    // delay, true then; past the bound of the settings the author is told,
+    // once, and the row is kept.
+    // A failed send of the runner's is tried again soon; one sent at once
+    // by an operation waits for the runner's next pass, as after a lost
+    // connection, until it fails a second time.
+    bool recordFailure(int jobId, bool runnersSend);
+    bool isBackingOff(int jobId) const;
+    // The row is gone: its failures no longer count.
+    void forgetFailures(int jobId);
+    void scheduleRetry();
+    // The timer's end: the runner runs for a row whose delay is over; rows
+    // gone meanwhile no longer count.
+    void onRetryDue();
+    // A waiting row whose prerequisite can no longer come is told the same way.
+    void checkWaitingRow(const T_JobData &row);
+    void reportUnsent(const T_JobData &row);
+    QString unsentObjectName(const T_JobData &row) const;
+
     // ---- The router (cjobmanager_replies.cpp)
     void onRequestFailed(const T_Http_Custom &sent, const QString &reason);
     void onAnswered(const T_Http_Custom &sent, const T_Http_S &head, const QByteArray &body);
     Settled settleRow(int jobId);
+    // Under the job mutex: one request of the row has failed; true when it
+    // was the last of the row on the way.
+    bool failRowPart(int jobId);
     void routeToOwner(const T_Http_Custom &sent, const QByteArray &body);
 
     CBookJobManager *m_bookJobs = nullptr;
@@ -248,6 +308,9 @@ private:
     // The row the runner found on the way when it had to stop; its end
     // runs the runner again.
     int m_blockingJobId = 0;
+    QHash<int, RowFailures> m_failures;  // by job id
+    QTimer *m_retryTimer = nullptr;
+    static ReplyStepHook s_replyStepHook;
 };
 
 #endif

@@ -55,14 +55,16 @@ bool CJobManager::chapter_rename(TC_Chapter_Edit_Name &request)
         return false;
     }
     request.custom.jobType = WriteJob_ChapterRename;
-    // A name the queue cannot carry would never reach the service.
-    if (!m_db->addLocalJob(request.custom, request.chapterName, int(serverNow()), 0)) {
+    // A name the queue cannot carry would never reach the service. Like a
+    // text, it is never stamped older than the chapter's version.
+    const int stamp = qMax(int(serverNow()), chapter->updateTime);
+    if (!m_db->addLocalJob(request.custom, request.chapterName, stamp, 0)) {
         chapter->name = oldName;
         m_db->renameChapter(chapter);
         return false;
     }
     if (request.custom.bookId > 0 && request.custom.chapterId > 0)
-        m_http->chapter_edit_name_asyn(request);
+        sendRowNow(request.custom.jobId, [this, &request] { m_http->chapter_edit_name_asyn(request); });
     return true;
 }
 

@@ -14,17 +14,17 @@
 #include "remote/apirecords_chapters.h"
 
 // One call starts at most one request. Rows that wait for something (a
-// server id) are passed over for this call, rows that can never be sent are
-// dropped, so that no row holds up the ones behind it; the change list is
-// asked for only when the author's queue is empty.
+// server id) or wait out their failures are passed over for this call, rows
+// that can never be sent are dropped, so that no row holds up the ones
+// behind it; the change list is asked for when nothing can be sent now.
 void CJobManager::execUserJob()
 {
     const int uid = m_store->authorInfo.uid;
     if (uid < 1)
         return;
     beginAutoSyn();
-    bool queueEmpty = true;
     int afterJobId = 0;
+    bool backingOff = false;
     for (;;) {
         // The runner's own copy: a nested event loop inside an owner may run
         // the runner again, which must not overwrite the row under it.
@@ -34,19 +34,25 @@ void CJobManager::execUserJob()
             break;
         if (claim == Claim::InFlight)
             return;
-        m_store->jobData = row;
-        const JobRun run = runRow(row);
-        if (run == JobRun::Sent)
-            return;
-        releaseJob(row.jobId);
-        if (run == JobRun::Unsendable)
-            dropRow(row);
-        else if (run == JobRun::Waiting)
-            queueEmpty = false;
         afterJobId = row.jobId;
+        backingOff = backingOff || claim == Claim::BackingOff;
+        if (claim == Claim::Claimed && sendClaimed(row) == JobRun::Sent)
+            return;
     }
-    if (queueEmpty)
-        startChangeList();
+    // The timer may have run out while another author was signed in.
+    if (backingOff)
+        scheduleRetry();
+    startChangeList();
+}
+
+void CJobManager::sendRowNow(int jobId, const std::function<void()> &send)
+{
+    T_JobData row;
+    const Claim claim = claimRow(jobId, row);
+    if (claim == Claim::Claimed)
+        send();
+    else if (claim == Claim::Behind)
+        execUserJob();
 }
 
 CJobManager::Claim CJobManager::claimNextRow(int uid, int afterJobId, T_JobData &row)
@@ -59,13 +65,51 @@ CJobManager::Claim CJobManager::claimNextRow(int uid, int afterJobId, T_JobData 
         m_blockingJobId = row.jobId;
         return Claim::InFlight;
     }
+    if (isBackingOff(row.jobId))
+        return Claim::BackingOff;
+    markStarted(row);
+    return Claim::Claimed;
+}
+
+CJobManager::Claim CJobManager::claimRow(int jobId, T_JobData &row)
+{
+    QMutexLocker lock(&jobMutex);
+    if (jobId <= 0 || !m_db->getJobData(jobId, row))
+        return Claim::NoRow;
+    if (startedJobs.contains(jobId))
+        return Claim::InFlight;
+    if (isBackingOff(jobId))
+        return Claim::BackingOff;
+    T_JobData older;
+    m_db->getOlderBookJob(older, row.uid, row.localBookId, jobId);
+    if (older.jobId > 0)
+        return Claim::Behind;
+    markStarted(row);
+    return Claim::Claimed;
+}
+
+void CJobManager::markStarted(const T_JobData &row)
+{
     startedJobs.insert(row.jobId, row.jobId);
     SentRow sent;
     sent.rowJobType = row.jobType;
     sent.rowContent = row.content;
     sent.wholeRow = true;
     m_sentRows.insert(row.jobId, sent);
-    return Claim::Claimed;
+}
+
+JobRun CJobManager::sendClaimed(const T_JobData &row)
+{
+    m_store->jobData = row;
+    const JobRun run = runRow(row);
+    if (run == JobRun::Sent)
+        return run;
+    releaseJob(row.jobId);
+    if (run == JobRun::Unsendable)
+        dropRow(row);
+    else if (run == JobRun::Waiting)
+        checkWaitingRow(row);
+    return run;
 }
 
 JobRun CJobManager::runRow(const T_JobData &row)
@@ -106,6 +150,7 @@ void CJobManager::dropRow(const T_JobData &row)
                                 .arg(row.ext1)
                                 .arg(row.content);
     m_db->deleteJob(row.jobId);
+    forgetFailures(row.jobId);
 }
 
 void CJobManager::startChangeList()
@@ -118,19 +163,29 @@ void CJobManager::startChangeList()
     m_ui->beginBookshelfRefresh();
 }
 
-// A text sent at once is folded into its chapter's pending edit just before
-// the send; when that edit holds nothing but the text, the send carries all
-// of it and the runner need not send it again.
-static bool textSendCarriesRow(const T_Http_Custom &custom, const T_JobData &row)
-{
-    TC_Chapter_Edit pending;
-    return custom.jobType == WriteJob_ChapterText && row.jobType == WriteJob_ChapterEdit
-        && CBookJobManager::chapterEditOfRow(row, pending) && pending.contentPresent && !pending.namePresent;
-}
-
 // Every request with a job id marks its row as on the way, also one that an
 // operation sends at once, so the runner does not send the row a second time
 // while it travels.
+// A text or a name sent at once is folded into its chapter's pending edit
+// just before the send; when that edit holds nothing else, the send carries
+// all of it and the runner need not send it again. A request of another type
+// than its row (a colour edit folded into a memo's all-fields row) carries
+// only part of it.
+static bool carriesWholeRow(const T_Http_Custom &custom, int rowJobType, const QString &rowContent)
+{
+    if (custom.jobType == rowJobType)
+        return true;
+    T_JobData row;
+    row.jobType = rowJobType;
+    row.content = rowContent;
+    TC_Chapter_Edit pending;
+    if (rowJobType != WriteJob_ChapterEdit || !CBookJobManager::chapterEditOfRow(row, pending))
+        return false;
+    if (custom.jobType == WriteJob_ChapterText)
+        return pending.contentPresent && !pending.namePresent;
+    return custom.jobType == WriteJob_ChapterRename && pending.namePresent && !pending.contentPresent;
+}
+
 void CJobManager::onJobRequestSent(const T_Http_Custom &custom)
 {
     if (custom.jobId <= 0)
@@ -140,18 +195,18 @@ void CJobManager::onJobRequestSent(const T_Http_Custom &custom)
     auto known = m_sentRows.find(custom.jobId);
     if (known != m_sentRows.end()) {
         known->custom = custom;
+        known->wholeRow = carriesWholeRow(custom, known->rowJobType, known->rowContent);
+        ++known->pending;
         return;
     }
     SentRow sent;
     sent.custom = custom;
+    sent.pending = 1;
     T_JobData row;
     if (m_db->getJobData(custom.jobId, row)) {
         sent.rowJobType = row.jobType;
         sent.rowContent = row.content;
-        // A request of another type than its row (a colour edit folded into
-        // a memo's all-fields row, a text edit into a chapter's pending
-        // edit) carries only part of it.
-        sent.wholeRow = row.jobType == custom.jobType || textSendCarriesRow(custom, row);
+        sent.wholeRow = carriesWholeRow(custom, row.jobType, row.content);
     }
     m_sentRows.insert(custom.jobId, sent);
 }

@@ -128,8 +128,7 @@ T_Chapter *CBookVolumeController::createChapter(T_Book *book, int localVolumeId,
     request.custom.volumeId = book->serverVolumeIdOf(volumeId);
     request.custom.jobType = WriteJob_ChapterAdd;
     request.chapterName = nextChapterName(highest ? highest->name : QString());
-    // Chapters made within one second still get distinct times.
-    request.updateTime = int(serverNow()) + orderNum;
+    request.updateTime = int(serverNow());
     request.orderNum = orderNum;
     jobs()->chapter_create(request);
 

@@ -450,7 +450,9 @@ void TestBookImport::recycleRestoreDelete()
 
     QVERIFY(m_queue.settle());
     const QStringList paths = m_queue.paths();
-    QCOMPARE(paths.count(QStringLiteral("/books/recycle")), 3);
+    // The restore waits behind the first recycle and goes with the second
+    // one's purge: the service never sees it ahead of the recycle.
+    QCOMPARE(paths.count(QStringLiteral("/books/recycle")), 2);
     QCOMPARE(paths.count(QStringLiteral("/books/delBook")), 1);
 }
 

@@ -15,6 +15,8 @@ using namespace bookjob;
 namespace {
 
 constexpr int kRowTime = 1700000000;
+// The version time of the fixture's chapters.
+constexpr int kChapterVersion = 500;
 
 // The shelf of every test: book 1 (server 100) with volume 1 (server 300)
 // and volume 2 (not yet on the service); chapter 1 (server 500) and chapter
@@ -127,9 +129,11 @@ void TestBookJobExec::sendsStoredRow_data()
     QTest::newRow("1028 book hard delete") << stored(WriteJob_BookDeleteHard, QString()) << "/books/delBook"
                                            << QJsonObject{{"book_id", 100}, {"update_time", kRowTime}}
                                            << QStringList();
-    QTest::newRow("1008 chapter add: order 3 and time T + 3")
+    // T + 3, but never later than the chapter's own version (500 in the
+    // fixture): the service's copy must not be newer than the edits after it.
+    QTest::newRow("1008 chapter add: order 3, at most the chapter's version")
         << stored(WriteJob_ChapterAdd, QStringLiteral("第三章"), 3) << "/chapter/addChapter"
-        << QJsonObject{{"chapter_name", "第三章"}, {"update_time", kRowTime + 3}, {"book_id", 100},
+        << QJsonObject{{"chapter_name", "第三章"}, {"update_time", kChapterVersion}, {"book_id", 100},
                        {"volume_id", 300}, {"local_id", 1}}
         << QStringList();
 
@@ -320,7 +324,7 @@ void TestBookJobExec::chapterAddRowLogsItsLines()
     QTest::ignoreMessage(QtDebugMsg,
                          qPrintable(QStringLiteral("新建章节 == 第三章 [%1]").arg(timeToString(kRowTime))));
     QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("create chapter name = 第三章 time : %1 orderNum : 3")
-                                                    .arg(kRowTime + 3)));
+                                                    .arg(kChapterVersion)));
     JobRun result = JobRun::Waiting;
     runAndRecord(row, result);
     QCOMPARE(result, JobRun::Sent);

@@ -195,10 +195,12 @@ void TestBookJobReplies::bookAddWithoutServerIdChangesNothing()
 
     QCOMPARE(shelfBook()->bookId, 0);
     QCOMPARE(dbInt("select bookId from tb_book"), 0);
+    // The add answered without its id stays for the next try.
     const QList<T_JobData> rows = jobRows();
-    QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows[0].jobType, WriteJob_VolumeAdd);
-    QCOMPARE(rows[0].bookId, 0);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].jobType, WriteJob_BookAdd);
+    QCOMPARE(rows[1].jobType, WriteJob_VolumeAdd);
+    QCOMPARE(rows[1].bookId, 0);
     QVERIFY(m_queue.service.requestsTo(kVolumeAdd).isEmpty());
 }
 
@@ -318,6 +320,8 @@ void TestBookJobReplies::editConflict()
 
     QVERIFY(layKnownBook());
     queueRow(WriteJob_ChapterText, QStringLiteral("本地正文"), 1, 1);
+    // The chapter's server ids, as its add's reply writes them into its rows.
+    QVERIFY(dbtest::exec(QStringLiteral("update tb_job set bookId = 100, chapterId = 500")));
     m_queue.service.setReply(
         kChapterEdit, FakeReply::envelope(200, QJsonObject{{"book_id", 100}, {"chapter_id", chapterId}, {"conflict", true}}));
     QSignalSpy conflicts(CUiManager::instance(), &CUiManager::sig_ChapterConflict);

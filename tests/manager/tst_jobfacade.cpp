@@ -84,6 +84,12 @@ void TestJobFacade::init()
     QVERIFY(refuseChapterWrites(false));
     QVERIFY(f.reset());
     QVERIFY(bookjob::resetBooks());
+    // The job manager remembers the rows it has answered by their ids: new
+    // rows must not reuse them.
+    static int jobIdBase = 0;
+    jobIdBase += 1000;
+    QVERIFY(dbtest::exec(QStringLiteral("delete from sqlite_sequence where name = 'tb_job'")));
+    QVERIFY(dbtest::exec(QStringLiteral("insert into sqlite_sequence(name,seq) values('tb_job',%1)").arg(jobIdBase)));
     f.signIn();
     const int book = bookjob::insertBook(kBookId);
     const int volume = bookjob::insertVolume(book, 300, 1);
@@ -261,7 +267,8 @@ void TestJobFacade::chapterDeleteHard_data()
     QTest::addColumn<QList<int>>("rows");
     QTest::addColumn<QStringList>("paths");
 
-    QTest::newRow("on the service") << 1 << false << QList<int>{WriteJob_ChapterDelete} << QStringList{kDelete};
+    // Its answer settles the row.
+    QTest::newRow("on the service") << 1 << false << QList<int>() << QStringList{kDelete};
     QTest::newRow("not on the service yet") << 2 << false << QList<int>{WriteJob_ChapterDelete} << QStringList();
     QTest::newRow("replayed") << 1 << true << QList<int>() << QStringList();
 }

@@ -230,7 +230,8 @@ void TestJobManager::nobodySignedInSendsNothing()
 }
 
 // Two replies to one job: the first deletes the row and reaches the memo
-// manager, the second is dropped whole, its server id and continue flag too.
+// manager, the second is dropped, its server id too; its continue flag still
+// runs the queue on, so the rows behind do not wait for the timer.
 void TestJobManager::duplicateReplyIsDropped()
 {
     f.signIn();
@@ -254,11 +255,11 @@ void TestJobManager::duplicateReplyIsDropped()
     COrvaneHttp::instance()->memoAdd_asyn(add);
     QVERIFY(f.settle());
 
-    QCOMPARE(f.paths(), QStringList{kAdd});
+    QCOMPARE(f.paths(), (QStringList{kAdd, kAdd, kChangeList}));
     QCOMPARE(CPublicManager::instance()->getMemo(localMemoId)->memoId, 501);
     QCOMPARE(dbtest::scalar(QStringLiteral("select memoId from tb_memo where localId = %1").arg(localMemoId)).toInt(),
              501);
-    QCOMPARE(JobQueueFixture::rowTypes(), QList<int>{WriteJob_MemoAdd});
+    QCOMPARE(JobQueueFixture::rowTypes(), QList<int>());
 }
 
 void TestJobManager::expiredSignInKeepsRowUntilNextSignIn()
@@ -367,12 +368,13 @@ void TestJobManager::mends_data()
         f.queue(WriteJob_MemoEdit, QStringLiteral("{\"content\":\"offline\"}"), memo->localId, 0);
         f.queue(WriteJob_MemoAdd, kMemoAddRow, memo->localId + 1);
         runAndSettle(f);
-        QCOMPARE(f.paths(), QStringList{kAdd});
+        // The waiting row holds up neither the rows behind nor the change list.
+        QCOMPARE(f.paths(), (QStringList{kAdd, kChangeList}));
         QCOMPARE(JobQueueFixture::rowTypes(), QList<int>{WriteJob_MemoEdit});
         QVERIFY(COrvaneDb::instance()->setMemoServerId(memo->localId, 91));
         runAndSettle(f);
         QCOMPARE(f.service.requestsTo(kEdit).value(0).json().value("memo_id").toInt(), 91);
-    }) << QList<int>() << QStringList{kAdd, kEdit, kChangeList};
+    }) << QList<int>() << QStringList{kAdd, kChangeList, kEdit, kChangeList};
 
     QTest::newRow("add on its way not sent again") << Scenario([](JobQueueFixture &f) {
         f.service.setReply(kAdd, FakeReply::envelope(200, QJsonObject{{"memo_id", 77}}).withDelay(300));

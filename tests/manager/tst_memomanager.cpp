@@ -190,7 +190,8 @@ void TestMemoManager::bindingWaitsForChapterServerId()
     f.service.clearRequests();
     CJobManager::instance()->execUserJob();
     QVERIFY(f.settle());
-    QCOMPARE(f.paths(), QStringList());
+    // The waiting row holds up nothing: only the change list is asked for.
+    QCOMPARE(f.paths(), QStringList{JobQueueFixture::kChangeList});
 
     chapter->chapterId = 9001;
     CJobManager::instance()->execUserJob();

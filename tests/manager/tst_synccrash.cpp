@@ -3,14 +3,18 @@
 #include <QDirIterator>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 
 #include "childprocess.h"
+#include "common/helpers.h"
 #include "manager/csyndatamanager.h"
 #include "syncauthorfixture.h"
 
@@ -51,8 +55,80 @@ bool runToTheEnd()
         240000);
 }
 
+const QString kHalfReplyBook = QStringLiteral("断在回复中间的书");
+constexpr int kHalfReplyChapters = 3;
+const QString kRandomBook = QStringLiteral("随机改写的书");
+constexpr int kRandomChapters = 20;
+constexpr int kRandomEdits = 500;
+
+// The seed of the randomised run: fixed, unless the environment names one.
+quint32 randomSeed()
+{
+    bool isNumber = false;
+    const quint32 seed = qEnvironmentVariable("QUILLORY_SYNC_SEED").toUInt(&isNumber);
+    return isNumber ? seed : 20261227u;
+}
+
+T_Book *bookNamed(const QString &name)
+{
+    for (T_Book *book : qAsConst(CPublicManager::instance()->bookList)) {
+        if (book->bookName == name && CJobManager::instance()->chapterList(book))
+            return book;
+    }
+    return nullptr;
+}
+
+// A book of chapters with a text each; the process stops dead when the first
+// chapter add is answered, between the reply's two steps.
+int writeAndStopInAReply()
+{
+    CJobManager::setReplyStepHook([](const T_Http_Custom &custom) {
+        if (custom.jobType == WriteJob_ChapterAdd)
+            abort();
+    });
+    T_Book *book = createBook(kHalfReplyBook);
+    if (!book)
+        return 4;
+    for (int i = 1; i <= kHalfReplyChapters; ++i) {
+        T_Chapter *chapter = createChapter(book, QStringLiteral("第%1章").arg(i), i);
+        if (!chapter || !editText(chapter, textOf(i), int(serverNow()), true))
+            return 5;
+    }
+    return runToTheEnd() ? 0 : 6;
+}
+
+// Edits from..kRandomEdits of the randomised run, each drawn from the seed
+// and its number, so that a second process goes on where the first was
+// killed; the number of edits made is kept in the progress file.
+int editAtRandom(quint32 seed, int from, const QString &progressPath)
+{
+    T_Book *book = bookNamed(kRandomBook);
+    if (!book) {
+        book = createBook(kRandomBook);
+        for (int i = 1; book && i <= kRandomChapters; ++i) {
+            if (!createChapter(book, QStringLiteral("第%1章").arg(i), i))
+                return 4;
+        }
+    }
+    if (!book || book->chapters.size() != kRandomChapters)
+        return 4;
+    for (int i = from; i < kRandomEdits; ++i) {
+        QRandomGenerator draw(seed * 1000003u + quint32(i));
+        T_Chapter *chapter = book->chapters.at(int(draw.bounded(kRandomChapters)));
+        const QString text = QStringLiteral("第%1次改写：%2").arg(i).arg(draw.generate());
+        if (!editText(chapter, text, int(serverNow()), draw.bounded(2) == 0))
+            return 5;
+        QSaveFile progress(progressPath);
+        if (!progress.open(QIODevice::WriteOnly) || progress.write(QByteArray::number(i + 1)) < 0 || !progress.commit())
+            return 7;
+        QTest::qWait(int(draw.bounded(4)));
+    }
+    return runToTheEnd() ? 0 : 6;
+}
+
 // "write": a book of kChapters chapters, each with its text, then the
-// queue; "run": the queue and the change list as they stand.
+// queue; "run": the queue and the change list as they stand; "halfreply"
+// and "random SEED FROM PROGRESS" as above.
 int runChild(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -61,7 +137,13 @@ int runChild(int argc, char *argv[])
     CJobManager::instance();
     if (!signIn(kPhone))
         return 3;
-    if (QString::fromLocal8Bit(argv[2]) == QLatin1String("write")) {
+    const QString mode = QString::fromLocal8Bit(argv[2]);
+    if (mode == QLatin1String("halfreply"))
+        return writeAndStopInAReply();
+    if (mode == QLatin1String("random") && argc >= 6)
+        return editAtRandom(QString::fromLocal8Bit(argv[3]).toUInt(), QString::fromLocal8Bit(argv[4]).toInt(),
+                            QString::fromLocal8Bit(argv[5]));
+    if (mode == QLatin1String("write")) {
         T_Book *book = createBook(QStringLiteral("不怕断电的书"));
         if (!book)
             return 4;
@@ -109,10 +191,20 @@ private slots:
     void initTestCase();
     void killedDuringASend();
     void killedDuringAReplay();
+    void killedBetweenReplySteps();
+    void randomEditsFaultsAndAKill();
 
 private:
     // Starts the client; killAt, when set, kills it the moment it holds.
-    void runClient(const QString &mode, const std::function<bool()> &killAt);
+    void runClient(const QStringList &arguments, const std::function<bool()> &killAt,
+                   bool crashesItself = false);
+    void runClient(const QString &mode, const std::function<bool()> &killAt)
+    {
+        runClient(QStringList{mode}, killAt);
+    }
+    // The service's texts of the book's chapters against the client's, by
+    // server id; every chapter has one.
+    void compareTexts(const QString &bookName);
     // Opens the client's database after its end, the way a restart finds it.
     void checkClientDatabase();
     QJsonArray serviceChapters() const;
@@ -141,11 +233,12 @@ void TestSyncCrash::initTestCase()
     QVERIFY(!m_token.isEmpty());
 }
 
-void TestSyncCrash::runClient(const QString &mode, const std::function<bool()> &killAt)
+void TestSyncCrash::runClient(const QStringList &arguments, const std::function<bool()> &killAt,
+                              bool crashesItself)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    ChildProcess::start(child, {mode});
+    ChildProcess::start(child, arguments);
     QVERIFY(child.waitForStarted(30000));
     // The service answers on this thread: the events must keep running.
     if (killAt) {
@@ -155,7 +248,7 @@ void TestSyncCrash::runClient(const QString &mode, const std::function<bool()> &
         child.kill();
     }
     QVERIFY(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, 300000));
-    if (killAt) {
+    if (killAt || crashesItself) {
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
         return;
     }
@@ -238,6 +331,96 @@ void TestSyncCrash::killedDuringAReplay()
     QCOMPARE(ids.size(), kChapters);
     for (int i = 0; i < ids.size(); ++i)
         QCOMPARE(texts.at(i).toString(), QStringLiteral("改 %1").arg(ids.at(i).toInt()));
+}
+
+void TestSyncCrash::compareTexts(const QString &bookName)
+{
+    const QString book = QStringLiteral("(select localId from tb_book where bookName = '%1')").arg(bookName);
+    const QVariantList bookIds = clientColumn(QStringLiteral("select bookId from tb_book where bookName = '%1'").arg(bookName));
+    QCOMPARE(bookIds.size(), 1);
+    const int bookId = bookIds.first().toInt();
+    QVERIFY(bookId > 0);
+    const QVariantList ids =
+        clientColumn(QStringLiteral("select chapterId from tb_chapter where localBookId = %1 order by localId").arg(book));
+    const QVariantList texts =
+        clientColumn(QStringLiteral("select content from tb_chapter where localBookId = %1 order by localId").arg(book));
+    QCOMPARE(scenario::serviceChapters(*m_service, m_token, bookId).size(), ids.size());
+    for (int i = 0; i < ids.size(); ++i) {
+        QVERIFY2(ids.at(i).toInt() > 0, qPrintable(QStringLiteral("chapter %1 has no server id").arg(i)));
+        QCOMPARE(serviceText(*m_service, m_token, bookId, ids.at(i).toInt()), texts.at(i).toString());
+    }
+    QCOMPARE(clientColumn(QStringLiteral("select jobId from tb_job")), QVariantList());
+}
+
+// Killed after the answered add's row is gone and before the chapter has
+// its id: both steps are undone together, and the next start sends the add
+// again and the texts with the id it brings.
+void TestSyncCrash::killedBetweenReplySteps()
+{
+    runClient(QStringList{QStringLiteral("halfreply")}, nullptr, true);
+    checkClientDatabase();
+    runClient(QStringLiteral("run"), nullptr);
+    checkClientDatabase();
+    compareTexts(kHalfReplyBook);
+}
+
+// Random edits of twenty chapters while the service fails, answers late or
+// loses answers at random, and the client is killed once part way; a second
+// start makes the rest of the edits. The service ends with the client's
+// text of every chapter and the queue empty.
+void TestSyncCrash::randomEditsFaultsAndAKill()
+{
+    const quint32 seed = randomSeed();
+    qInfo("random seed %u (QUILLORY_SYNC_SEED)", seed);
+    QRandomGenerator draw(seed);
+    const QStringList paths{QStringLiteral("/chapter/editChapter"), kAddChapter};
+    QTimer faults;
+    connect(&faults, &QTimer::timeout, this, [&] {
+        const QString path = paths.at(int(draw.bounded(paths.size())));
+        m_service->clearFaults();
+        m_service->setComputedReply(path, nullptr);
+        switch (draw.bounded(6)) {
+        case 0:
+            m_service->setFault(path, {ServiceFault::Kind::CodeOnce, 500, 1});
+            break;
+        case 1:
+            m_service->setFault(path, {ServiceFault::Kind::LostReply, 0, 0});
+            break;
+        case 2:
+            m_service->setFault(path, {ServiceFault::Kind::Malformed, 0, 0});
+            break;
+        case 3: {
+            const int holdMs = int(draw.bounded(50, 400));
+            m_service->setComputedReply(path, [holdMs](const FakeRequest &) {
+                QThread::msleep(holdMs);
+                return std::optional<FakeReply>();
+            });
+            break;
+        }
+        default:
+            break;
+        }
+    });
+    faults.start(int(draw.bounded(20, 60)));
+    const int killAfter = 30 + int(draw.bounded(70));
+    const QString progress = m_dir.filePath(QStringLiteral("random-progress"));
+    const QString seedText = QString::number(seed);
+    runClient(QStringList{QStringLiteral("random"), seedText, QStringLiteral("0"), progress}, [&] {
+        return requestsTo(*m_service, QStringLiteral("/chapter/editChapter")).size() >= killAfter;
+    });
+    checkClientDatabase();
+    QFile made(progress);
+    QVERIFY(made.open(QIODevice::ReadOnly));
+    const QString from = QString::fromLatin1(made.readAll());
+    made.close();
+    QVERIFY(from.toInt() > 0 && from.toInt() < kRandomEdits);
+    runClient(QStringList{QStringLiteral("random"), seedText, from, progress}, nullptr);
+    faults.stop();
+    m_service->clearFaults();
+    for (const QString &path : paths)
+        m_service->setComputedReply(path, nullptr);
+    checkClientDatabase();
+    compareTexts(kRandomBook);
 }
 
 QUILLORY_TEST_MAIN_WITH_CHILD(TestSyncCrash, runChild, 1)

@@ -54,4 +54,15 @@
         <translation>未能保存的文字保存在 %1</translation>
     </message>
 </context>
+<context>
+    <name>CJobManager</name>
+    <message>
+        <source>&quot;%1&quot; could not be sent to the service; the change is kept on this computer</source>
+        <translation>“%1”未能同步到服务器，修改已保存在本机</translation>
+    </message>
+    <message>
+        <source>a change</source>
+        <translation>一项修改</translation>
+    </message>
+</context>
 </TS>
