@@ -230,7 +230,7 @@ void CBookJobManager::markConflict(T_Chapter &chapter)
     chapter.conflict = 1;
     m_db->setChapterConflict(&chapter);
     emit m_ui->sig_ChapterConflict(&chapter);
-    m_ui->showSuccessTips(tr("chapter edit conflict"), kConflictToastMs);
+    m_ui->showErrorTips(tr("chapter edit conflict"), kConflictToastMs);
 }
 
 bool CBookJobManager::hasQueuedText(const T_Chapter &chapter)

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 #include "manager/csyndatamanager.h"
@@ -301,6 +302,7 @@ void TestSyncScenarios::conflictKeepsTheAuthorsText()
         QCOMPARE(state.edit(m_uid, QStringLiteral("chapter"), m_chapter->chapterId, {{"content", theirs}}).code, 200);
     });
     QSignalSpy merge(CUiManager::instance(), &CUiManager::sig_ChapterConflictContent);
+    QSignalSpy toasts(CUiManager::instance(), &CUiManager::sig_tipsShown);
     const QString mine = QStringLiteral("我的旧时间版本");
     QVERIFY(editText(m_chapter, mine, 1700000600, true));
     QVERIFY(drainQueue());
@@ -312,6 +314,12 @@ void TestSyncScenarios::conflictKeepsTheAuthorsText()
     QCOMPARE(serviceText(*m_service, token(), m_book->bookId, m_chapter->chapterId), theirs);
     QVERIFY(!merge.isEmpty());
     QCOMPARE(merge.last().at(1).toString(), theirs);
+    // The author is told as of a failure: this chapter's saves stay here.
+    const QString told = CBookJobManager::tr("chapter edit conflict");
+    const auto conflictToast = std::find_if(toasts.cbegin(), toasts.cend(),
+                                            [&](const QList<QVariant> &toast) { return toast.at(0).toString() == told; });
+    QVERIFY(conflictToast != toasts.cend());
+    QCOMPARE(conflictToast->at(1).toInt(), 0);
 }
 
 // What another machine changed arrives with the change list, and the list
