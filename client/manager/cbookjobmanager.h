@@ -233,7 +233,7 @@ private:
     // too since it was last sent (typing not saved yet, an edit still
     // queued), the author's is saved here, the chapter is in conflict and
     // the service's goes to the merge. True when the chapter keeps its text.
-    bool keepsAuthorsText(T_Chapter &chapter, const QString &theirs);
+    bool keepsAuthorsText(T_Chapter &chapter, const QString &theirs, int theirTime);
     bool hasQueuedText(const T_Chapter &chapter);
     using ReplyHandler = void (CBookJobManager::*)(const QByteArray &);
     static ReplyHandler replyHandlerOf(int jobType);

@@ -246,15 +246,21 @@ bool CBookJobManager::hasQueuedText(const T_Chapter &chapter)
     return false;
 }
 
-bool CBookJobManager::keepsAuthorsText(T_Chapter &chapter, const QString &theirs)
+bool CBookJobManager::keepsAuthorsText(T_Chapter &chapter, const QString &theirs, int theirTime)
 {
+    // Whatever is kept goes out later stamped no older than the service's
+    // version, which it follows: never refused as another device's older text.
+    const int kept = chapter.updateTime;
+    chapter.updateTime = qMax(kept, theirTime);
     if (!chapter.conflict) {
         const bool typing = m_ui->hasUnsavedText(&chapter);
         // The service holds what was saved here last: only the author changed it.
         if (theirs == chapter.content)
             return typing;
-        if (!typing && !hasQueuedText(chapter))
+        if (!typing && !hasQueuedText(chapter)) {
+            chapter.updateTime = kept;
             return false;
+        }
         // Flagged first, so that the save below stays on this machine.
         markConflict(chapter);
         if (typing)
@@ -283,7 +289,7 @@ void CBookJobManager::asynBackChapterContent(const QByteArray &body)
         return;
     }
     // The author's text stays until the merge settles the conflict.
-    if (keepsAuthorsText(*chapter, reply.content))
+    if (keepsAuthorsText(*chapter, reply.content, reply.updateTime))
         return;
     chapter->name = reply.chapterName;
     chapter->bookId = reply.bookId;
@@ -311,7 +317,7 @@ void CBookJobManager::asynBackChapterContent(int bookId, const QJsonObject &obje
         return;
     }
     const auto number = [&object](const char *key) { return object.value(QLatin1String(key)).toInt(); };
-    if (keepsAuthorsText(*chapter, object.value(QLatin1String("content")).toString()))
+    if (keepsAuthorsText(*chapter, object.value(QLatin1String("content")).toString(), number("update_time")))
         return;
     chapter->name = object.value(QLatin1String("chapter_name")).toString();
     chapter->bookId = number("book_id");

@@ -450,9 +450,10 @@ void TestBookImport::recycleRestoreDelete()
 
     QVERIFY(m_queue.settle());
     const QStringList paths = m_queue.paths();
-    // The restore waits behind the first recycle and goes with the second
-    // one's purge: the service never sees it ahead of the recycle.
-    QCOMPARE(paths.count(QStringLiteral("/books/recycle")), 2);
+    // Every recycle and restore waits behind the book's older text edit,
+    // and the delete for good takes them all with it: the service sees the
+    // book go, and never a restore ahead of its recycle.
+    QCOMPARE(paths.count(QStringLiteral("/books/recycle")), 0);
     QCOMPARE(paths.count(QStringLiteral("/books/delBook")), 1);
 }
 

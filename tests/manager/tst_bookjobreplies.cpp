@@ -351,8 +351,12 @@ void TestBookJobReplies::conflictingTextGoesToTheMerge()
     QVERIFY(dbtest::exec("update tb_chapter set conflict = 1"));
     T_Chapter *chapter = loadBook(1)->getChapter(1);
     chapter->content = QStringLiteral("作者的正文");
+    // The service's version is newer than any stamp of this chapter here.
+    chapter->updateTime = int(serverNow()) - 60;
+    const int theirTime = int(serverNow()) + 1;
     const QJsonObject service{{"book_id", 100}, {"chapter_id", 500}, {"content", "云端正文"},
-                              {"chapter_name", "云端章"}, {"word_count", 4}, {"status", 1}, {"order_num", 1}};
+                              {"chapter_name", "云端章"}, {"word_count", 4}, {"status", 1}, {"order_num", 1},
+                              {"update_time", theirTime}};
     m_queue.service.setReply(kChapterText, FakeReply::envelope(200, service));
     QSignalSpy cloud(CUiManager::instance(), &CUiManager::sig_ChapterConflictContent);
 
@@ -361,6 +365,9 @@ void TestBookJobReplies::conflictingTextGoesToTheMerge()
     QCOMPARE(cloud.size(), 1);
     QCOMPARE(cloud[0][1].toString(), QStringLiteral("云端正文"));
     QCOMPARE(chapter->content, QStringLiteral("作者的正文"));
+    // The text kept for the merge goes out no older than the service's
+    // version: a choice saved in the same second is not refused again.
+    QCOMPARE(chapter->updateTime, theirTime);
     QCOMPARE(dbtest::scalar("select content from tb_chapter").toString(), QStringLiteral("text 1"));
 
     m_queue.service.setReply(kChapters, FakeReply::envelope(200, QJsonArray{service}));
