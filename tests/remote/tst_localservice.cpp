@@ -512,18 +512,18 @@ void TestLocalService::repliesReadByTheApiClient_data()
                                        &list);
         QCOMPARE(list.objects.size(), 1);
         QCOMPARE(list.objects.first().value(QStringLiteral("content")).toString(),
-                 QStringLiteral("Every night the lamp was lit at dusk."));
+                 QStringLiteral("每天黄昏，灯都会被点亮。"));
     });
     QTest::newRow("chapter versions") << ReadCheck([=](LocalServiceClient &client, const Owned &o) {
         client.post(QStringLiteral("/chapter/contentBlade"),
                     object({{"book_id", o.bookId}, {"chapter_id", o.chapterId}, {"content", "First draft"},
-                            {"chapter_name", "The Lamp"}, {"create_time", 50}, {"update_time", 50}}));
+                            {"chapter_name", "灯"}, {"create_time", 50}, {"update_time", 50}}));
         TS_Chapter_TimeMachine versions;
         COrvaneUrl::setHttpChapterTimeMachine(client.get(QStringLiteral("/chapter/timeMachine"), chapterQuery(o)).body,
                                               &versions);
         QCOMPARE(versions.bladeCount, 1);
         QCOMPARE(versions.blade[0].content, QStringLiteral("First draft"));
-        QCOMPARE(versions.content, QStringLiteral("Every night the lamp was lit at dusk."));
+        QCOMPARE(versions.content, QStringLiteral("每天黄昏，灯都会被点亮。"));
     });
     QTest::newRow("volumes") << ReadCheck([=](LocalServiceClient &client, const Owned &o) {
         TS_Volume_List volumes;
@@ -667,9 +667,9 @@ void TestLocalService::demoBookIsListedForTheFirstReplay()
         }
     }
     QCOMPARE(kinds.join(QLatin1Char(' ')), QStringLiteral("1 25 4 9 4 9 25 4 9 4 9"));
-    QCOMPARE(names, QStringList({QStringLiteral("The Lighthouse Keeper"), QStringLiteral("Volume 1"),
-                                 QStringLiteral("The Lamp"), QStringLiteral("The Storm"), QStringLiteral("Volume 2"),
-                                 QStringLiteral("The Ship"), QStringLiteral("The Crew")}));
+    QCOMPARE(names, QStringList({QStringLiteral("守灯人"), QStringLiteral("第一卷"), QStringLiteral("灯"),
+                                 QStringLiteral("风暴"), QStringLiteral("第二卷"), QStringLiteral("船"),
+                                 QStringLiteral("船员")}));
 }
 
 void TestLocalService::editFromAnotherDeviceIsListedUntilAcknowledged()

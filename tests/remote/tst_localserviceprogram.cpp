@@ -258,7 +258,7 @@ void TestLocalServiceProgram::showListsWhatTheClientSent()
         QVERIFY2(from >= 0, qPrintable(line + QStringLiteral(" in:\n") + output));
     }
     // The demo book the state was made with stands beside it.
-    QVERIFY2(output.contains(QLatin1String("\"The Lighthouse Keeper\"")), qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("\"守灯人\"")), qPrintable(output));
 
     QCOMPARE(runCommand({QStringLiteral("show"), QStringLiteral("--state"), m_statePath}, &output), 0);
     QVERIFY2(output.contains(QStringLiteral("author %1: ").arg(m_uid)), qPrintable(output));

@@ -128,26 +128,27 @@ void ServiceState::seedSystemData()
 qint64 ServiceState::createDemoBook(qint64 uid)
 {
     const qint64 now = serviceNow();
-    const QString bookName = QStringLiteral("The Lighthouse Keeper");
+    const QString bookName = QStringLiteral("守灯人");
     const qint64 bookId = exec(kInsertBook, {uid, bookName,
-                                             QStringLiteral("A keeper, a storm and a ship that should not be there."),
+                                             QStringLiteral("一个守灯人、一场风暴，和一艘本不该出现的船。"),
                                              now, now});
     appendChange(uid, bookId, 0, kChangeNewBook,
                  {{QStringLiteral("book_name"), bookName}, {QStringLiteral("create_time"), now},
                   {QStringLiteral("cover"), QString()}});
     const char *const chapters[2][2][2] = {
-        {{"The Lamp", "Every night the lamp was lit at dusk."}, {"The Storm", "The wind came from the east."}},
-        {{"The Ship", "At dawn a ship lay on the rocks."}, {"The Crew", "Nobody was on board."}},
+        {{"灯", "每天黄昏，灯都会被点亮。"}, {"风暴", "风从东边吹来。"}},
+        {{"船", "黎明时分，一艘船搁浅在礁石上。"}, {"船员", "船上空无一人。"}},
     };
+    const char *const volumeNames[2] = {"第一卷", "第二卷"};
     int order = 1;
     for (int volume = 0; volume < 2; ++volume) {
-        const QString volumeName = QStringLiteral("Volume %1").arg(volume + 1);
+        const QString volumeName = QString::fromUtf8(volumeNames[volume]);
         const qint64 volumeId = exec(kInsertVolume, {uid, bookId, volumeName, volume, now});
         appendChange(uid, bookId, volumeId, kChangeNewVolume, {{QStringLiteral("volume_name"), volumeName}});
         for (const auto &chapter : chapters[volume]) {
-            const QString chapterName = QString::fromLatin1(chapter[0]);
+            const QString chapterName = QString::fromUtf8(chapter[0]);
             const qint64 chapterId = exec(kInsertChapter, {uid, bookId, volumeId, chapterName,
-                                                           QString::fromLatin1(chapter[1]), order, now, now});
+                                                           QString::fromUtf8(chapter[1]), order, now, now});
             appendChange(uid, bookId, chapterId, kChangeNewChapter,
                          {{QStringLiteral("chapter_name"), chapterName}, {QStringLiteral("order_num"), order},
                           {QStringLiteral("create_time"), now}, {QStringLiteral("volume_id"), volumeId}});

@@ -207,7 +207,7 @@ int initCommand(const QStringList &arguments)
     if (!options.has(QStringLiteral("demo")))
         return 0;
     const QString password = randomPassword();
-    const qint64 uid = state.createAccount(QString::fromLatin1(kDemoPhone), password, QStringLiteral("Demo Author"));
+    const qint64 uid = state.createAccount(QString::fromLatin1(kDemoPhone), password, QStringLiteral("示例作者"));
     if (uid <= 0)
         return fail(QStringLiteral("the demo account exists already; its password was shown when it was made"));
     state.createDemoBook(uid);
