@@ -531,7 +531,7 @@ void TestLocalService::repliesReadByTheApiClient_data()
                                       &volumes);
         QCOMPARE(volumes.volumes.size(), 2);
         QCOMPARE(volumes.volumes.first().volumeId, int(o.volumeId));
-        QCOMPARE(volumes.volumes.last().volumeName, QStringLiteral("Volume 2"));
+        QCOMPARE(volumes.volumes.last().volumeName, QStringLiteral("第二卷"));
     });
     QTest::newRow("outline entries") << ReadCheck([=](LocalServiceClient &client, const Owned &o) {
         TS_BookOutline_List list;
