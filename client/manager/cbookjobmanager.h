@@ -273,10 +273,15 @@ private:
     {
         if (!queueJob(request.custom, content, createTime, ext1))
             return false;
-        if (sendNow && way == Send::InTurn)
-            sendThroughGate(request.custom.jobId, [this, &request, send] { (m_http->*send)(request); });
-        else if (sendNow)
-            (m_http->*send)(request);
+        if (!sendNow)
+            return true;
+        // The operation bound here, not captured as a member pointer: the
+        // address sanitizer's stack checks misread a lambda that calls one.
+        const std::function<void()> sendRequest = std::bind(send, m_http, std::ref(request));
+        if (way == Send::InTurn)
+            sendThroughGate(request.custom.jobId, sendRequest);
+        else
+            sendRequest();
         return true;
     }
     void sendThroughGate(int jobId, const std::function<void()> &send);

@@ -4,6 +4,9 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
+
+class QAbstractNativeEventFilter;
 
 // Whether the desktop composes translucent windows. Without a compositing
 // manager an X server shows the transparent pixels of a translucent window
@@ -40,6 +43,7 @@ private:
 
     Query m_query;
     bool m_running = true;
+    std::unique_ptr<QAbstractNativeEventFilter> m_watch;
 };
 
 #endif

@@ -97,7 +97,9 @@ void CCompositing::watchPlatform()
         connection, xcb_query_extension(connection, uint16_t(std::strlen(name)), name), nullptr);
     if (!reply)
         return;
-    if (reply->present)
-        qGuiApp->installNativeEventFilter(new CompositingWatch(this, reply->first_event));
+    if (reply->present) {
+        m_watch = std::make_unique<CompositingWatch>(this, reply->first_event);
+        qGuiApp->installNativeEventFilter(m_watch.get());
+    }
     std::free(reply);
 }
