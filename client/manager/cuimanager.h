@@ -174,6 +174,10 @@ public:
     void pastePlainText();
     void moveEditorCursor(int where);
     void focusEditor();
+    // Checks the open chapter's plain text against the lists of bit value
+    // 1 (common) and 2 (custom); 0 without a writing window, the last
+    // check's hits left as they were.
+    int checkSensitiveWords(int lists);
     void locateSensitiveWord(int mode);
     // Emits sig_CleanCreationScroll; the style-sheet manager calls it after
     // every theme switch.

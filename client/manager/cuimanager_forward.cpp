@@ -173,6 +173,14 @@ void CUiManager::focusEditor()
         m_creation->getContentWidget()->getTextEdit()->setFocus(Qt::OtherFocusReason);
 }
 
+int CUiManager::checkSensitiveWords(int lists)
+{
+    if (!m_creation)
+        return 0;
+    const QString text = m_creation->getContentWidget()->getTextEdit()->toPlainText();
+    return CPublicManager::instance()->sensitiveFilter.findWords(text, lists);
+}
+
 void CUiManager::locateSensitiveWord(int mode)
 {
     if (m_creation)

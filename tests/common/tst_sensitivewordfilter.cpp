@@ -1,5 +1,10 @@
 #include "testmain.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextCodec>
+
 #include "common/csensitivewordfilter.h"
 
 class TestSensitiveWordFilter : public QObject
@@ -11,7 +16,9 @@ private slots:
     void customWords();
     void findWords_data();
     void findWords();
-    void pinyinWithoutTable();
+    void pinyinTableCoversGb2312Once();
+    void pinyinOf_data();
+    void pinyinOf();
 };
 
 void TestSensitiveWordFilter::commonWordsByFirstCharacter()
@@ -88,11 +95,61 @@ void TestSensitiveWordFilter::findWords()
     QCOMPARE(found, hits);
 }
 
-void TestSensitiveWordFilter::pinyinWithoutTable()
+// The table as shipped: ASCII lines "syllable,0xXXXX,..." joined by CR LF,
+// no line end after the last, every GB 2312 character in exactly one line.
+void TestSensitiveWordFilter::pinyinTableCoversGb2312Once()
 {
+    QFile file(QStringLiteral(":/res/txt/pinyin.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(!bytes.endsWith('\n') && !bytes.endsWith('\r'));
+    QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+    const QRegularExpression lineForm(QStringLiteral("^[a-z]{1,6}(,0x[0-9a-f]{4}){1,104}$"));
+    QTextCodec *gb = QTextCodec::codecForName("GB18030");
+    QVERIFY(gb);
+    QSet<int> seen;
+    for (const QByteArray &line : bytes.split('\n')) {
+        const QString text = QString::fromLatin1(line).remove(QLatin1Char('\r'));
+        QVERIFY2(lineForm.match(text).hasMatch(), qPrintable(text));
+        const QStringList fields = text.split(QLatin1Char(','));
+        for (int i = 1; i < fields.size(); ++i) {
+            const int code = fields.at(i).toInt(nullptr, 16);
+            QVERIFY2(code >= 0x4e00 && code <= 0x9fa0, qPrintable(fields.at(i)));
+            QVERIFY2(!seen.contains(code), qPrintable(fields.at(i)));
+            seen.insert(code);
+            // Levels 1 and 2 of GB 2312 are rows 0xB0 to 0xF7 of the encoding.
+            const QByteArray encoded = gb->fromUnicode(QString(QChar(code)));
+            QVERIFY2(encoded.size() == 2 && quint8(encoded[0]) >= 0xb0 && quint8(encoded[0]) <= 0xf7
+                         && quint8(encoded[1]) >= 0xa1 && quint8(encoded[1]) <= 0xfe,
+                     qPrintable(fields.at(i)));
+        }
+    }
+    QCOMPARE(seen.size(), 6763);
+}
+
+void TestSensitiveWordFilter::pinyinOf_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pinyin");
+    QTest::newRow("first character only") << "仙侠" << "xian";
+    QTest::newRow("one character") << "侠" << "xia";
+    QTest::newRow("u with umlaut as v") << "女" << "nv";
+    QTest::newRow("first line") << "啊" << "a";
+    QTest::newRow("highest code point") << "\u9fa0" << "yue";
+    QTest::newRow("latin letter") << "a" << "";
+    QTest::newRow("digit") << "1" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("traditional form outside GB 2312") << "俠" << "";
+}
+
+void TestSensitiveWordFilter::pinyinOf()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, pinyin);
     CSensitiveWordFilter filter;
-    QVERIFY(filter.pinyinOf(QString()).isEmpty());
-    QVERIFY(filter.pinyinOf(QStringLiteral("a")).isEmpty());
+    QCOMPARE(filter.pinyinOf(text), pinyin);
+    // The loaded table answers again the same.
+    QCOMPARE(filter.pinyinOf(text), pinyin);
 }
 
 QUILLORY_TEST_MAIN(TestSensitiveWordFilter)

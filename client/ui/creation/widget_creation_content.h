@@ -164,12 +164,15 @@ private:
     void openWritingLock();
     void openBookSearch();
     void openSensitiveWords();
+    QWidget *sensitiveWordsWindow();
+    void showToolWindow(QWidget *window);
     void openWritingSettings();
     void typeset();
     void storeCreationConf();
     void announceFontColour();
 
     QMap<Tool, ToolOpener> m_openers;
+    QWidget *m_sensitiveWords = nullptr;
     // Find bar, editor marks and the tool panels beside the text.
 public:
     void openSearch();

@@ -17,6 +17,7 @@
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
 #include "ui/creation/booksearch/booksearchdlg.h"
+#include "ui/creation/sub/widget_sensitivewords.h"
 #include "ui/creation/creation_textedit.h"
 #include "volume/cbookvolumecontroller.h"
 
@@ -99,6 +100,10 @@ void Widget_Creation_Content::registerCommands()
         CBookVolumeController::instance()->importChapter(text);
         return 0;
     });
+    setToolOpener(Tool::SensitiveWords, [this](const QVariant &) {
+        showToolWindow(sensitiveWordsWindow());
+        return 0;
+    });
     setToolOpener(Tool::BookSearch, [this](const QVariant &) {
         BookSearchDlg dialog(this);
         dialog.setBook(getBook(), getChapter());
@@ -119,6 +124,24 @@ void Widget_Creation_Content::unregisterMessages()
     CMessageDispatcher *bus = CMessageDispatcher::Instance();
     for (quint16 id : kEditorMessages)
         bus->UnRegister(id, this);
+}
+
+// Made on first use; closing only hides it, so its place is kept.
+QWidget *Widget_Creation_Content::sensitiveWordsWindow()
+{
+    if (!m_sensitiveWords) {
+        m_sensitiveWords = new Widget_SensitiveWords(this);
+        // A dialog-flagged child is a window of its own: placed on the screen.
+        m_sensitiveWords->move(mapToGlobal(rect().center()) - m_sensitiveWords->rect().center());
+    }
+    return m_sensitiveWords;
+}
+
+void Widget_Creation_Content::showToolWindow(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void Widget_Creation_Content::setToolOpener(Tool tool, const ToolOpener &opener)

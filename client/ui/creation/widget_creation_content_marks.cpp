@@ -69,9 +69,13 @@ QString maskOf(int mode, const QString &word, CSensitiveWordFilter &filter)
         return QString(characters.size(), QLatin1Char('*'));
     if (mode == 4)
         return characters.join(QLatin1Char('-'));
+    // A character without a reading (a Latin letter, a traditional form)
+    // stays as written rather than vanish from the author's text.
     QString mask;
-    for (const QString &character : characters)
-        mask += filter.pinyinOf(character);
+    for (const QString &character : characters) {
+        const QString &pinyin = filter.pinyinOf(character);
+        mask += pinyin.isEmpty() ? character : pinyin;
+    }
     return mask;
 }
 
@@ -288,7 +292,11 @@ void Widget_Creation_Content::maskSensitiveWords(int mode, const QList<T_Sensiti
         if (!hit->word.isEmpty())
             text.replace(hit->word, maskOf(mode, hit->word, filter), Qt::CaseSensitive);
     }
-    m_textEdit->setPlainText(text);
+    // One edit over the whole text, so that a single undo brings the
+    // author's words back.
+    QTextCursor all(m_textEdit->document());
+    all.select(QTextCursor::Document);
+    all.insertText(text);
     applyWritingSettings();
 }
 

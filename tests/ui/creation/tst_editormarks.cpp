@@ -270,7 +270,10 @@ void TestEditorMarks::sensitiveModes_data()
     QTest::addColumn<int>("cursor");
     const QString plain = QStringLiteral("a bad, bad day");
     QTest::newRow("1 marks the hits") << plain << "bad" << 1 << "a bad, bad day" << "..sss..sss...." << 5;
-    QTest::newRow("2 without pinyin masks empty") << plain << "bad" << 2 << "a ,  day" << "........" << 5;
+    QTest::newRow("2 keeps letters without a reading") << plain << "bad" << 2 << plain << ".............." << 5;
+    QTest::newRow("2 spells in pinyin, keeps what has none")
+        << QStringLiteral("仙侠QQ仙俠 day") << QStringLiteral("仙侠、QQ、仙俠") << 2
+        << QStringLiteral("xianxiaQQxian俠 day") << QString(18, '.') << 2;
     QTest::newRow("3 masks both occurrences") << plain << "bad" << 3 << "a ***, *** day" << ".............." << 5;
     QTest::newRow("4 joins by hyphens") << plain << "bad" << 4 << "a b-a-d, b-a-d day" << ".................."
                                         << 5;
@@ -305,6 +308,11 @@ void TestEditorMarks::sensitiveModes()
     QCOMPARE(paint(edit, {{kSensitive.rgba(), 's'}}), marks);
     if (cursor >= 0)
         QCOMPARE(edit->textCursor().position(), cursor);
+    // A replacement is one step the author can take back.
+    if (mode > 1) {
+        edit->undo();
+        QCOMPARE(edit->toPlainText(), text);
+    }
     filter.setCommonWords(QString());
 }
 

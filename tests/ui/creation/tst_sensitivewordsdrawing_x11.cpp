@@ -1,0 +1,116 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTranslator>
+
+#include "manager/cpublicmanager.h"
+#include "manager/cqssmanager.h"
+#include "screenshots.h"
+#include "testmain.h"
+#include "ui/creation/sub/widget_sensitivewords.h"
+#include "writingwindow_fixture.h"
+
+// The sensitive-word check as the display shows it in every theme: both
+// pages drawn in the theme's colours, every text legible and whole. With
+// QUILLORY_SHOT_DIR set the pictures are kept there.
+
+namespace {
+// Pixels that stand out from the colour at the widget's middle left edge,
+// where nothing but its background is drawn.
+int contrastingPixels(const QImage &image)
+{
+    const QColor background = image.pixelColor(0, image.height() / 2);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += qAbs(image.pixelColor(x, y).lightness() - background.lightness()) > 60;
+    }
+    return count;
+}
+}
+
+class TestSensitiveWordsDrawing : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void bothPages_data();
+    void bothPages();
+
+private:
+    void verifyLegible(QWidget *dialog, const QStringList &names);
+
+    WritingWindowFixture f;
+    QTranslator m_translator;
+};
+
+void TestSensitiveWordsDrawing::initTestCase()
+{
+    CQssManager *manager = CQssManager::instance();
+    manager->setQssStyle(STYLE_LIGHT, QStringLiteral(":/res/qss/light.qss"));
+    manager->setQssStyle(STYLE_DARK, QStringLiteral(":/res/qss/dark.qss"));
+    manager->setQssStyle(STYLE_GREEN, QStringLiteral(":/res/qss/green.qss"));
+    manager->setQssStyle(STYLE_KRAFT, QStringLiteral(":/res/qss/kraft.qss"));
+    QVERIFY(f.start());
+    QVERIFY(m_translator.load(QStringLiteral(":/res/client.qm")));
+    QCoreApplication::installTranslator(&m_translator);
+}
+
+void TestSensitiveWordsDrawing::cleanup()
+{
+    CQssManager::instance()->applyStyle(STYLE_LIGHT);
+    f.finish();
+}
+
+void TestSensitiveWordsDrawing::bothPages_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("light") << int(STYLE_LIGHT);
+    QTest::newRow("dark") << int(STYLE_DARK);
+    QTest::newRow("green") << int(STYLE_GREEN);
+    QTest::newRow("kraft") << int(STYLE_KRAFT);
+}
+
+void TestSensitiveWordsDrawing::verifyLegible(QWidget *dialog, const QStringList &names)
+{
+    for (const QString &name : names) {
+        auto *widget = dialog->findChild<QWidget *>(name);
+        QVERIFY2(widget && widget->isVisible(), qPrintable(name));
+        QVERIFY2(contrastingPixels(screenshot(widget)) > 10, qPrintable(name));
+        QVERIFY2(widget->sizeHint().width() <= widget->width(), qPrintable(name));
+    }
+}
+
+void TestSensitiveWordsDrawing::bothPages()
+{
+    QFETCH(int, style);
+    QVERIFY(f.reset(1));
+    Widget_Creation *window = f.open(f.book);
+    QVERIFY(window);
+    CQssManager::instance()->applyStyle(style);
+    CPublicManager::instance()->sensitiveFilter.setCustomWords(QStringLiteral("仙侠、魔道、飞升"));
+    window->getContentWidget()->setChapterText(QStringLiteral("仙侠小说里，魔道中人也想飞升。"), true);
+    QKeyEvent f7(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
+    emit CUiManager::instance()->sig_Creation_HotKey_Press(&f7);
+    auto *dialog = window->findChild<Widget_SensitiveWords *>();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    keep(screenshot(dialog), QStringLiteral("sensitivewords-settings-%1").arg(tag));
+    verifyLegible(dialog, {"checkBoxNormal", "checkBoxCustom", "btnEdit", "labelExplain"});
+    QVERIFY(contrastingPixels(screenshot(dialog->findChild<QPlainTextEdit *>("textEdit"))) > 30);
+
+    QTest::mouseClick(dialog->findChild<QWidget *>("pageSetting")->findChild<QPushButton *>("btnConfirm"),
+                      Qt::LeftButton);
+    // The display shows the result page once its last radio is drawn.
+    QTRY_VERIFY(contrastingPixels(screenshot(dialog->findChild<QRadioButton *>("radioButton_4"))) > 10);
+    keep(screenshot(dialog), QStringLiteral("sensitivewords-result-%1").arg(tag));
+    verifyLegible(dialog, {"labelResult", "radioButton", "radioButton_2", "radioButton_3", "radioButton_4"});
+    dialog->close();
+}
+
+QUILLORY_TEST_MAIN(TestSensitiveWordsDrawing)
+#include "tst_sensitivewordsdrawing_x11.moc"
