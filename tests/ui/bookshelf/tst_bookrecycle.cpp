@@ -21,6 +21,7 @@
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
 #include "modalanswer.h"
+#include "screenshots.h"
 #include "ui/bookshelf/bookrecycleitem.h"
 #include "ui/bookshelf/bookshelf_book.h"
 #include "ui/bookshelf/cbooklistmodel.h"
@@ -140,19 +141,6 @@ bool sameInk(const QImage &drawn, const QImage &wanted)
         }
     }
     return differing <= 3;
-}
-
-bool hasColour(const QImage &image, const QColor &wanted)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (qAbs(pixel.red() - wanted.red()) < 8 && qAbs(pixel.green() - wanted.green()) < 8
-                && qAbs(pixel.blue() - wanted.blue()) < 8)
-                return true;
-        }
-    }
-    return false;
 }
 }
 
@@ -426,8 +414,8 @@ void TestBookRecycle::rowColours()
     QCOMPARE(row.pixelColor(24 + 523, 50), line);
     QCOMPARE(row.pixelColor(23, 50), QColor(Qt::white));
     QCOMPARE(row.pixelColor(24 + 524, 50), QColor(Qt::white));
-    QVERIFY(hasColour(row.copy(30, 0, 206, 50), text));
-    QVERIFY(hasColour(row.copy(236, 0, 200, 50), text));
+    QVERIFY(holdsColour(row, QRect(30, 0, 206, 50), text));
+    QVERIFY(holdsColour(row, QRect(236, 0, 200, 50), text));
 }
 
 // A long name ends in an ellipsis inside its column; the time is the
