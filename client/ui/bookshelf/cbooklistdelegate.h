@@ -33,6 +33,9 @@ public:
                      const QModelIndex &index) override;
 
     void setMenuRunner(const MenuRunner &runner);
+    // A context menu of the shelf's look: a frameless, translucent popup
+    // without the system's drop shadow; the caller owns it.
+    static QMenu *makeMenu();
     QMenu *bookMenu() const { return m_bookMenu; }
     QMenu *addMenu() const { return m_addMenu; }
     // The cover area of a tile placed at rect, where the mouse counts.
@@ -56,7 +59,6 @@ private:
     QListView *view() const;
     int px(double value) const { return int(value * m_scale); }
     void buildMenus();
-    QMenu *makeMenu();
     void paintGrid(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
                    const BookShelf_Book &book) const;
     void paintList(QPainter *painter, const QStyleOptionViewItem &option, const BookShelf_Book &book) const;

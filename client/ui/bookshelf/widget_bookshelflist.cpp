@@ -20,6 +20,8 @@
 #include "ui/bookshelf/cbooklistdelegate.h"
 #include "ui/bookshelf/cbooklistmodel.h"
 #include "ui/bookshelf/ciconbutton.h"
+#include "ui/bookshelf/dialog_bookimportrule.h"
+#include "ui/bookshelf/dialog_bookrecycle.h"
 #include "ui/bookshelf/dialog_createbook.h"
 #include "ui/common/rzmessagebox.h"
 
@@ -122,6 +124,7 @@ void Widget_BookShelfList::connectDelegate()
     connect(m_delegate, &CBookListDelegate::sig_outlinCreate, this, &Widget_BookShelfList::createOutlineBook);
     connect(COutlineController::instance(), &COutlineController::hideBall, this, &Widget_BookShelfList::showBall);
     connect(m_ball, &QPushButton::clicked, this, &Widget_BookShelfList::reopenOutline);
+    connect(m_recycle, &QPushButton::clicked, this, &Widget_BookShelfList::openRecycleBin);
 }
 
 void Widget_BookShelfList::initData()
@@ -279,6 +282,12 @@ void Widget_BookShelfList::deleteBook(int localBookId, const QString &bookName, 
         CUiManager::instance()->showErrorTips(tr("Failed to delete book"), kTipsMs);
 }
 
+void Widget_BookShelfList::openRecycleBin()
+{
+    Dialog_BookRecycle bin(this);
+    bin.exec();
+}
+
 void Widget_BookShelfList::importBook()
 {
     CUiManager *ui = CUiManager::instance();
@@ -286,6 +295,9 @@ void Widget_BookShelfList::importBook()
         ui->showTips(tr("importing book"), kSwitchOnTips, kTipsMs);
         return;
     }
+    Dialog_BookImportRule notice(this);
+    if (notice.exec() != QDialog::Accepted)
+        return;
     const QString path = importChooser()();
     if (!path.isEmpty())
         CBookJobManager::instance()->books_import_asyn(path);

@@ -46,6 +46,8 @@ public:
     void deleteBook(int localBookId, const QString &bookName, int index);
     void importBook();
     void exportBook(int localBookId);
+    // The book recycle bin, for one exec().
+    void openRecycleBin();
     void openBook(int localBookId);
     // The outline side panel with the book's entries.
     void showOutline(int localBookId);

@@ -32,6 +32,7 @@
 #include "ui/bookshelf/bookshelf_book.h"
 #include "ui/bookshelf/cbooklistdelegate.h"
 #include "ui/bookshelf/cbooklistmodel.h"
+#include "ui/bookshelf/dialog_bookimportrule.h"
 #include "ui/bookshelf/dialog_createbook.h"
 #include "ui/bookshelf/widget_bookshelf.h"
 #include "ui/bookshelf/widget_bookshelf_content.h"
@@ -391,6 +392,9 @@ void TestBookshelfService::secondImportRefused()
     QCOMPARE(tips.count(), 1);
     QCOMPARE(tips.first().at(0).toString(), QStringLiteral("importing book"));
     CUiManager::instance()->setImportFlag(false);
+    answerModal<Dialog_BookImportRule>([](Dialog_BookImportRule *notice) {
+        notice->findChild<QPushButton *>(QStringLiteral("btnConfirm"))->click();
+    });
     grid.importBook();
     QCOMPARE(asked, 1);
     Widget_BookShelfList::setImportFileChooser(nullptr);
