@@ -3,13 +3,16 @@
 #include <QTextDocument>
 #include <QTime>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSplitter>
 
 #include "common/dpiadapter.h"
 #include "dbtestutil.h"
+#include "modalanswer.h"
 #include "screentext.h"
 #include "testmain.h"
 #include "ui/bookshelf/widget_booklistpreview.h"
+#include "ui/creation/dialog_reboot.h"
 #include "volume/cbookvolumecontroller.h"
 #include "writingwindow_fixture.h"
 
@@ -111,6 +114,8 @@ private slots:
 
     void powerChoiceAfterSave_data();
     void powerChoiceAfterSave();
+    void powerDialogFromTheTopBar_data();
+    void powerDialogFromTheTopBar();
     void closeRequest_data();
     void closeRequest();
 
@@ -788,6 +793,51 @@ void TestWritingWindow::powerChoiceAfterSave()
     QCOMPARE(savedWhenAsked, QStringLiteral("text 1 before power"));
     QCOMPARE(power.actions, actions);
     QCOMPARE(UiManagerFixture::toastOn(window).isEmpty(), refusal.isEmpty());
+}
+
+void TestWritingWindow::powerDialogFromTheTopBar_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QList<int>>("actions");
+    QTest::newRow("untouched") << QString() << "确认" << QList<int>{CPowerPlatform::PowerOff};
+    QTest::newRow("restart") << "radioButton_reboot" << "确认" << QList<int>{CPowerPlatform::Reboot};
+    QTest::newRow("sleep") << "radioButton_sleep" << "确认" << QList<int>{CPowerPlatform::Suspend};
+    QTest::newRow("cancelled") << "radioButton_reboot" << "取消" << QList<int>{};
+    QTest::newRow("closed") << "radioButton_reboot" << "close" << QList<int>{};
+}
+
+// The power dialog itself: the chapter is saved before it shows, and only
+// an accepted choice reaches the desktop.
+void TestWritingWindow::powerDialogFromTheTopBar()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, answer);
+    QFETCH(QList<int>, actions);
+    Widget_Creation_Top::setPowerDialogOpener(nullptr);
+    Widget_Creation *window = openBook(1);
+    QVERIFY(window);
+    f.store()->userConf.lock.lockType = 1;
+    window->setFullScreenMode();
+    typeIntoEditor(window, QStringLiteral(" before power"));
+    RecordingPower power;
+    QString savedWhenAsked;
+    QList<int> actionsWhenAsked{-1};
+    answerModal<Dialog_Reboot>([&](Dialog_Reboot *dialog) {
+        savedWhenAsked = f.chapter(1)->content;
+        actionsWhenAsked = power.actions;
+        if (!choice.isEmpty())
+            QTest::mouseClick(dialog->findChild<QRadioButton *>(choice), Qt::LeftButton);
+        if (answer == QLatin1String("close")) {
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btn_close_popup")), Qt::LeftButton);
+            return;
+        }
+        clickAnswer(dialog, answer);
+    });
+    button(window, "btnReboot")->click();
+    QCOMPARE(savedWhenAsked, QStringLiteral("text 1 before power"));
+    QCOMPARE(actionsWhenAsked, QList<int>{});
+    QCOMPARE(power.actions, actions);
 }
 
 void TestWritingWindow::closeRequest_data()
