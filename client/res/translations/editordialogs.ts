@@ -16,6 +16,21 @@
     </message>
 </context>
 <context>
+    <name>Dialog_WritingLock</name>
+    <message>
+        <source>Lock</source>
+        <translation>锁定</translation>
+    </message>
+    <message>
+        <source>Lock time: minimum 10 minutes, maximum 24 hours</source>
+        <translation>锁定时间最小10分钟，最大24小时</translation>
+    </message>
+    <message>
+        <source>Lock words minimum 1000, maximum 200,000</source>
+        <translation>锁定字数最少1000字，最多20万字</translation>
+    </message>
+</context>
+<context>
     <name>Widget_Creation_Content</name>
     <message>
         <source>The pay rate could not be saved</source>

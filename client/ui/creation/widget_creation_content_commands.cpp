@@ -18,6 +18,7 @@
 #include "manager/cuimanager.h"
 #include "ui/creation/booksearch/booksearchdlg.h"
 #include "ui/creation/creation_textedit.h"
+#include "ui/creation/dialog_writinglock.h"
 #include "volume/cbookvolumecontroller.h"
 
 // The editor's half of the writing window's traffic: the numbered messages
@@ -104,6 +105,10 @@ void Widget_Creation_Content::registerCommands()
         dialog.setBook(getBook(), getChapter());
         dialog.exec();
         return dialog.openChapterChanged ? 1 : 0;
+    });
+    setToolOpener(Tool::WritingLock, [this](const QVariant &) {
+        Dialog_WritingLock dialog(this);
+        return dialog.exec() == QDialog::Accepted ? 1 : 0;
     });
     connect(m_textEdit, &Creation_TextEdit::sig_fontColor, this, [this] { openTool(Tool::FontColour, textColor()); });
     connect(m_textEdit, &QTextEdit::selectionChanged, this,

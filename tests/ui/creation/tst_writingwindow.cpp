@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QTextDocument>
 #include <QTime>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -13,6 +14,7 @@
 #include "testmain.h"
 #include "ui/bookshelf/widget_booklistpreview.h"
 #include "ui/creation/dialog_reboot.h"
+#include "ui/creation/dialog_writinglock.h"
 #include "volume/cbookvolumecontroller.h"
 #include "writingwindow_fixture.h"
 
@@ -116,6 +118,7 @@ private slots:
     void powerChoiceAfterSave();
     void powerDialogFromTheTopBar_data();
     void powerDialogFromTheTopBar();
+    void writingLockFromF9();
     void closeRequest_data();
     void closeRequest();
 
@@ -814,7 +817,6 @@ void TestWritingWindow::powerDialogFromTheTopBar()
     QFETCH(QString, choice);
     QFETCH(QString, answer);
     QFETCH(QList<int>, actions);
-    Widget_Creation_Top::setPowerDialogOpener(nullptr);
     Widget_Creation *window = openBook(1);
     QVERIFY(window);
     f.store()->userConf.lock.lockType = 1;
@@ -838,6 +840,29 @@ void TestWritingWindow::powerDialogFromTheTopBar()
     QCOMPARE(savedWhenAsked, QStringLiteral("text 1 before power"));
     QCOMPARE(actionsWhenAsked, QList<int>{});
     QCOMPARE(power.actions, actions);
+}
+
+// F9 with a goal puts the window into the writing-lock mode; once locked,
+// F9 only tells so.
+void TestWritingWindow::writingLockFromF9()
+{
+    Widget_Creation *window = openBook(1);
+    QVERIFY(window);
+    answerModal<Dialog_WritingLock>([](Dialog_WritingLock *dialog) {
+        auto *words = dialog->findChild<QLineEdit *>(QStringLiteral("lineEditWords"));
+        words->selectAll();
+        QTest::keyClicks(words, QStringLiteral("1000"));
+        clickAnswer(dialog, QStringLiteral("确认"));
+    });
+    QTest::keyClick(window, Qt::Key_F9);
+    QCOMPARE(f.store()->userConf.lock.lockType, 1);
+    QCOMPARE(f.store()->userConf.lock.lockWords, 1000);
+    QVERIFY(CUiManager::instance()->isFullScreen());
+    QTRY_COMPARE(UiManagerFixture::toastOn(window), QStringLiteral("Client opens locked"));
+
+    QTest::keyClick(window, Qt::Key_F9);
+    QCOMPARE(UiManagerFixture::toastOn(window), QStringLiteral("Currently locked"));
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestWritingWindow::closeRequest_data()
