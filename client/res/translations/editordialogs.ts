@@ -9,6 +9,13 @@
     </message>
 </context>
 <context>
+    <name>CColorDialog</name>
+    <message>
+        <source>Font Color</source>
+        <translation>字体颜色</translation>
+    </message>
+</context>
+<context>
     <name>Dialog_Reboot</name>
     <message>
         <source>Reboot</source>

@@ -12,8 +12,9 @@
 #include "ui/creation/dialog_reboot.h"
 #include "ui/creation/dialog_remuneration.h"
 #include "ui/creation/dialog_writinglock.h"
+#include "ui/creation/sub/ccolordialog.h"
 
-// The editor's small dialogs as the display shows them in the light and the
+// The editor's small dialogs and the colour dialog as the display shows them in the light and the
 // dark theme: every text legible and whole. With QUILLORY_SHOT_DIR set the
 // pictures are kept there.
 
@@ -73,6 +74,12 @@ void TestEditorDialogsDrawing::dialogs_data()
          }},
         {QStringLiteral("reboot"), [] { return new Dialog_Reboot; }},
         {QStringLiteral("writinglock"), [] { return new Dialog_WritingLock; }},
+        {QStringLiteral("colour"),
+         [] {
+             auto *dialog = new CColorDialog;
+             dialog->setColor(QColor(QStringLiteral("#3a7bd5")));
+             return dialog;
+         }},
     };
     for (const auto &dialog : dialogs) {
         QTest::addRow("%s-light", qPrintable(dialog.first)) << int(STYLE_LIGHT) << dialog.second;
