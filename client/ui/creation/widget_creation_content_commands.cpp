@@ -19,6 +19,8 @@
 #include "ui/creation/booksearch/booksearchdlg.h"
 #include "ui/creation/sub/widget_sensitivewords.h"
 #include "ui/creation/creation_textedit.h"
+#include "ui/creation/dialog_writinglock.h"
+#include "ui/creation/sub/ccolordialog.h"
 #include "volume/cbookvolumecontroller.h"
 
 // The editor's half of the writing window's traffic: the numbered messages
@@ -109,6 +111,16 @@ void Widget_Creation_Content::registerCommands()
         dialog.setBook(getBook(), getChapter());
         dialog.exec();
         return dialog.openChapterChanged ? 1 : 0;
+    });
+    setToolOpener(Tool::WritingLock, [this](const QVariant &) {
+        Dialog_WritingLock dialog(this);
+        return dialog.exec() == QDialog::Accepted ? 1 : 0;
+    });
+    setToolOpener(Tool::FontColour, [this](const QVariant &colour) {
+        CColorDialog dialog(this);
+        dialog.setColor(colour.value<QColor>());
+        connect(&dialog, &CColorDialog::changeColor, this, &Widget_Creation_Content::refreshTextColour);
+        return dialog.exec() == QDialog::Accepted ? 1 : 0;
     });
     connect(m_textEdit, &Creation_TextEdit::sig_fontColor, this, [this] { openTool(Tool::FontColour, textColor()); });
     connect(m_textEdit, &QTextEdit::selectionChanged, this,

@@ -11,11 +11,13 @@
 #include "manager/cuimanager.h"
 #include "remote/apirecords_chapters.h"
 #include "ui/creation/creation_textedit.h"
+#include "ui/creation/dialog_remuneration.h"
 #include "ui/creation/widget_creation_bottom.h"
 #include "ui/creation/widget_statisticsbar.h"
 
 namespace {
 const int kTickMs = 1000;
+const int kErrorToastMs = 1000;
 const int kIdleAfterSeconds = 10;
 const int kTimedSaveSeconds = 600;
 const int kIdleCountLimit = 300;
@@ -254,10 +256,22 @@ void Widget_Creation_Content::onSelectionWords()
         m_statusBar->updateStatus(c.active, kStatusCountdown);
 }
 
-// The pay-rate dialog is still to come; until then the request is logged.
+// The rate holds for this run even when its row cannot be written, so the
+// pay figure follows what the author chose; the toast says it was not kept.
 void Widget_Creation_Content::on_OpenSetMoneyDlg()
 {
     if (!m_book)
         return;
-    qDebug() << "open pay-rate dialog" << m_book->localId << m_book->money;
+    Dialog_Remuneration dialog(this);
+    dialog.setRemuneration(m_book->money);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const double rate = dialog.remuneration();
+    m_book->money = rate;
+    T_WritingCounters &c = counters();
+    c.payRate = rate;
+    if (m_statusBar)
+        m_statusBar->updateStatus(c.active, kStatusCountdown);
+    if (!CJobManager::instance()->book_setMoney(m_book->localId, rate))
+        CUiManager::instance()->showErrorTips(tr("The pay rate could not be saved"), kErrorToastMs);
 }

@@ -20,6 +20,7 @@
 #include "manager/cuimanager.h"
 #include "platform/cpowerplatform.h"
 #include "ui/common/ctabbutton.h"
+#include "ui/creation/dialog_reboot.h"
 #include "ui/creation/widget_creation_plane1.h"
 #include "ui/creation/widget_creation_plane3.h"
 #include "volume/cbookvolumecontroller.h"
@@ -50,8 +51,8 @@ int askPowerChoice(QWidget *parent)
 {
     if (powerOpener())
         return powerOpener()(parent);
-    qInfo() << "power dialog: not available, nothing chosen";
-    return -1;
+    Dialog_Reboot dialog(parent);
+    return dialog.exec() == QDialog::Accepted ? dialog.checkedAction() : -1;
 }
 }
 

@@ -32,8 +32,7 @@ public:
     static constexpr int kToolsReclickMs = 200;
 
     // Answers the power dialog: 0 power off, 1 restart, 2 sleep, anything
-    // else nothing. The dialog itself replaces the default, which logs and
-    // answers nothing.
+    // else nothing. Without one set (or with null) the power dialog asks.
     using PowerDialogOpener = std::function<int(QWidget *parent)>;
     static void setPowerDialogOpener(PowerDialogOpener opener);
     // Shows the tools popup with its top edge centred on a global point below

@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,8 +14,12 @@
 #include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cqssmanager.h"
+#include "manager/cuimanager.h"
+#include "dbtestutil.h"
+#include "modalanswer.h"
 #include "testmain.h"
 #include "ui/creation/creation_textedit.h"
+#include "ui/creation/dialog_remuneration.h"
 #include "ui/creation/widget_creation_bottom.h"
 #include "ui/creation/widget_creation_content.h"
 #include "ui/creation/widget_statisticsbar.h"
@@ -53,7 +58,8 @@ private slots:
     void speedAndTimes();
     void lampsFollowWriting();
     void hiddenPartsAndMessages();
-    void payButtonAsksForTheDialog();
+    void payRateFromTheDialog_data();
+    void payRateFromTheDialog();
     void selectionOverTotal();
     void fullScreenPanel_data();
     void fullScreenPanel();
@@ -148,27 +154,71 @@ void TestStatusBar::hiddenPartsAndMessages()
     QVERIFY(!shown(&bar, "btn_setMoney") && !shown(&bar, "lb_money"));
 }
 
-void TestStatusBar::payButtonAsksForTheDialog()
+void TestStatusBar::payRateFromTheDialog_data()
 {
-    Widget_Creation_Bottom bar;
-    QSignalSpy asked(&bar, &Widget_Creation_Bottom::sig_openSetMoneyDlg);
-    bar.findChild<QPushButton *>(QStringLiteral("btn_setMoney"))->click();
-    QCOMPARE(asked.count(), 1);
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refuseWrites");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<double>("storedRate");
+    QTest::addColumn<QString>("pay");
+    QTest::addColumn<bool>("toast");
+    QTest::newRow("cancelled") << QString() << false << 5.0 << 5.0 << "10.00元" << false;
+    QTest::newRow("confirmed") << "12.5" << false << 12.5 << 12.5 << "25.00元" << false;
+    QTest::newRow("row not written") << "12.5" << true << 12.5 << 5.0 << "25.00元" << true;
+}
 
-    // Until the pay-rate dialog exists, the editor's opener logs the book.
+// The pay button opens the dialog on the book's rate; a confirmed rate goes
+// to the book, the pay figure and the book's row. A row that cannot be
+// written is told, and the rate holds for this run.
+void TestStatusBar::payRateFromTheDialog()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, refuseWrites);
+    QFETCH(double, rate);
+    QFETCH(double, storedRate);
+    QFETCH(QString, pay);
+    QFETCH(bool, toast);
     QVERIFY(resetBooks());
     const int book = insertBook(0);
+    QVERIFY(dbtest::exec(QStringLiteral("update tb_book set money = 5 where localId = %1").arg(book)));
     QVERIFY(insertChapter(book, insertVolume(book, 0, 1), 0, 1) > 0);
     T_Book *loaded = loadBook(book);
     QVERIFY(loaded && CJobManager::instance()->chapterList(loaded));
+    T_Chapter *chapter = CPublicManager::instance()->getChapter(book, 1);
+    chapter->content = QString(2000, QChar(0x7532));
+    chapter->contentLoaded = true;
+    chapter->countWords();
+    Widget_Creation_Bottom bar;
     Widget_Creation_Content editor;
     editor.setStatusBar(&bar);
-    editor.setStatusBar(&bar);
-    editor.showChapter(loaded, CPublicManager::instance()->getChapter(book, 1), false);
+    editor.showChapter(loaded, chapter, false);
     editor.stopCreationTimer();
-    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("open pay-rate dialog %1 0").arg(book)));
+    QSignalSpy tips(CUiManager::instance(), &CUiManager::sig_tipsShown);
+
+    QString shownRate;
+    answerModal<Dialog_Remuneration>([&](Dialog_Remuneration *dialog) {
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit"));
+        shownRate = field->text();
+        if (typed.isEmpty()) {
+            clickAnswer(dialog, QStringLiteral("取消"));
+            return;
+        }
+        field->clear();
+        QTest::keyClicks(field, typed);
+        QVERIFY(dbtest::exec(QStringLiteral("pragma query_only = %1").arg(refuseWrites ? 1 : 0)));
+        clickAnswer(dialog, QStringLiteral("确认"));
+    });
     bar.findChild<QPushButton *>(QStringLiteral("btn_setMoney"))->click();
-    QCOMPARE(asked.count(), 2);
+    QVERIFY(dbtest::exec(QStringLiteral("pragma query_only = 0")));
+    QCOMPARE(shownRate, QStringLiteral("5.00"));
+    QCOMPARE(loaded->money, rate);
+    QCOMPARE(counters().payRate, rate);
+    QCOMPARE(labelText(&bar, "lb_money"), pay);
+    QCOMPARE(dbtest::scalar(QStringLiteral("select money from tb_book where localId = %1").arg(book)).toDouble(),
+             storedRate);
+    QCOMPARE(tips.count(), toast ? 1 : 0);
+    if (toast)
+        QCOMPARE(tips.first().first().toString(), QStringLiteral("稿费设置保存失败"));
 }
 
 // The editor counts the selection and refreshes the bar it was given.

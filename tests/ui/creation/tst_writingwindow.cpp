@@ -2,14 +2,19 @@
 #include <QGuiApplication>
 #include <QTextDocument>
 #include <QTime>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSplitter>
 
 #include "common/dpiadapter.h"
 #include "dbtestutil.h"
+#include "modalanswer.h"
 #include "screentext.h"
 #include "testmain.h"
 #include "ui/bookshelf/widget_booklistpreview.h"
+#include "ui/creation/dialog_reboot.h"
+#include "ui/creation/dialog_writinglock.h"
 #include "volume/cbookvolumecontroller.h"
 #include "writingwindow_fixture.h"
 
@@ -111,6 +116,9 @@ private slots:
 
     void powerChoiceAfterSave_data();
     void powerChoiceAfterSave();
+    void powerDialogFromTheTopBar_data();
+    void powerDialogFromTheTopBar();
+    void writingLockFromF9();
     void closeRequest_data();
     void closeRequest();
 
@@ -788,6 +796,73 @@ void TestWritingWindow::powerChoiceAfterSave()
     QCOMPARE(savedWhenAsked, QStringLiteral("text 1 before power"));
     QCOMPARE(power.actions, actions);
     QCOMPARE(UiManagerFixture::toastOn(window).isEmpty(), refusal.isEmpty());
+}
+
+void TestWritingWindow::powerDialogFromTheTopBar_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QList<int>>("actions");
+    QTest::newRow("untouched") << QString() << "确认" << QList<int>{CPowerPlatform::PowerOff};
+    QTest::newRow("restart") << "radioButton_reboot" << "确认" << QList<int>{CPowerPlatform::Reboot};
+    QTest::newRow("sleep") << "radioButton_sleep" << "确认" << QList<int>{CPowerPlatform::Suspend};
+    QTest::newRow("cancelled") << "radioButton_reboot" << "取消" << QList<int>{};
+    QTest::newRow("closed") << "radioButton_reboot" << "close" << QList<int>{};
+}
+
+// The power dialog itself: the chapter is saved before it shows, and only
+// an accepted choice reaches the desktop.
+void TestWritingWindow::powerDialogFromTheTopBar()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, answer);
+    QFETCH(QList<int>, actions);
+    Widget_Creation *window = openBook(1);
+    QVERIFY(window);
+    f.store()->userConf.lock.lockType = 1;
+    window->setFullScreenMode();
+    typeIntoEditor(window, QStringLiteral(" before power"));
+    RecordingPower power;
+    QString savedWhenAsked;
+    QList<int> actionsWhenAsked{-1};
+    answerModal<Dialog_Reboot>([&](Dialog_Reboot *dialog) {
+        savedWhenAsked = f.chapter(1)->content;
+        actionsWhenAsked = power.actions;
+        if (!choice.isEmpty())
+            QTest::mouseClick(dialog->findChild<QRadioButton *>(choice), Qt::LeftButton);
+        if (answer == QLatin1String("close")) {
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("btn_close_popup")), Qt::LeftButton);
+            return;
+        }
+        clickAnswer(dialog, answer);
+    });
+    button(window, "btnReboot")->click();
+    QCOMPARE(savedWhenAsked, QStringLiteral("text 1 before power"));
+    QCOMPARE(actionsWhenAsked, QList<int>{});
+    QCOMPARE(power.actions, actions);
+}
+
+// F9 with a goal puts the window into the writing-lock mode; once locked,
+// F9 only tells so.
+void TestWritingWindow::writingLockFromF9()
+{
+    Widget_Creation *window = openBook(1);
+    QVERIFY(window);
+    answerModal<Dialog_WritingLock>([](Dialog_WritingLock *dialog) {
+        auto *words = dialog->findChild<QLineEdit *>(QStringLiteral("lineEditWords"));
+        words->selectAll();
+        QTest::keyClicks(words, QStringLiteral("1000"));
+        clickAnswer(dialog, QStringLiteral("确认"));
+    });
+    QTest::keyClick(window, Qt::Key_F9);
+    QCOMPARE(f.store()->userConf.lock.lockType, 1);
+    QCOMPARE(f.store()->userConf.lock.lockWords, 1000);
+    QVERIFY(CUiManager::instance()->isFullScreen());
+    QTRY_COMPARE(UiManagerFixture::toastOn(window), QStringLiteral("Client opens locked"));
+
+    QTest::keyClick(window, Qt::Key_F9);
+    QCOMPARE(UiManagerFixture::toastOn(window), QStringLiteral("Currently locked"));
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestWritingWindow::closeRequest_data()

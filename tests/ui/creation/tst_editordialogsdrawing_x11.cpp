@@ -1,0 +1,120 @@
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+#include <memory>
+
+#include "manager/cqssmanager.h"
+#include "screenshots.h"
+#include "testmain.h"
+#include "ui/creation/dialog_reboot.h"
+#include "ui/creation/dialog_remuneration.h"
+#include "ui/creation/dialog_writinglock.h"
+#include "ui/creation/sub/ccolordialog.h"
+
+// The editor's small dialogs and the colour dialog as the display shows them in the light and the
+// dark theme: every text legible and whole. With QUILLORY_SHOT_DIR set the
+// pictures are kept there.
+
+namespace {
+using DialogMaker = std::function<QDialog *()>;
+
+// Pixels that stand out from the widget's own background colour, read at
+// its top left corner, where nothing is drawn.
+int contrastingPixels(const QImage &image)
+{
+    const QColor background = image.pixelColor(1, 1);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += qAbs(image.pixelColor(x, y).lightness() - background.lightness()) > 60;
+    }
+    return count;
+}
+}
+
+Q_DECLARE_METATYPE(DialogMaker)
+
+class TestEditorDialogsDrawing : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void dialogs_data();
+    void dialogs();
+};
+
+void TestEditorDialogsDrawing::initTestCase()
+{
+    QVERIFY(TestEnvironment::loadTranslation());
+    CQssManager *manager = CQssManager::instance();
+    manager->setQssStyle(STYLE_LIGHT, QStringLiteral(":/res/qss/light.qss"));
+    manager->setQssStyle(STYLE_DARK, QStringLiteral(":/res/qss/dark.qss"));
+}
+
+void TestEditorDialogsDrawing::cleanup()
+{
+    CQssManager::instance()->applyStyle(STYLE_LIGHT);
+}
+
+void TestEditorDialogsDrawing::dialogs_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<DialogMaker>("make");
+    const QList<QPair<QString, DialogMaker>> dialogs = {
+        {QStringLiteral("remuneration"),
+         [] {
+             auto *dialog = new Dialog_Remuneration;
+             dialog->setRemuneration(1234.5);
+             dialog->findChild<QLabel *>(QStringLiteral("lb_error"))->setText(QStringLiteral("稿费设置范围:0.01元 - 10000元"));
+             return dialog;
+         }},
+        {QStringLiteral("reboot"), [] { return new Dialog_Reboot; }},
+        {QStringLiteral("writinglock"), [] { return new Dialog_WritingLock; }},
+        {QStringLiteral("colour"),
+         [] {
+             auto *dialog = new CColorDialog;
+             dialog->setColor(QColor(QStringLiteral("#3a7bd5")));
+             return dialog;
+         }},
+    };
+    for (const auto &dialog : dialogs) {
+        QTest::addRow("%s-light", qPrintable(dialog.first)) << int(STYLE_LIGHT) << dialog.second;
+        QTest::addRow("%s-dark", qPrintable(dialog.first)) << int(STYLE_DARK) << dialog.second;
+    }
+}
+
+void TestEditorDialogsDrawing::dialogs()
+{
+    QFETCH(int, style);
+    QFETCH(DialogMaker, make);
+    CQssManager::instance()->applyStyle(style);
+    std::unique_ptr<QDialog> dialog(make());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QWidget *background = dialog->findChild<QWidget *>(QStringLiteral("CommonWidgetBg"));
+    QVERIFY(background);
+    QTest::qWait(50);
+    keep(screenshot(dialog.get()), QStringLiteral("editordialog-%1").arg(QTest::currentDataTag()));
+    for (QLabel *label : background->findChildren<QLabel *>()) {
+        if (label->text().isEmpty())
+            continue;
+        QVERIFY2(contrastingPixels(screenshot(label)) > 10, qPrintable(label->objectName()));
+        QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
+    }
+    for (QAbstractButton *button : background->findChildren<QAbstractButton *>()) {
+        // A disabled button is meant to recede.
+        if (button->text().isEmpty() || !button->isEnabled())
+            continue;
+        QVERIFY2(contrastingPixels(screenshot(button)) > 10, qPrintable(button->objectName()));
+        QVERIFY2(button->sizeHint().width() <= button->width() + 1, qPrintable(button->objectName()));
+    }
+    for (QLineEdit *field : background->findChildren<QLineEdit *>())
+        QVERIFY2(field->fontMetrics().horizontalAdvance(field->text()) < field->width() - 8, qPrintable(field->objectName()));
+}
+
+QUILLORY_TEST_MAIN(TestEditorDialogsDrawing)
+#include "tst_editordialogsdrawing_x11.moc"
