@@ -355,7 +355,13 @@ QWidget *Dialog_TimeMachine::buildEmptyPage()
     explain->setFixedWidth(kExplainWidth);
     explain->setAlignment(Qt::AlignCenter);
     explain->setWordWrap(true);
-    column->addWidget(explain, 0, Qt::AlignHCenter);
+    // Without an alignment of its own the label gets the height its
+    // wrapped lines need.
+    auto *centred = new QHBoxLayout;
+    centred->addStretch();
+    centred->addWidget(explain);
+    centred->addStretch();
+    column->addLayout(centred);
     column->addStretch();
     return page;
 }
