@@ -20,8 +20,9 @@ bool isBlank(QChar c)
 template <typename Record>
 Record *findByField(const QList<Record *> &records, int Record::*field, int id)
 {
+    // The recycled-chapter list may hold null entries.
     for (Record *record : records) {
-        if (record->*field == id)
+        if (record && record->*field == id)
             return record;
     }
     return nullptr;

@@ -133,6 +133,10 @@ public:
     static void markupToHtml(const QString &markup, QString &html, int fontSize, int lineHeight, int indent,
                              int margin);
     static QString escapeMarkup(QString text);
+    // A character diff of two texts as rich text: pieces only in the old
+    // text red, pieces only in the new one blue, every piece escaped and
+    // every line feed a break followed by an indent.
+    static QString diffMarkup(const QString &oldText, const QString &newText);
     void normalizeParagraphs(const QString &text, QString &out) const;
     static void formatParagraphs(const QString &text, QString &out, bool indent, bool blankLine);
     void setLineSpacing(int fontSize, QTextEdit *edit, double spacing) const;

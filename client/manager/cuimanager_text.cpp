@@ -8,11 +8,26 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include "common/diff_match_patch.h"
 #include "common/userrecords.h"
 #include "manager/cpublicmanager.h"
 
 namespace {
 const QChar kIdeographicSpace(0x3000);
+const QString kDiffLineBreak = QStringLiteral("<br>&nbsp;&nbsp;&nbsp;&nbsp;");
+
+QString diffSpanOpening(Operation operation)
+{
+    switch (operation) {
+    case DELETE:
+        return QStringLiteral("<span style='color:#ff0000;'>");
+    case INSERT:
+        return QStringLiteral("<span style='color:#1E90FF;'>");
+    case EQUAL:
+        break;
+    }
+    return QStringLiteral("<span>");
+}
 const QString kIndent = QString(2, kIdeographicSpace);
 // The top margin of a paragraph, in line heights, without grid lines.
 constexpr double kParagraphGap = 1.5;
@@ -82,6 +97,16 @@ QString CUiManager::escapeMarkup(QString text)
     text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
     return text;
+}
+
+QString CUiManager::diffMarkup(const QString &oldText, const QString &newText)
+{
+    QString markup;
+    const QList<Diff> diffs = diff_match_patch().diff_main(oldText, newText, true);
+    for (const Diff &diff : diffs)
+        markup += diffSpanOpening(diff.operation) + escapeMarkup(diff.text) + QStringLiteral("</span>");
+    markup.replace(QLatin1Char('\n'), kDiffLineBreak);
+    return markup;
 }
 
 void CUiManager::textToHtml(const QString &text, QString &html, int fontSize, int lineHeight, int indent,

@@ -16,6 +16,7 @@
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
 #include "ui/common/rzmessagebox.h"
+#include "ui/creation/sub/dialog_timemachine.h"
 #include "volume/cbookvolumemodel.h"
 
 namespace {
@@ -93,12 +94,13 @@ void CBookVolumeController::exportMenuChapter()
         exportChapter(chapter);
 }
 
-// The history dialog is not part of the client yet; the entry keeps its
-// place and its check on the chapter.
 void CBookVolumeController::openMenuTimeMachine()
 {
-    if (m_book && m_book->getChapter(m_menuChapterId))
-        qDebug() << "time machine requested for chapter" << m_menuChapterId;
+    T_Chapter *chapter = m_book ? m_book->getChapter(m_menuChapterId) : nullptr;
+    if (!chapter)
+        return;
+    Dialog_TimeMachine dialog(chapter, CUiManager::instance()->currentWindow());
+    dialog.exec();
 }
 
 void CBookVolumeController::exportChapter(T_Chapter *chapter)

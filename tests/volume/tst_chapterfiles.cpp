@@ -11,6 +11,8 @@
 
 #include "directoryfixture.h"
 #include "manager/cuimanager.h"
+#include "modalanswer.h"
+#include "ui/creation/sub/dialog_timemachine.h"
 #include "ui/common/rzmessagebox.h"
 
 using namespace directory;
@@ -398,7 +400,13 @@ void TestChapterFiles::menuEntriesReachImportAndExport()
     QVERIFY(QFile::remove(QDir(out).filePath(QStringLiteral("c1.txt"))));
     entry(controller()->volumeMenu(), "alone export")->trigger();
     QCOMPARE(filesIn(out), (QStringList{"c1.txt", "volume 1.txt"}));
+    bool timeMachineOpened = false;
+    answerModal<Dialog_TimeMachine>([&timeMachineOpened](Dialog_TimeMachine *dialog) {
+        timeMachineOpened = true;
+        dialog->accept();
+    });
     entry(controller()->chapterMenu(), "Time Machine")->trigger();
+    QVERIFY(timeMachineOpened);
     entry(controller()->volumeMenu(), "Import")->trigger();
     QCOMPARE(book->chapters.size(), 2);
     QCOMPARE(controller()->currentChapter()->content, QStringLiteral("from the menu"));

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "common/bookrecords.h"
-#include "common/diff_match_patch.h"
 #include "common/dpiadapter.h"
 #include "common/jobtypes.h"
 #include "manager/cbookjobmanager.h"
@@ -31,21 +30,6 @@ constexpr int kPageFontSize = 16;
 constexpr int kPageLineHeight = 24;
 constexpr int kPageIndent = 24;
 constexpr int kPageMargin = 20;
-
-const QString kLineBreak = QStringLiteral("<br>&nbsp;&nbsp;&nbsp;&nbsp;");
-
-QString spanOpening(Operation operation)
-{
-    switch (operation) {
-    case DELETE:
-        return QStringLiteral("<span style='color:#ff0000;'>");
-    case INSERT:
-        return QStringLiteral("<span style='color:#1E90FF;'>");
-    case EQUAL:
-        break;
-    }
-    return QStringLiteral("<span>");
-}
 }
 
 MergeConflictDlg::MergeConflictDlg(QWidget *parent)
@@ -95,16 +79,6 @@ bool MergeConflictDlg::setMergeChapter(T_Book *book, T_Chapter *chapter)
     return false;
 }
 
-QString MergeConflictDlg::diffMarkup(const QString &cloudText, const QString &localText)
-{
-    QString markup;
-    const QList<Diff> diffs = diff_match_patch().diff_main(cloudText, localText, true);
-    for (const Diff &diff : diffs)
-        markup += spanOpening(diff.operation) + CUiManager::escapeMarkup(diff.text) + QStringLiteral("</span>");
-    markup.replace(QLatin1Char('\n'), kLineBreak);
-    return markup;
-}
-
 void MergeConflictDlg::onConflictContent(T_Chapter *chapter, const QString &content)
 {
     // Only this dialog's chapter: another chapter's cloud text must never
@@ -118,7 +92,7 @@ void MergeConflictDlg::onConflictContent(T_Chapter *chapter, const QString &cont
     CUiManager::textToHtml(m_cloudText, cloudPage, scaled(kPageFontSize), scaled(kPageLineHeight),
                            scaled(kPageIndent), scaled(kPageMargin));
     QString diffPage;
-    CUiManager::markupToHtml(diffMarkup(m_cloudText, m_localText), diffPage, scaled(kPageFontSize),
+    CUiManager::markupToHtml(CUiManager::diffMarkup(m_cloudText, m_localText), diffPage, scaled(kPageFontSize),
                              scaled(kPageLineHeight), scaled(kPageIndent), scaled(kPageMargin));
     m_serverView->setHtml(cloudPage);
     m_localView->setHtml(diffPage);

@@ -28,10 +28,6 @@ public:
     bool setMergeChapter(T_Book *book, T_Chapter *chapter);
     const QString &mergedText() const { return m_mergedText; }
 
-    // The comparison as rich text: pieces only in the local text blue,
-    // pieces only in the cloud text red, every line feed a break.
-    static QString diffMarkup(const QString &cloudText, const QString &localText);
-
 private:
     void buildForm();
     QLabel *addLabel(QWidget *parent, const char *name, const QString &text);

@@ -181,7 +181,7 @@ void TestMergeConflict::comparison()
     QVERIFY(!hasColour(pane(&dialog, "textEditServer")));
     QCOMPARE(pane(&dialog, "textEditServer")->toPlainText(), cloud);
     if (blue.isEmpty() && red.isEmpty())
-        QCOMPARE(MergeConflictDlg::diffMarkup(cloud, local), "<span>" + cloud + "</span>");
+        QCOMPARE(CUiManager::diffMarkup(cloud, local), "<span>" + cloud + "</span>");
 }
 
 // Markup characters of the author's text are text; a line break inside the

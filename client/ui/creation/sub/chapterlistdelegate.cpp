@@ -73,26 +73,45 @@ bool ChapterListDelegate::eventFilter(QObject *watched, QEvent *event)
         const int localChapterId = index.isValid() ? itemOf(index).localChapterId : 0;
         if (localChapterId > 0 && press->button() == Qt::LeftButton)
             emit sig_onMousePressedByLeftBtn(localChapterId);
+        else if (localChapterId > 0 && press->button() == Qt::RightButton)
+            emit sig_onMousePressedByRightBtn(localChapterId, index.row());
     } else if (event->type() == QEvent::MouseMove) {
-        const QModelIndex index = view->indexAt(static_cast<QMouseEvent *>(event)->pos());
-        view->setProperty(kHoverRow, index.isValid() ? index.row() : -1);
+        trackHover(view, view->indexAt(static_cast<QMouseEvent *>(event)->pos()));
     }
     return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+// A read-only row names its chapter in full in the view's tool tip.
+void ChapterListDelegate::trackHover(QListView *view, const QModelIndex &index) const
+{
+    if (!index.isValid()) {
+        view->setToolTip(QString());
+        view->setProperty(kHoverRow, -1);
+        return;
+    }
+    // Before the first move no row is stored: the first row hovered is new too.
+    const QVariant stored = view->property(kHoverRow);
+    if (m_type == kReadOnlyList && (!stored.isValid() || stored.toInt() != index.row()))
+        view->setToolTip(itemOf(index).text);
+    view->setProperty(kHoverRow, index.row());
 }
 
 void ChapterListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
-    if (!index.isValid() || m_type != kEditableList)
+    if (!index.isValid() || (m_type != kEditableList && m_type != kReadOnlyList))
         return;
     const T_ChapterListItem item = itemOf(index);
     if (item.localChapterId == 0)
         return;
-    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
-    const bool current = view && view->currentIndex() == index;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    paintEditableRow(painter, option, item, current);
+    if (m_type == kReadOnlyList) {
+        paintReadOnlyRow(painter, option, item, option.state & QStyle::State_Selected);
+    } else {
+        const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+        paintEditableRow(painter, option, item, view && view->currentIndex() == index);
+    }
     painter->restore();
 }
 
@@ -117,9 +136,31 @@ void ChapterListDelegate::paintEditableRow(QPainter *painter, const QStyleOption
                       painter->fontMetrics().elidedText(item.content, Qt::ElideRight, width));
 }
 
+void ChapterListDelegate::paintReadOnlyRow(QPainter *painter, const QStyleOptionViewItem &option,
+                                           const T_ChapterListItem &item, bool selected) const
+{
+    const int style = m_qss->currentStyle();
+    QFont font(kFamily);
+    font.setPixelSize(int(14 * m_scale));
+    painter->setFont(font);
+    if (!selected)
+        painter->setPen(QColor((style & STYLE_DARK) ? "#999999" : "#666666"));
+    else if ((style & STYLE_DARK) || style == STYLE_LIGHT || style == STYLE_GREEN)
+        painter->setPen(QColor("#FFFFFF"));
+    else
+        painter->setPen(QColor(Qt::black));
+    QRect row = option.rect;
+    row.setLeft(int(22 * m_scale));
+    const int width = option.rect.width() - int(44 * m_scale);
+    painter->drawText(row, Qt::AlignLeft | Qt::AlignVCenter,
+                      painter->fontMetrics().elidedText(item.text, Qt::ElideRight, width));
+}
+
 QSize ChapterListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     Q_UNUSED(index)
+    if (m_type == kReadOnlyList)
+        return QSize(option.rect.width(), int(40 * m_scale));
     if (m_type != kEditableList)
         return QSize(10, 10);
     return QSize(option.rect.width(), int(56 * m_scale));

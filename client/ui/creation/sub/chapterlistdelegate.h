@@ -4,6 +4,7 @@
 #include <QStyledItemDelegate>
 
 class CQssManager;
+class QListView;
 struct T_ChapterListItem;
 
 // Draws the rows of a chapter list in the current theme, offers the rename
@@ -15,6 +16,8 @@ class ChapterListDelegate : public QStyledItemDelegate
 public:
     // The editable list: a title line and the text's beginning per row.
     static constexpr int kEditableList = 6;
+    // The read-only list: one title line per row, the title as tool tip.
+    static constexpr int kReadOnlyList = 7;
 
     explicit ChapterListDelegate(QWidget *parent = nullptr);
     ~ChapterListDelegate() override;
@@ -34,10 +37,14 @@ public:
 
 signals:
     void sig_onMousePressedByLeftBtn(int localChapterId);
+    void sig_onMousePressedByRightBtn(int localChapterId, int row);
 
 private:
     void paintEditableRow(QPainter *painter, const QStyleOptionViewItem &option, const T_ChapterListItem &item,
                           bool current) const;
+    void paintReadOnlyRow(QPainter *painter, const QStyleOptionViewItem &option, const T_ChapterListItem &item,
+                          bool selected) const;
+    void trackHover(QListView *view, const QModelIndex &index) const;
 
     CQssManager *m_qss = nullptr;
     int m_type = 0;

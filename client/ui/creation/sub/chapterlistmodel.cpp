@@ -15,6 +15,10 @@ ChapterListModel::ChapterListModel(QObject *parent)
     : QStringListModel(parent)
 {
     qRegisterMetaType<T_ChapterListItem>("T_ChapterListItem");
+    // Views and tools that read the display role as text get the title.
+    static const bool converts = QMetaType::registerConverter<T_ChapterListItem, QString>(
+        [](const T_ChapterListItem &item) { return item.text; });
+    Q_UNUSED(converts)
 }
 
 ChapterListModel::~ChapterListModel()
@@ -53,6 +57,38 @@ void ChapterListModel::clear()
     m_items.clear();
     m_count = 0;
     endResetModel();
+}
+
+void ChapterListModel::setChapters(T_Book *book, bool recycled)
+{
+    clear();
+    if (!book)
+        return;
+    for (T_Chapter *chapter : recycled ? book->recycledChapters : book->chapters) {
+        if (chapter)
+            addItem(chapter, QModelIndex(), QString());
+    }
+}
+
+bool ChapterListModel::removeItem(T_Chapter *chapter, const QModelIndex &parent)
+{
+    const int row = chapter ? rowOfChapter(chapter->localId) : -1;
+    if (row < 0)
+        return true;
+    beginRemoveRows(parent, row, row);
+    delete m_items.takeAt(row);
+    m_count = m_items.size();
+    endRemoveRows();
+    return true;
+}
+
+int ChapterListModel::rowOfChapter(int localChapterId) const
+{
+    for (int row = 0; row < m_items.size(); ++row) {
+        if (m_items.at(row)->localChapterId == localChapterId)
+            return row;
+    }
+    return -1;
 }
 
 int ChapterListModel::rowCount(const QModelIndex &parent) const

@@ -6,6 +6,7 @@
 
 #include "ui/creation/sub/chapterlistitem.h"
 
+struct T_Book;
 struct T_Chapter;
 
 // The rows of a chapter list in a plain list view. The rows are copies, so
@@ -21,6 +22,13 @@ public:
     // Appends the chapter's row; its title names the volume when one is given.
     bool addItem(T_Chapter *chapter, const QModelIndex &parent, const QString &volumeName);
     void clear();
+    // One row per chapter of the book's list, or of its recycle bin, in
+    // list order, titles without the volume.
+    void setChapters(T_Book *book, bool recycled);
+    // Takes out the chapter's row; nothing when it has none.
+    bool removeItem(T_Chapter *chapter, const QModelIndex &parent = QModelIndex());
+    // The row of the chapter, -1 when no row carries it.
+    int rowOfChapter(int localChapterId) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

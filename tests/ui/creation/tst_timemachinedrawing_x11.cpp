@@ -1,0 +1,173 @@
+#include <QHoverEvent>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTranslator>
+
+#include "common/bookrecords.h"
+#include "manager/cqssmanager.h"
+#include "screenshots.h"
+#include "testmain.h"
+#include "ui/creation/sub/dialog_timemachine.h"
+#include "ui/creation/sub/widget_comparehint.h"
+#include "writingwindow_fixture.h"
+
+// The time machine as the display shows it, light and dark: filled with
+// versions and the diff in red and blue, and empty. With QUILLORY_SHOT_DIR
+// set the pictures are kept there.
+
+namespace {
+const QString kVersion = QStringLiteral("雨下了一整夜，街上没有人。\n天亮的时候，他才回到家里。\n门口的灯还亮着。");
+const QString kPresent = QStringLiteral("雨下了一整夜，街上没有人。\n风也停了，天亮的时候，他回到家里。\n门口的灯还亮着。");
+
+bool nearColour(const QColor &pixel, const QColor &wanted)
+{
+    return qAbs(pixel.red() - wanted.red()) < 40 && qAbs(pixel.green() - wanted.green()) < 40
+           && qAbs(pixel.blue() - wanted.blue()) < 40;
+}
+
+int pixelsNear(const QImage &image, const QColor &wanted)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += nearColour(image.pixelColor(x, y), wanted);
+    }
+    return count;
+}
+
+// Pixels that stand out from the widget's own background, read where
+// nothing is drawn: near the middle of its bottom edge.
+int contrastingPixels(const QImage &image)
+{
+    const QColor background = image.pixelColor(image.width() / 2, image.height() - 3);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += qAbs(image.pixelColor(x, y).lightness() - background.lightness()) > 60;
+    }
+    return count;
+}
+
+template <typename T>
+T *child(const QWidget *dialog, const char *name)
+{
+    return dialog->findChild<T *>(QLatin1String(name));
+}
+}
+
+class TestTimeMachineDrawing : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void filled_data();
+    void filled();
+    void empty_data();
+    void empty();
+
+private:
+    WritingWindowFixture f;
+    QTranslator m_translator;
+};
+
+void TestTimeMachineDrawing::initTestCase()
+{
+    CQssManager *manager = CQssManager::instance();
+    manager->setQssStyle(STYLE_LIGHT, QStringLiteral(":/res/qss/light.qss"));
+    manager->setQssStyle(STYLE_DARK, QStringLiteral(":/res/qss/dark.qss"));
+    QVERIFY(f.start());
+    QVERIFY(m_translator.load(QStringLiteral(":/res/client.qm")));
+    QCoreApplication::installTranslator(&m_translator);
+}
+
+void TestTimeMachineDrawing::init()
+{
+    QVERIFY(f.reset(1));
+}
+
+void TestTimeMachineDrawing::cleanup()
+{
+    CQssManager::instance()->applyStyle(STYLE_LIGHT);
+}
+
+void TestTimeMachineDrawing::filled_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("light") << int(STYLE_LIGHT);
+    QTest::newRow("dark") << int(STYLE_DARK);
+}
+
+void TestTimeMachineDrawing::filled()
+{
+    QFETCH(int, style);
+    CQssManager::instance()->applyStyle(style);
+    T_Chapter *chapter = f.chapter(1);
+    QVERIFY(CJobManager::instance()->chapterContent(chapter));
+    chapter->content = kPresent;
+    for (int n = 0; n < 3; ++n) {
+        QVERIFY(bookjob::insertRow(QStringLiteral("insert into tb_contentblade(uid,localBookId,localChapterId,"
+                                                  "content,wordCount,createTime) values(%1,%2,%3,'%4',10,%5)")
+                                       .arg(bookjob::kAuthor)
+                                       .arg(chapter->localBookId)
+                                       .arg(chapter->localId)
+                                       .arg(kVersion)
+                                       .arg(1700000000 - 60 * n)));
+    }
+    Dialog_TimeMachine dialog(chapter);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *tips = child<QPushButton>(&dialog, "btnTips");
+    QHoverEvent enter(QEvent::HoverEnter, QPointF(2, 2), QPointF(-1, -1));
+    QApplication::sendEvent(tips, &enter);
+    auto *hint = dialog.findChild<Widget_CompareHint *>();
+    QVERIFY(QTest::qWaitForWindowExposed(hint));
+    QTest::qWait(50);
+    keep(screenshot(&dialog), QStringLiteral("timemachine-%1").arg(QTest::currentDataTag()));
+    const QImage legend = screenshot(hint);
+    keep(legend, QStringLiteral("timemachine-hint-%1").arg(QTest::currentDataTag()));
+
+    const QImage diff = screenshot(child<QTextBrowser>(&dialog, "text_blade_current_content"));
+    const QImage version = screenshot(child<QTextBrowser>(&dialog, "text_blade_content"));
+    QVERIFY(pixelsNear(diff, QColor(0x1E, 0x90, 0xFF)) > 20);
+    QVERIFY(pixelsNear(diff, QColor(0xFF, 0x00, 0x00)) > 20);
+    QCOMPARE(pixelsNear(version, QColor(0xFF, 0x00, 0x00)), 0);
+    QVERIFY(contrastingPixels(version) > 200);
+    QVERIFY(contrastingPixels(screenshot(child<QListView>(&dialog, "listView"))) > 100);
+    QVERIFY(pixelsNear(legend, QColor(0x1E, 0x90, 0xFF)) > 10);
+    QVERIFY(pixelsNear(legend, QColor(0xFF, 0x00, 0x00)) > 10);
+    QVERIFY(contrastingPixels(legend) > 50);
+    for (const char *name : {"labelCount", "label_2", "label_3"}) {
+        auto *label = child<QLabel>(&dialog, name);
+        QVERIFY2(contrastingPixels(screenshot(label)) > 10, name);
+        QVERIFY2(label->sizeHint().width() <= label->width(), name);
+    }
+    auto *restore = child<QPushButton>(&dialog, "btnRestore");
+    QVERIFY(restore->fontMetrics().horizontalAdvance(restore->text()) + restore->iconSize().width() < restore->width());
+    QVERIFY(distinctColours(screenshot(tips)) > 2);
+}
+
+void TestTimeMachineDrawing::empty_data()
+{
+    filled_data();
+}
+
+void TestTimeMachineDrawing::empty()
+{
+    QFETCH(int, style);
+    CQssManager::instance()->applyStyle(style);
+    Dialog_TimeMachine dialog(f.chapter(1));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    keep(screenshot(&dialog), QStringLiteral("timemachine-empty-%1").arg(QTest::currentDataTag()));
+    QVERIFY(distinctColours(screenshot(child<QLabel>(&dialog, "labelPixmap"))) > 2);
+    auto *explain = child<QLabel>(&dialog, "labelExplain");
+    QVERIFY(contrastingPixels(screenshot(explain)) > 10);
+    QVERIFY(explain->heightForWidth(explain->width()) <= explain->height());
+}
+
+QUILLORY_TEST_MAIN(TestTimeMachineDrawing)
+#include "tst_timemachinedrawing_x11.moc"
