@@ -405,9 +405,15 @@ void TestSyncCrash::randomEditsFaultsAndAKill()
     const int killAfter = 30 + int(draw.bounded(70));
     const QString progress = m_dir.filePath(QStringLiteral("random-progress"));
     const QString seedText = QString::number(seed);
-    runClient(QStringList{QStringLiteral("random"), seedText, QStringLiteral("0"), progress}, [&] {
-        return requestsTo(*m_service, QStringLiteral("/chapter/editChapter")).size() >= killAfter;
-    });
+    // Killed once it has made that many edits: a state of the client's own,
+    // reached on a fast machine as on a slow one, with most edits still to
+    // come (the service may have seen few of them yet).
+    const auto editsMade = [&progress] {
+        QFile file(progress);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toInt() : 0;
+    };
+    runClient(QStringList{QStringLiteral("random"), seedText, QStringLiteral("0"), progress},
+              [&] { return editsMade() >= killAfter; });
     checkClientDatabase();
     QFile made(progress);
     QVERIFY(made.open(QIODevice::ReadOnly));

@@ -94,6 +94,8 @@ const char *const kSaveFault = "INSERT OR REPLACE INTO fault (path, kind, code, 
 const char *const kDeleteFault = "DELETE FROM fault WHERE path = ?";
 const char *const kClearFaults = "DELETE FROM fault";
 const char *const kCountDown = "UPDATE fault SET remaining = remaining - 1 WHERE path = ?";
+// A counted fault whose last time has come: below zero it never fires again.
+const char *const kUseUp = "UPDATE fault SET remaining = -1 WHERE path = ?";
 const char *const kInsertChange = "INSERT INTO change_item (uid, book_id, chapter_id, change_type, extra) "
                                   "VALUES (?, ?, ?, ?, ?)";
 const char *const kSelectPicture = "SELECT content_type, bytes FROM picture WHERE path = ?";
@@ -374,6 +376,13 @@ ServiceFault ServiceState::takeFault(const QString &path)
             if (fault.remaining <= 0)
                 continue;
             exec(kCountDown, {row.value(3)});
+        }
+        // A lost reply with a count is lost that many times, then the path
+        // answers again; without one it stays until cleared.
+        if (fault.kind == ServiceFault::Kind::LostReply && fault.remaining != 0) {
+            if (fault.remaining < 0)
+                continue;
+            exec(fault.remaining == 1 ? kUseUp : kCountDown, {row.value(3)});
         }
         return fault;
     }
