@@ -263,10 +263,8 @@ private:
     // A row that fails again goes to the back of the queue for a growing
     // delay, true then; past the bound of the settings the author is told,
     // once, and the row is kept.
-    // A failed send of the runner's is tried again soon; one sent at once
-    // by an operation waits for the runner's next pass, as after a lost
-    // connection, until it fails a second time.
-    bool recordFailure(int jobId, bool runnersSend);
+    // Every failed row is tried again when its delay ends, whoever sent it.
+    bool recordFailure(int jobId);
     bool isBackingOff(int jobId) const;
     // The row is gone: its failures no longer count.
     void forgetFailures(int jobId);

@@ -131,7 +131,7 @@ void CJobManager::onRequestFailed(const T_Http_Custom &sent, const QString &reas
     if (runnerWaited)
         m_blockingJobId = 0;
     const bool runners = sent.continueFlag != 0 || runnerWaited;
-    if (sent.jobId > 0 && failRowPart(sent.jobId) && recordFailure(sent.jobId, runners) && runners)
+    if (sent.jobId > 0 && failRowPart(sent.jobId) && recordFailure(sent.jobId) && runners)
         QTimer::singleShot(0, this, &CJobManager::execUserJob);
     const bool replayStep = m_replay->isWaitedReply(sent);
     m_replay->onRequestFailed(sent);
@@ -214,7 +214,7 @@ CJobManager::Settled CJobManager::settleRow(int jobId)
     }
     if (sent.failed) {
         lock.unlock();
-        recordFailure(jobId, true);
+        recordFailure(jobId);
         return Settled::Kept;
     }
     if (!sent.wholeRow || row.jobType != sent.rowJobType || row.content != sent.rowContent)

@@ -37,7 +37,7 @@ qint64 retryDelayMs(int tries)
 
 }
 
-bool CJobManager::recordFailure(int jobId, bool runnersSend)
+bool CJobManager::recordFailure(int jobId)
 {
     RowFailures &failures = m_failures[jobId];
     ++failures.tries;
@@ -45,9 +45,12 @@ bool CJobManager::recordFailure(int jobId, bool runnersSend)
         failures.firstFailure = serverNow();
     // A single failure is tried again on any pass, as after a lost
     // connection; from the second on the row is passed over until its delay
-    // ends, and the rows behind it go first.
+    // ends, and the rows behind it go first. Either way the queue runs again
+    // when the delay ends: a send that failed while the runner was idle
+    // (one sent at once) would otherwise wait for the next pass, which may
+    // be ten minutes away.
     const qint64 delay = retryDelayMs(failures.tries);
-    failures.wakeAtMs = runnersSend || failures.tries > 1 ? monotonicMs() + delay : 0;
+    failures.wakeAtMs = monotonicMs() + delay;
     failures.retryAtMs = failures.tries > 1 ? failures.wakeAtMs : 0;
     scheduleRetry();
     qDebug() << "tb_job row" << jobId << "failed" << failures.tries << "times; next try in" << delay << "ms";
