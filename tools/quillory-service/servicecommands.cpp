@@ -308,7 +308,9 @@ int faultCommand(const QStringList &arguments)
         fault.kind = entry.kind;
         qint64 number = 0;
         fault.code = readNumber(options, QStringLiteral("code"), number) ? int(number) : 500;
-        fault.remaining = readNumber(options, QStringLiteral("count"), number) ? int(number) : 1;
+        // Without a count "once" fires once and a lost reply stays until cleared.
+        const int defaultCount = fault.kind == ServiceFault::Kind::LostReply ? 0 : 1;
+        fault.remaining = readNumber(options, QStringLiteral("count"), number) ? int(number) : defaultCount;
         state.setFault(path, fault);
         return 0;
     }
