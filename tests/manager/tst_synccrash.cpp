@@ -420,11 +420,15 @@ void TestSyncCrash::randomEditsFaultsAndAKill()
     const QString from = QString::fromLatin1(made.readAll());
     made.close();
     QVERIFY(from.toInt() > 0 && from.toInt() < kRandomEdits);
-    runClient(QStringList{QStringLiteral("random"), seedText, from, progress}, nullptr);
+    // The service is well again for the restarted client: it makes the rest
+    // of the edits and the queue delivers everything the first one left,
+    // within the test's time however loaded the machine (under faults that
+    // go on, a row's delays grow to minutes).
     faults.stop();
     m_service->clearFaults();
     for (const QString &path : paths)
         m_service->setComputedReply(path, nullptr);
+    runClient(QStringList{QStringLiteral("random"), seedText, from, progress}, nullptr);
     checkClientDatabase();
     compareTexts(kRandomBook);
 }
