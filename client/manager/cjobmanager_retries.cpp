@@ -78,6 +78,8 @@ bool CJobManager::isBackingOff(int jobId) const
 }
 
 // One timer for all rows: it runs the runner when the earliest delay ends.
+// A delay counts until the timer has handled it, so a timer that fires a
+// moment early, or a reschedule just after a delay ended, never drops it.
 void CJobManager::scheduleRetry()
 {
     if (!m_retryTimer) {
@@ -85,14 +87,13 @@ void CJobManager::scheduleRetry()
         m_retryTimer->setSingleShot(true);
         connect(m_retryTimer, &QTimer::timeout, this, &CJobManager::onRetryDue);
     }
-    const qint64 now = monotonicMs();
     qint64 earliest = 0;
     for (const RowFailures &failures : qAsConst(m_failures)) {
-        if (failures.wakeAtMs > now && (earliest == 0 || failures.wakeAtMs < earliest))
+        if (failures.wakeAtMs > 0 && (earliest == 0 || failures.wakeAtMs < earliest))
             earliest = failures.wakeAtMs;
     }
     if (earliest > 0)
-        m_retryTimer->start(int(earliest - now));
+        m_retryTimer->start(int(qMax<qint64>(0, earliest - monotonicMs())));
     else
         m_retryTimer->stop();
 }
@@ -107,7 +108,10 @@ void CJobManager::onRetryDue()
             failures = m_failures.erase(failures);
             continue;
         }
-        due = due || (failures->wakeAtMs > 0 && failures->wakeAtMs <= now);
+        if (failures->wakeAtMs > 0 && failures->wakeAtMs <= now) {
+            failures->wakeAtMs = 0;
+            due = true;
+        }
         ++failures;
     }
     scheduleRetry();
