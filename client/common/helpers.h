@@ -48,6 +48,14 @@ bool makePath(const QString &path);
 QString fileNameOf(const QString &path);
 QString fileSuffixOf(const QString &path);
 void listFilesRecursive(const QString &folder, QStringList &files);
+// Writes the bytes as the whole file, or leaves what was there: every write
+// and the flush are checked as well as the rename, since the rename alone
+// passes a flush that failed. On failure why says, for the author, what
+// stopped it.
+bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *why = nullptr);
+// The longest start of the name whose UTF-8 form fits in maxBytes, cut
+// between characters.
+QString fitUtf8Bytes(const QString &name, int maxBytes);
 
 // Folders. The program folder is the folder of the program file, empty for
 // a program path without a separator; the environment variable

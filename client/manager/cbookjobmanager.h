@@ -144,8 +144,9 @@ public:
     // The same on a text already cleaned.
     static void splitCleanText(QStringList &titles, QStringList &bodies, const QString &text, const QString &pattern);
     // How a file's bytes become text: UTF-8 (with or without its mark),
-    // UTF-16 only with a mark or zero bytes, otherwise GBK.
-    static QString decodeImportText(const QByteArray &bytes);
+    // UTF-16 with a mark or the zero bytes of UTF-16, otherwise GBK; false
+    // for bytes with zeros that are none of them.
+    static bool decodeImportText(const QByteArray &bytes, QString &text);
 
     // Runs a queued row of job types 1002 to 1035; the row belongs to the
     // caller and is only read (cbookjobmanager_exec.cpp).
@@ -167,6 +168,7 @@ public:
     static constexpr int kImportEmpty = 10008;
     static constexpr int kImportUnreadable = 10009;
     static constexpr int kImportNotWritten = 10011;
+    static constexpr int kImportNotDecodable = 10012;
 
     // What the reading half of an import found: the volume parts in file
     // order, each with its chapters; without volume headings one part with

@@ -1,12 +1,11 @@
 #include "manager/cbookjobmanager.h"
 
 #include <QFileDialog>
-#include <QSaveFile>
-#include <QTextStream>
 
 #include <algorithm>
 
 #include "common/bookrecords.h"
+#include "common/helpers.h"
 #include "db/corvanedb.h"
 #include "manager/cuimanager.h"
 
@@ -50,15 +49,9 @@ bool CBookJobManager::books_export(T_Book *book)
         : QFileDialog::getSaveFileName(nullptr, tr("save local"), proposed, QStringLiteral("(*.txt);;(*.doc)"));
     if (path.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        m_ui->showErrorTips(tr("create failed,not write power"), kToastMs);
-        return false;
-    }
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
     sortByOrder(book->volumes, book->orderType);
     sortByOrder(book->chapters, book->orderType);
+    QString text;
     for (const T_Volume *volume : qAsConst(book->volumes)) {
         if (volume->status == 0)
             continue;
@@ -67,13 +60,14 @@ bool CBookJobManager::books_export(T_Book *book)
                 continue;
             if (!chapter->contentLoaded)
                 m_db->getChapterContent(chapter);
-            out << volume->volumeName << " " << chapter->name << "\n\n" << exportedText(*chapter) << "\n\n\n";
-            out.flush();
+            text += volume->volumeName + QStringLiteral(" ") + chapter->name + QStringLiteral("\n\n")
+                + exportedText(*chapter) + QStringLiteral("\n\n\n");
         }
     }
     // Only a file that is whole on disk counts as exported.
-    if (out.status() != QTextStream::Ok || !file.commit()) {
-        m_ui->showErrorTips(tr("create failed,not write power"), kToastMs);
+    QString why;
+    if (!writeWholeFile(path, text.toUtf8(), &why)) {
+        m_ui->showErrorTips(tr("create failed: %1").arg(why), kToastMs);
         return false;
     }
     m_ui->showSuccessTips(tr("book export success"), kToastMs);

@@ -22,19 +22,72 @@ bool hasUtf16Mark(const QByteArray &bytes)
     return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
 }
 
-// Text in UTF-16 without a mark: ASCII characters leave a zero byte behind
-// or in front of them, the byte order shows which.
-QString decodeUtf16(const QByteArray &bytes)
+// Where the zero bytes of a file lie: in UTF-16 each ASCII character (line
+// ends, blanks, digits) leaves one in the same column of every byte pair,
+// the column showing the byte order, beside the character's ASCII byte.
+struct ZeroBytes
 {
-    if (hasUtf16Mark(bytes))
-        return QTextCodec::codecForName("UTF-16")->toUnicode(bytes);
-    int zerosAtOdd = 0;
-    int zerosAtEven = 0;
-    for (int i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\0')
-            ++(i % 2 ? zerosAtOdd : zerosAtEven);
+    int atEven = 0;
+    int atOdd = 0;
+    int besideAsciiAtEven = 0;
+    int besideAsciiAtOdd = 0;
+    int pairs = 0;
+
+    explicit ZeroBytes(const QByteArray &bytes) : pairs(bytes.size() / 2)
+    {
+        for (int i = 0; i + 1 < bytes.size(); i += 2) {
+            const auto first = uchar(bytes[i]);
+            const auto second = uchar(bytes[i + 1]);
+            if (first == 0) {
+                ++atEven;
+                besideAsciiAtEven += second < 0x80 ? 1 : 0;
+            }
+            if (second == 0) {
+                ++atOdd;
+                besideAsciiAtOdd += first < 0x80 ? 1 : 0;
+            }
+        }
     }
-    return QTextCodec::codecForName(zerosAtOdd >= zerosAtEven ? "UTF-16LE" : "UTF-16BE")->toUnicode(bytes);
+    bool littleEndian() const { return atOdd >= atEven; }
+    int inColumn() const { return littleEndian() ? atOdd : atEven; }
+    int elsewhere() const { return littleEndian() ? atEven : atOdd; }
+    int besideAscii() const { return littleEndian() ? besideAsciiAtOdd : besideAsciiAtEven; }
+    // Text mostly in ASCII: most of one column is zero.
+    bool mostOfOneColumn() const { return inColumn() * 2 > pairs; }
+    // Chinese text with its line ends and blanks: a few zeros at least, at
+    // least one in every 64 characters, nearly all in one column and beside
+    // ASCII bytes. A stray zero in a GBK file is none of these.
+    bool lineEndsOfOneColumn() const
+    {
+        return inColumn() >= 2 && inColumn() * 64 >= pairs && inColumn() >= 3 * elsewhere()
+            && besideAscii() * 10 >= inColumn() * 9;
+    }
+};
+
+QString decodeUtf16(const QByteArray &bytes, const ZeroBytes &zeros)
+{
+    return QTextCodec::codecForName(zeros.littleEndian() ? "UTF-16LE" : "UTF-16BE")->toUnicode(bytes);
+}
+
+// The whole text when every byte is valid UTF-8; a GBK file shows itself
+// within its first lines, as the decoding stops at the first piece with an
+// invalid sequence. The state carries a sequence cut at a piece's end over
+// into the next piece.
+bool decodeUtf8(const QByteArray &bytes, QString &text)
+{
+    constexpr int kPieceBytes = 64 * 1024;
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
+    QTextCodec::ConverterState state;
+    text.clear();
+    text.reserve(bytes.size());
+    for (int at = 0; at < bytes.size(); at += kPieceBytes) {
+        text += utf8->toUnicode(bytes.constData() + at, qMin(kPieceBytes, bytes.size() - at), &state);
+        if (state.invalidChars > 0)
+            return false;
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return true;
 }
 
 QString importMessage(int code, const QString &path)
@@ -49,6 +102,8 @@ QString importMessage(int code, const QString &path)
         return CBookJobManager::tr("Cannot import %1: the file is empty").arg(name);
     case CBookJobManager::kImportUnreadable:
         return CBookJobManager::tr("Cannot import %1: the file cannot be read").arg(name);
+    case CBookJobManager::kImportNotDecodable:
+        return CBookJobManager::tr("Cannot import %1: its text is in no encoding that can be read").arg(name);
     default:
         return CBookJobManager::tr("Cannot import %1: no chapter heading was found").arg(name);
     }
@@ -108,26 +163,36 @@ void CBookJobManager::splitCleanText(QStringList &titles, QStringList &bodies, c
         bodies.append(text.mid(bodyStart));
 }
 
-QString CBookJobManager::decodeImportText(const QByteArray &bytes)
+// A stray zero byte in a UTF-8 or GBK file does not make it UTF-16: that
+// takes a byte-order mark or the zero bytes' pattern. A file with zero bytes
+// that is neither is not taken for text; the stray zero is dropped from a
+// file that is.
+bool CBookJobManager::decodeImportText(const QByteArray &bytes, QString &text)
 {
-    if (hasUtf16Mark(bytes) || bytes.contains('\0'))
-        return decodeUtf16(bytes);
-    // A GBK file shows itself within its first lines: the UTF-8 decoding
-    // stops at the first piece with an invalid sequence. The state carries a
-    // sequence cut at a piece's end over into the next piece.
-    constexpr int kPieceBytes = 64 * 1024;
-    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
-    QTextCodec::ConverterState state;
-    QString text;
-    text.reserve(bytes.size());
-    for (int at = 0; at < bytes.size(); at += kPieceBytes) {
-        text += utf8->toUnicode(bytes.constData() + at, qMin(kPieceBytes, bytes.size() - at), &state);
-        if (state.invalidChars > 0)
-            return QTextCodec::codecForName("GBK")->toUnicode(bytes);
+    if (hasUtf16Mark(bytes)) {
+        text = QTextCodec::codecForName("UTF-16")->toUnicode(bytes);
+        return true;
     }
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
+    if (!bytes.contains('\0')) {
+        if (!decodeUtf8(bytes, text))
+            text = QTextCodec::codecForName("GBK")->toUnicode(bytes);
+        return true;
+    }
+    const ZeroBytes zeros(bytes);
+    if (zeros.mostOfOneColumn()) {
+        text = decodeUtf16(bytes, zeros);
+        return true;
+    }
+    if (decodeUtf8(bytes, text)) {
+        text.remove(QChar(0));
+        return true;
+    }
+    if (zeros.lineEndsOfOneColumn()) {
+        text = decodeUtf16(bytes, zeros);
+        return true;
+    }
+    text.clear();
+    return false;
 }
 
 void CBookJobManager::books_import_asyn(const QString &path)
@@ -152,7 +217,9 @@ int CBookJobManager::books_import(const QString &path)
         code = kImportNoName;
     else if (!file.open(QIODevice::ReadOnly))
         code = kImportUnreadable;
-    else if ((text = decodeImportText(file.readAll())).isEmpty())
+    else if (!decodeImportText(file.readAll(), text))
+        code = kImportNotDecodable;
+    else if (text.isEmpty())
         code = kImportEmpty;
     if (code != kImportDone) {
         qDebug() << "import of" << path << "failed:" << code;

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include "common/bookrecords.h"
 #include "common/helpers.h"
@@ -42,11 +41,7 @@ bool writeFile(const QString &path, const QString &text)
 {
     if (!QDir().mkpath(QFileInfo(path).path()))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
+    return writeWholeFile(path, text.toUtf8());
 }
 
 // The record's text as an edit of the chapter: its row, the queue and, with

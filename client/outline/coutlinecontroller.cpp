@@ -181,7 +181,7 @@ void COutlineController::setCheckState(int state)
 void COutlineController::refreshCheckState()
 {
     if (m_model)
-        setCheckState(m_model->checkState());
+        setCheckState(m_model->checkState(shownEntries()));
 }
 
 void COutlineController::close()
@@ -251,14 +251,24 @@ void COutlineController::removeAll()
 {
     if (!m_model || !confirmDelete(tr("Are you sure you want to delete selected outline?")))
         return;
-    m_model->deleteCheckedItems();
+    m_model->deleteCheckedItems(shownEntries());
     refreshCheckState();
 }
 
 void COutlineController::setFilter(int type)
 {
-    if (m_sortModel)
-        m_sortModel->setFilterType(type);
+    if (!m_sortModel)
+        return;
+    m_sortModel->setFilterType(type);
+    refreshCheckState();
+}
+
+// Select all, its box and delete take what the page lists: the author
+// cannot see what a filter hides.
+std::function<bool(const T_Outline *)> COutlineController::shownEntries() const
+{
+    const QPointer<COutlineSortModel> sortModel = m_sortModel;
+    return [sortModel](const T_Outline *entry) { return !sortModel || sortModel->shows(entry->type, entry->isEdit); };
 }
 
 int COutlineController::sourceRow(int sortRow) const
@@ -313,7 +323,7 @@ void COutlineController::checkAll(bool check)
 {
     if (!m_model)
         return;
-    m_model->checkAllItems(check);
+    m_model->checkAllItems(check, shownEntries());
     refreshCheckState();
 }
 

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class COutlineBookModel;
 class COutlineModel;
 class COutlineSortModel;
@@ -90,6 +92,7 @@ private:
     void forgetBook();
     void makeCurrent(T_Book *book);
     void refreshCheckState();
+    std::function<bool(const T_Outline *)> shownEntries() const;
     // Ok of the delete question with the given text.
     bool confirmDelete(const QString &text) const;
     int sourceRow(int sortRow) const;

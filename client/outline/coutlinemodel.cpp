@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -180,7 +179,7 @@ void COutlineModel::deleteItem(int localId)
     endRemoveRows();
 }
 
-void COutlineModel::deleteCheckedItems()
+void COutlineModel::deleteCheckedItems(const EntryFilter &shown)
 {
     if (!m_book || m_book->outlines.isEmpty())
         return;
@@ -188,7 +187,7 @@ void COutlineModel::deleteCheckedItems()
     QList<T_Outline *> kept;
     QList<T_Outline *> ticked;
     for (T_Outline *entry : qAsConst(m_book->outlines))
-        (entry->isChecked ? ticked : kept).append(entry);
+        (entry->isChecked && shown(entry) ? ticked : kept).append(entry);
     // The job manager looks each entry up in the book's list, so every
     // request goes out while the list still holds only living entries.
     // It sends nothing for the unsaved entry.
@@ -271,9 +270,9 @@ void COutlineModel::checkItem(int localId, bool check)
     setFirstFlag(localId, &T_Outline::isChecked, check);
 }
 
-void COutlineModel::checkAllItems(bool check)
+void COutlineModel::checkAllItems(bool check, const EntryFilter &shown)
 {
-    setFlag(&T_Outline::isChecked, check, [](const T_Outline *) { return true; });
+    setFlag(&T_Outline::isChecked, check, shown);
 }
 
 void COutlineModel::expandItem(int localId, bool expand)
@@ -291,15 +290,21 @@ void COutlineModel::editItem(int localId, bool edit)
     setFlag(&T_Outline::isEdit, edit, [localId](const T_Outline *entry) { return entry->localId == localId; });
 }
 
-int COutlineModel::checkState() const
+int COutlineModel::checkState(const EntryFilter &shown) const
 {
-    if (!m_book || m_book->outlines.isEmpty())
+    if (!m_book)
         return 0;
-    const int ticked = int(std::count_if(m_book->outlines.cbegin(), m_book->outlines.cend(),
-                                         [](const T_Outline *entry) { return entry->isChecked; }));
+    int ticked = 0;
+    int shownEntries = 0;
+    for (const T_Outline *entry : qAsConst(m_book->outlines)) {
+        if (!shown(entry))
+            continue;
+        ++shownEntries;
+        ticked += entry->isChecked ? 1 : 0;
+    }
     if (ticked == 0)
         return 0;
-    return ticked == m_book->outlines.size() ? 3 : 1;
+    return ticked == shownEntries ? 3 : 1;
 }
 
 void COutlineModel::setMoveLine(int row, bool bottom)
@@ -389,12 +394,8 @@ void COutlineModel::exportAll()
     const QString target = m_fileChooser(proposed);
     if (target.isEmpty())
         return;
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        RzMessageBox::information(nullptr, tr("create failed"), tr("create failed"), QMessageBox::Ok,
-                                  QMessageBox::NoButton);
-        return;
-    }
-    file.write(exportText());
-    file.close();
+    // A file cut short by a full disk is no export: nothing is left.
+    QString why;
+    if (!writeWholeFile(target, exportText(), &why))
+        RzMessageBox::information(nullptr, tr("create failed"), why, QMessageBox::Ok, QMessageBox::NoButton);
 }

@@ -44,16 +44,18 @@ public:
     void createItem(int type, const QString &text);
     void updateItem(int localId, int type, const QString &text);
     void deleteItem(int localId);
-    void deleteCheckedItems();
+    // Only the entries the page shows: ticked entries a filter hides stay.
+    using EntryFilter = std::function<bool(const T_Outline *)>;
+    void deleteCheckedItems(const EntryFilter &shown);
     void addOutline(T_Book *book, T_Outline *entry, bool isNew);
     void removeOutline(T_Book *book, T_Outline *entry, bool remove);
     void refreshItem(const T_Outline *entry);
     void checkItem(int localId, bool check);
-    void checkAllItems(bool check);
+    void checkAllItems(bool check, const EntryFilter &shown);
     void expandItem(int localId, bool expand);
     void expandAllItems(bool expand);
     void editItem(int localId, bool edit);
-    int checkState() const;
+    int checkState(const EntryFilter &shown) const;
     void setMoveLine(int row, bool bottom);
     void clearMoveLine();
     void moveItem(int from, int to, int count);

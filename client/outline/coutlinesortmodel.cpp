@@ -17,11 +17,8 @@ void COutlineSortModel::setFilterType(int type)
 // An entry being edited keeps its place even once its type leaves the filter.
 bool COutlineSortModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
-    if (m_filterType == 0)
-        return true;
     const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
-    return index.data(COutlineModel::EditRole).toBool()
-        || index.data(COutlineModel::TypeRole).toInt() == m_filterType;
+    return shows(index.data(COutlineModel::TypeRole).toInt(), index.data(COutlineModel::EditRole).toBool());
 }
 
 bool COutlineSortModel::lessThan(const QModelIndex &left, const QModelIndex &right) const

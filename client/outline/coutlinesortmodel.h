@@ -13,6 +13,8 @@ public:
 
     int filterType() const { return m_filterType; }
     void setFilterType(int type);
+    // Whether the page lists the entry under the filter.
+    bool shows(int type, bool editing) const { return m_filterType == 0 || editing || type == m_filterType; }
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;

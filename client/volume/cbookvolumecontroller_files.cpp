@@ -4,9 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QSaveFile>
 #include <QSet>
-#include <QTextStream>
 #include <QTimer>
 
 #include "common/bookrecords.h"
@@ -30,9 +28,25 @@ void showFileBox(const QString &title, const QString &text)
     RzMessageBox::information(nullptr, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-void showCreateFailed()
+void showWriteFailed(const QString &why)
 {
-    showFileBox(CBookVolumeController::tr("create failed"), CBookVolumeController::tr("create power"));
+    showFileBox(CBookVolumeController::tr("create failed"), why);
+}
+
+void showTextUnreadable()
+{
+    showWriteFailed(CBookVolumeController::tr("the chapter's text could not be read"));
+}
+
+// A file name holds at most 255 bytes on the file systems in use; a long
+// chapter name is cut so that ".txt" and a " (n)" of a second chapter of its
+// name still fit.
+constexpr int kLongestFileName = 255;
+const QString kTextSuffix = QStringLiteral(".txt");
+
+QString fittedFileName(const QString &name, const QString &tail = QString())
+{
+    return fitUtf8Bytes(name, kLongestFileName - (tail + kTextSuffix).toUtf8().size()) + tail;
 }
 
 bool isForbiddenInFileName(QChar c)
@@ -45,14 +59,14 @@ QString uniqueFileName(const QString &base, QSet<QString> &taken)
 {
     QString name = base;
     for (int n = 2; taken.contains(name.toLower()); ++n)
-        name = QStringLiteral("%1 (%2)").arg(base).arg(n);
+        name = fittedFileName(base, QStringLiteral(" (%1)").arg(n));
     taken.insert(name.toLower());
     return name;
 }
 
 QString filePath(const QString &folder, const QString &name)
 {
-    return QDir(folder).filePath(name + QStringLiteral(".txt"));
+    return QDir(folder).filePath(name + kTextSuffix);
 }
 
 bool loadContent(T_Chapter *chapter)
@@ -62,13 +76,14 @@ bool loadContent(T_Chapter *chapter)
 
 // A text-mode read would drop every 0x0D byte, which is half of many UTF-16
 // characters, so line ends are joined after decoding.
-QString decodeChapterFile(const QByteArray &bytes)
+bool decodeChapterFile(const QByteArray &bytes, QString &text)
 {
-    QString text = CBookJobManager::decodeImportText(bytes);
+    if (!CBookJobManager::decodeImportText(bytes, text))
+        return false;
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
+    return true;
 }
 }
 
@@ -80,6 +95,7 @@ QString CBookVolumeController::safeFileName(const QString &name, const QString &
             c = QLatin1Char('_');
     }
     safe.replace(QStringLiteral(".."), QStringLiteral("_"));
+    safe = fittedFileName(safe.trimmed());
     // Windows drops trailing dots and blanks, which could merge two names.
     while (safe.endsWith(QLatin1Char('.')) || safe.endsWith(QLatin1Char(' ')))
         safe.chop(1);
@@ -121,19 +137,14 @@ void CBookVolumeController::exportChapter(T_Chapter *chapter)
 
 bool CBookVolumeController::writeChapterFile(T_Chapter *chapter, const QString &path)
 {
-    QSaveFile file(path);
     // A text that could not be read is no file to claim as exported.
-    if (!chapter || !loadContent(chapter) || !file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        showCreateFailed();
+    if (!chapter || !loadContent(chapter)) {
+        showTextUnreadable();
         return false;
     }
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
-    out << CBookJobManager::exportedText(*chapter);
-    out.flush();
-    // Only a file that is whole on disk counts as written.
-    if (out.status() != QTextStream::Ok || !file.commit()) {
-        showCreateFailed();
+    QString why;
+    if (!writeWholeFile(path, CBookJobManager::exportedText(*chapter).toUtf8(), &why)) {
+        showWriteFailed(why);
         return false;
     }
     return true;
@@ -164,26 +175,20 @@ void CBookVolumeController::exportVolume(bool merge)
 
 bool CBookVolumeController::writeMergedVolume(const T_Volume &volume, const QString &folder)
 {
-    QSaveFile file(filePath(folder, safeFileName(volume.volumeName, QStringLiteral("volume"))));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        showCreateFailed();
-        return false;
-    }
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
-    out << volume.volumeName << "\n\n";
+    QString text = volume.volumeName + QStringLiteral("\n\n");
     for (T_Chapter *chapter : qAsConst(m_book->chapters)) {
         if (chapter->localVolumeId != volume.localId)
             continue;
         if (!loadContent(chapter)) {
-            showCreateFailed();
+            showTextUnreadable();
             return false;
         }
-        out << chapter->name << "\n" << chapter->content << "\n\n";
+        text += chapter->name + QStringLiteral("\n") + chapter->content + QStringLiteral("\n\n");
     }
-    out.flush();
-    if (out.status() != QTextStream::Ok || !file.commit()) {
-        showCreateFailed();
+    QString why;
+    const QString path = filePath(folder, safeFileName(volume.volumeName, QStringLiteral("volume")));
+    if (!writeWholeFile(path, text.toUtf8(), &why)) {
+        showWriteFailed(why);
         return false;
     }
     return true;
@@ -222,12 +227,15 @@ bool CBookVolumeController::importChapter(QString &text)
         showFileBox(tr("error"), tr("read file failed"));
         return false;
     }
+    if (!decodeChapterFile(file.readAll(), text)) {
+        showFileBox(tr("error"), tr("the file's text is in no encoding that can be read; nothing was imported"));
+        return false;
+    }
     qDebug() << "begin import chapter";
     T_Chapter *chapter = chapterForImport();
     if (!chapter)
         return false;
     chapter->contentLoaded = true;
-    text = decodeChapterFile(file.readAll());
     m_book->lastEditChapterId = chapter->localId;
     chapter->content = text;
     chapter->countWords();

@@ -9,9 +9,15 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <algorithm>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/helpers.h"
 
@@ -44,6 +50,10 @@ private slots:
 
     void folders();
     void createFile();
+    void writeWholeFile_data();
+    void writeWholeFile();
+    void fitUtf8Bytes_data();
+    void fitUtf8Bytes();
     void fileNameParts_data();
     void fileNameParts();
     void listFilesRecursive();
@@ -311,6 +321,78 @@ void TestHelpers::createFile()
 
     // A folder cannot be made below a plain file.
     QVERIFY(!::createFile(path + QStringLiteral("/inner.txt"), false));
+}
+
+void TestHelpers::writeWholeFile_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("written") << "written";
+    QTest::newRow("into a missing folder") << "missing folder";
+    QTest::newRow("cut short by the size limit") << "size limit";
+}
+
+// A write that stops part-way (a full disk, here the process's file-size
+// limit in a child) leaves the old file as it was and no part of the new
+// one; commit() alone passes the failed flush.
+void TestHelpers::writeWholeFile()
+{
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = how == QLatin1String("missing folder") ? dir.filePath(QStringLiteral("gone/outline.txt"))
+                                                                 : dir.filePath(QStringLiteral("outline.txt"));
+    const QByteArray bytes(256 * 1024, 'x');
+    if (how != QLatin1String("missing folder")) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write("old text"), qint64(8));
+    }
+    if (how == QLatin1String("size limit")) {
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{64 * 1024, 64 * 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            QString why;
+            _exit(::writeWholeFile(path, bytes, &why) ? 1 : why.isEmpty() ? 2 : 0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("outline.txt")});
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old text"));
+        return;
+    }
+    QString why;
+    const bool written = ::writeWholeFile(path, bytes, &why);
+    QCOMPARE(written, how == QLatin1String("written"));
+    QCOMPARE(why.isEmpty(), written);
+    QCOMPARE(QFileInfo(path).size(), written ? qint64(bytes.size()) : qint64(0));
+}
+
+void TestHelpers::fitUtf8Bytes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("maxBytes");
+    QTest::addColumn<QString>("fitted");
+    QTest::newRow("fits") << QStringLiteral("第一章") << 9 << QStringLiteral("第一章");
+    QTest::newRow("cut before a character that does not fit") << QStringLiteral("第一章") << 8 << QStringLiteral("第一");
+    QTest::newRow("ASCII") << QStringLiteral("abcdef") << 4 << QStringLiteral("abcd");
+    // U+1F4D6 takes four bytes and two UTF-16 units: never half of it.
+    QTest::newRow("pair kept whole") << QStringLiteral("a\U0001F4D6b") << 4 << QStringLiteral("a");
+    QTest::newRow("pair that fits") << QStringLiteral("a\U0001F4D6b") << 5 << QStringLiteral("a\U0001F4D6");
+}
+
+void TestHelpers::fitUtf8Bytes()
+{
+    QFETCH(QString, name);
+    QFETCH(int, maxBytes);
+    QFETCH(QString, fitted);
+    QCOMPARE(::fitUtf8Bytes(name, maxBytes), fitted);
 }
 
 void TestHelpers::fileNameParts_data()

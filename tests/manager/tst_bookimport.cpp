@@ -157,6 +157,19 @@ void TestBookImport::import_data()
         << Texts{QStringLiteral("第一章 开始")} << Texts{cutBody};
     QTest::newRow("UTF-16 with its mark") << "book.txt" << encoded("UTF-16", text) << 200 << titles << bodies;
     QTest::newRow("UTF-16 without a mark") << "book.txt" << encoded("UTF-16LE", text) << 200 << titles << bodies;
+    QTest::newRow("UTF-16 big-endian without a mark")
+        << "book.txt" << encoded("UTF-16BE", text) << 200 << titles << bodies;
+    // One stray zero byte makes no file UTF-16: the UTF-8 text is read, the
+    // zero dropped; a GBK file with one is no text the import can read.
+    const QString body = QStringLiteral("正文一");
+    const QByteArray strayZero = QByteArray("\0", 1);
+    QTest::newRow("UTF-8 with a stray zero byte")
+        << "book.txt" << text.toUtf8().replace(body.toUtf8(), body.left(2).toUtf8() + strayZero + body.mid(2).toUtf8())
+        << 200 << titles << bodies;
+    QTest::newRow("GBK with a stray zero byte")
+        << "book.txt"
+        << encoded("GBK", text).replace(encoded("GBK", body), encoded("GBK", body.left(2)) + strayZero + encoded("GBK", body.mid(2)))
+        << 10012 << Texts() << Texts();
     QTest::newRow("a heading ends at its line")
         << "book.txt" << QStringLiteral("第一章\n短\n正文\n").toUtf8() << 200 << Texts{QStringLiteral("第一章")}
         << Texts{QStringLiteral("短\n正文\n")};
@@ -396,7 +409,7 @@ void TestBookImport::exportFailures()
     QVERIFY(!jobs()->books_export(book));
     QVERIFY(!QFile::exists(unwritable));
     QCOMPARE(tips.size(), 1);
-    QCOMPARE(tips[0][0].toString(), QStringLiteral("创建失败，没有写入权限"));
+    QCOMPARE(tips[0][0].toString(), QStringLiteral("创建失败：目标文件夹不存在"));
     QCOMPARE(tips[0][1].toInt(), 0);
 }
 

@@ -120,9 +120,10 @@ void TestOutlineModels::checkState_data()
     QTest::newRow("none ticked") << QList<bool>{false, false, false} << 0 << 0;
     QTest::newRow("two of three") << QList<bool>{true, true, false} << 0 << 1;
     QTest::newRow("all three") << QList<bool>{true, true, true} << 0 << 3;
-    // The third entry is a plot entry the filter hides; it still counts.
-    QTest::newRow("hidden unticked counts") << QList<bool>{true, true, false} << 1 << 1;
-    QTest::newRow("hidden ticked counts") << QList<bool>{true, true, true} << 1 << 3;
+    // The third entry is a plot entry the filter hides: the box shows what
+    // the page lists.
+    QTest::newRow("hidden unticked left out") << QList<bool>{true, true, false} << 1 << 3;
+    QTest::newRow("hidden ticked left out") << QList<bool>{false, false, true} << 1 << 0;
 }
 
 void TestOutlineModels::checkState()

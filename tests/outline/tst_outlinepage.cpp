@@ -240,13 +240,17 @@ void TestOutlinePage::deleteQuestion_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("question");
     QTest::addColumn<int>("left");
+    QTest::addColumn<int>("filter");
     const QString one = QStringLiteral("Are you sure you want to delete this outline?");
     const QString all = QStringLiteral("Are you sure you want to delete selected outline?");
-    QTest::newRow("one, Ok") << false << "Ok" << one << 1;
-    QTest::newRow("one, Cancel") << false << "Cancel" << one << 2;
-    QTest::newRow("one, closed") << false << "close" << one << 2;
-    QTest::newRow("ticked, Ok") << true << "Ok" << all << 0;
-    QTest::newRow("ticked, Cancel") << true << "Cancel" << all << 2;
+    QTest::newRow("one, Ok") << false << "Ok" << one << 1 << 0;
+    QTest::newRow("one, Cancel") << false << "Cancel" << one << 2 << 0;
+    QTest::newRow("one, closed") << false << "close" << one << 2 << 0;
+    QTest::newRow("ticked, Ok") << true << "Ok" << all << 0 << 0;
+    QTest::newRow("ticked, Cancel") << true << "Cancel" << all << 2 << 0;
+    // Select all takes the entries the page lists: the plot entry the
+    // filter hides stays.
+    QTest::newRow("all ticked under a filter, Ok") << true << "Ok" << all << 1 << 1;
 }
 
 void TestOutlinePage::deleteQuestion()
@@ -255,9 +259,11 @@ void TestOutlinePage::deleteQuestion()
     QFETCH(QString, answer);
     QFETCH(QString, question);
     QFETCH(int, left);
+    QFETCH(int, filter);
     QList<int> ids;
     T_Book *book = showBook({{1, 1}, {2, 2}}, &ids);
     QVERIFY(book);
+    controller()->setFilter(filter);
     QString asked;
     answerModal<RzMessageBox>([&](RzMessageBox *box) {
         asked = box->textLabel()->text();

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <QLabel>
 #include <QTimer>
 
 #include "directoryfixture.h"
@@ -34,11 +35,13 @@ public:
             if (!box)
                 return;
             ++count;
+            texts << box->textLabel()->text();
             box->done(0);
         });
         m_poll.start(10);
     }
     int count = 0;
+    QStringList texts;
 
 private:
     QTimer m_poll;
@@ -140,6 +143,7 @@ private slots:
     void importDecodes_data();
     void importDecodes();
     void importWithoutSelectedVolumeChangesNothing();
+    void undecodableFileImportsNothing();
     void importSaveFindsItsChapter_data();
     void importSaveFindsItsChapter();
     void menuEntriesReachImportAndExport();
@@ -221,6 +225,13 @@ void TestChapterFiles::exportWritesFiles_data()
                                 << QStringList{"chapter.txt"} << QStringList{"x"};
     QTest::newRow("separator in a chapter name") << "chapter" << QStringList{"../../escape"} << QStringList{"x"}
                                                  << kAfter << QStringList{"____escape.txt"} << QStringList{"x"};
+    // A file name takes 255 bytes: 83 characters of three bytes and ".txt".
+    const QString longName(100, QChar(0x7AE0));
+    QTest::newRow("chapter with a long name") << "chapter" << QStringList{longName} << QStringList{"x"} << kAfter
+                                              << QStringList{longName.left(83) + ".txt"} << QStringList{"x"};
+    QTest::newRow("two single files of one long name")
+        << "single" << QStringList{longName, longName} << QStringList{"1", "2"} << kAfter
+        << QStringList{longName.left(82) + " (2).txt", longName.left(83) + ".txt"} << QStringList{"2", "1"};
     QTest::newRow("merged") << "merged" << QStringList{"c1", "c2"} << QStringList{"t1", "t2"} << kBefore
                             << QStringList{"volume 1.txt"} << QStringList{"volume 1\n\nc1\nt1\n\nc2\nt2\n\n"};
     QTest::newRow("single files")
@@ -323,6 +334,8 @@ void TestChapterFiles::importDecodes_data()
     QTest::newRow("utf-16 with mark") << utf16WithMark(QString(withCr).replace("\n", "\r\n")) << withCr;
     QTest::newRow("ascii") << QByteArray("plain\ntext") << QStringLiteral("plain\ntext");
     QTest::newRow("gbk with three invalid sequences") << gbk->fromUnicode(threeInvalid) << threeInvalid;
+    QTest::newRow("utf-8 with a stray zero byte")
+        << chinese.left(3).toUtf8() + QByteArray("\0", 1) + chinese.mid(3).toUtf8() << chinese;
 }
 
 void TestChapterFiles::importDecodes()
@@ -342,6 +355,24 @@ void TestChapterFiles::importDecodes()
     QCOMPARE(book->lastEditChapterId, chapter->localId);
     QCOMPARE(book->wordNum, chapter->wordCount + book->getChapter(m_layout.chapters.at(0).at(0))->wordCount);
     QTRY_COMPARE_WITH_TIMEOUT(storedContent(chapter->localId), text, 10000);
+}
+
+// A file with a stray zero byte that is neither UTF-8 nor UTF-16 is not
+// taken for text: the author is told, and no chapter is made of garbage.
+void TestChapterFiles::undecodableFileImportsNothing()
+{
+    const QByteArray gbk = QTextCodec::codecForName("GBK")->fromUnicode(QStringLiteral("第一行内容"));
+    QVERIFY(writeBytes(m_dir.filePath(QStringLiteral("in.txt")), gbk.left(4) + QByteArray("\0", 1) + gbk.mid(4)));
+    T_Book *book = showBook({"c1"}, {"t1"}, kAfter);
+    QVERIFY(book);
+    const int rows = bookjob::jobRows().size();
+    BoxAnswerer answerer;
+    QString imported;
+    QVERIFY(!controller()->importChapter(imported));
+    QCOMPARE(answerer.texts,
+             QStringList{QStringLiteral("the file's text is in no encoding that can be read; nothing was imported")});
+    QCOMPARE(book->chapters.size(), 1);
+    QCOMPARE(bookjob::jobRows().size(), rows);
 }
 
 void TestChapterFiles::importWithoutSelectedVolumeChangesNothing()

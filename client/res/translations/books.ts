@@ -4,6 +4,14 @@
 <context>
     <name>CBookJobManager</name>
     <message>
+        <source>create failed: %1</source>
+        <translation>创建失败：%1</translation>
+    </message>
+    <message>
+        <source>Cannot import %1: its text is in no encoding that can be read</source>
+        <translation>无法导入%1：无法识别文件的文字编码</translation>
+    </message>
+    <message>
         <source>volume regexp</source>
         <translation>(第)(一|二|三|四|五|六|七|八|九|十|百|千|万|两|廿|卅|卌|零|〇|１|２|３|４|５|６|７|８|９|０|[0-9])+(卷).{0,16}(\s)(?=第)</translation>
     </message>
@@ -46,10 +54,6 @@
     <message>
         <source>Cannot import %1: the book could not be written</source>
         <translation>无法导入%1：作品无法写入</translation>
-    </message>
-    <message>
-        <source>create failed,not write power</source>
-        <translation>创建失败，没有写入权限</translation>
     </message>
     <message>
         <source>book export success</source>

@@ -4,6 +4,14 @@
 <context>
     <name>CBookVolumeController</name>
     <message>
+        <source>the chapter&apos;s text could not be read</source>
+        <translation>无法读取章节正文</translation>
+    </message>
+    <message>
+        <source>the file&apos;s text is in no encoding that can be read; nothing was imported</source>
+        <translation>无法识别文件的文字编码，未导入任何内容</translation>
+    </message>
+    <message>
         <source>create volume failure</source>
         <translation>创建卷失败</translation>
     </message>
@@ -111,10 +119,6 @@
     <message>
         <source>create failed</source>
         <translation>创建失败</translation>
-    </message>
-    <message>
-        <source>create power</source>
-        <translation>没有写入权限</translation>
     </message>
     <message>
         <source>Open Directory</source>

@@ -108,4 +108,23 @@
         <translation>羽笺写作备份</translation>
     </message>
 </context>
+<context>
+    <name>FileWrite</name>
+    <message>
+        <source>there is no space left on the disk</source>
+        <translation>磁盘空间不足</translation>
+    </message>
+    <message>
+        <source>the folder is not there</source>
+        <translation>目标文件夹不存在</translation>
+    </message>
+    <message>
+        <source>you have no permission to write there</source>
+        <translation>没有写入权限</translation>
+    </message>
+    <message>
+        <source>the file could not be written (%1)</source>
+        <translation>文件写入失败（%1）</translation>
+    </message>
+</context>
 </TS>
