@@ -1,5 +1,6 @@
 #include "outline/coutlinecontroller.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QLabel>
 #include <QQmlContext>
@@ -38,6 +39,9 @@ COutlineController::COutlineController()
                                                    QStringLiteral("the outline controller is a singleton"));
     // No model may read a freed book.
     connect(m_store, &CPublicManager::sig_booksAboutToBeFreed, this, &COutlineController::forgetBook);
+    // The page's bindings go before the controller they call: the controller
+    // lives until the program's statics go, after the application.
+    qAddPostRoutine([] { instance()->releasePage(); });
 }
 
 void COutlineController::ensureModels()
@@ -380,4 +384,10 @@ void COutlineController::statistics(int len)
     // Taken on first use: building the facade starts the job queue, which
     // the book job manager's own callers may not want yet.
     CJobManager::instance()->updateStatictics(m_store->authorInfo.uid, record, STATISTICS_OUTLINE);
+}
+
+void COutlineController::releasePage()
+{
+    if (m_page)
+        m_page->setSource(QUrl());
 }

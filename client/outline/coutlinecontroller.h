@@ -88,6 +88,7 @@ signals:
 
 private:
     COutlineController();
+    void releasePage();
     void ensureModels();
     void forgetBook();
     void makeCurrent(T_Book *book);

@@ -1,5 +1,6 @@
 #include "volume/cbookvolumecontroller.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -59,6 +60,9 @@ CBookVolumeController::CBookVolumeController()
     connect(CPublicManager::instance(), &CPublicManager::sig_booksAboutToBeFreed, this,
             &CBookVolumeController::onBooksAboutToBeFreed);
     initMenu();
+    // The page's bindings go before the controller they call: the controller
+    // lives until the program's statics go, after the application.
+    qAddPostRoutine([] { instance()->releasePage(); });
 }
 
 CBookVolumeModel *CBookVolumeController::volumeModel() const
@@ -108,7 +112,7 @@ void CBookVolumeController::loadBook(T_Book *book, T_Chapter *chapter)
         return;
     m_book = book;
     m_currentChapter = chapter;
-    m_volumeModel->setBook(book);
+    resetModels(book);
     applySort(book->orderType);
     emit sigTheme();
     emit sigSort(book->orderType);
@@ -123,7 +127,16 @@ void CBookVolumeController::refreshBook(T_Book *book)
 {
     if (!book || !m_book || !hasModels() || book->localId != m_book->localId)
         return;
+    resetModels(book);
+}
+
+// The reset takes every row's editor with it.
+void CBookVolumeController::resetModels(T_Book *book)
+{
+    const TypedName typed = m_typedName;
+    m_typedName = TypedName();
     m_volumeModel->setBook(book);
+    takeTypedName(typed);
 }
 
 void CBookVolumeController::setCurrentChapter(T_Chapter *chapter)
@@ -300,4 +313,10 @@ int CBookVolumeController::getTheme()
 int CBookVolumeController::getSort()
 {
     return m_book ? m_book->orderType : 0;
+}
+
+void CBookVolumeController::releasePage()
+{
+    if (m_page)
+        m_page->setSource(QUrl());
 }

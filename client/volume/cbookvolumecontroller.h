@@ -84,6 +84,10 @@ public:
     Q_INVOKABLE void editChapter(int localVolumeId, int index, bool edit);
     Q_INVOKABLE void changeVolumeName(int index, const QString &name);
     Q_INVOKABLE void changeChapterName(int localVolumeId, int localChapterId, int index, const QString &name);
+    // What the author has typed into a name being edited (chapter 0 for a
+    // volume's), so that a refresh of the models (a replay, a restore) does
+    // not drop it: the name is taken when its row is still there.
+    Q_INVOKABLE void keepTypedName(int localVolumeId, int localChapterId, const QString &text);
     Q_INVOKABLE double scale();
     Q_INVOKABLE void clearFocus();
     Q_INVOKABLE int getTheme();
@@ -126,6 +130,7 @@ signals:
 
 private:
     CBookVolumeController();
+    void releasePage();
 
     bool hasModels() const;
     void initMenu();
@@ -147,6 +152,15 @@ private:
     void editVolumeLater(int localVolumeId);
     void editChapterLater(int localVolumeId, int localChapterId);
     void reopenAfterRecycle(const T_Chapter &deleted);
+    struct TypedName
+    {
+        int localVolumeId = 0;
+        int localChapterId = 0;
+        QString text;
+    };
+    void resetModels(T_Book *book);
+    void takeTypedName(const TypedName &typed);
+    void renameChapter(CBookChapterModel *chapters, int row, int localChapterId, const QString &name);
     int volumeModelRow(int index) const;
     int chapterModelRow(int localVolumeId, int index) const;
     void moveWithinVolume(int from, int to, int localVolumeId, bool bottom);
@@ -155,6 +169,7 @@ private:
                           bool bottom);
 
     CUiManager *m_ui = nullptr;
+    TypedName m_typedName;
     T_Book *m_book = nullptr;
     T_Chapter *m_currentChapter = nullptr;
     QPointer<QQuickWidget> m_page;

@@ -183,12 +183,14 @@ void CBookVolumeController::createNewChapter()
 
 void CBookVolumeController::editVolume(int index, bool edit)
 {
+    m_typedName = TypedName();
     if (hasModels())
         m_volumeModel->setEditing(volumeModelRow(index), edit);
 }
 
 void CBookVolumeController::editChapter(int localVolumeId, int index, bool edit)
 {
+    m_typedName = TypedName();
     CBookChapterModel *chapters = hasModels() ? m_volumeModel->chapterModel(localVolumeId) : nullptr;
     if (chapters)
         chapters->setEditing(chapterModelRow(localVolumeId, index), edit);
@@ -203,9 +205,43 @@ void CBookVolumeController::changeVolumeName(int index, const QString &name)
 void CBookVolumeController::changeChapterName(int localVolumeId, int localChapterId, int index, const QString &name)
 {
     CBookChapterModel *chapters = hasModels() ? m_volumeModel->chapterModel(localVolumeId) : nullptr;
-    if (!chapters || !m_book)
+    if (chapters)
+        renameChapter(chapters, chapterModelRow(localVolumeId, index), localChapterId, name);
+}
+
+void CBookVolumeController::keepTypedName(int localVolumeId, int localChapterId, const QString &text)
+{
+    m_typedName = {localVolumeId, localChapterId, text};
+}
+
+// A volume the page shows read-only (its rows cannot be renamed either)
+// carries this book id.
+constexpr int kReadOnlyVolumeBookId = -1024;
+
+void CBookVolumeController::takeTypedName(const TypedName &typed)
+{
+    const T_Volume *volume = m_book ? m_book->getVolume(typed.localVolumeId) : nullptr;
+    if (typed.text.isEmpty() || !volume || volume->bookId == kReadOnlyVolumeBookId)
         return;
-    chapters->renameRow(chapterModelRow(localVolumeId, index), name);
+    if (typed.localChapterId == 0) {
+        const int row = m_volumeModel->rowOf(typed.localVolumeId);
+        if (row >= 0 && volume->volumeName != typed.text)
+            m_volumeModel->renameRow(row, typed.text);
+        return;
+    }
+    CBookChapterModel *chapters = m_volumeModel->chapterModel(typed.localVolumeId);
+    const int row = chapters ? chapters->rowOf(typed.localChapterId) : -1;
+    const T_Chapter *chapter = m_book->getChapter(typed.localChapterId);
+    if (row >= 0 && chapter && chapter->name != typed.text)
+        renameChapter(chapters, row, typed.localChapterId, typed.text);
+}
+
+void CBookVolumeController::renameChapter(CBookChapterModel *chapters, int row, int localChapterId,
+                                          const QString &name)
+{
+    if (!m_book)
+        return;
+    chapters->renameRow(row, name);
     TC_Chapter_Edit_Name request;
     request.custom.localBookId = m_book->localId;
     request.custom.localChapterId = localChapterId;

@@ -77,6 +77,8 @@ private slots:
     void clickOpensChapter();
     void renameWithoutChangeMakesNoRequest_data();
     void renameWithoutChangeMakesNoRequest();
+    void typedNameSurvivesARefresh_data();
+    void typedNameSurvivesARefresh();
     void namesRenderAsPlainText();
     void selectedRowFill_data();
     void selectedRowFill();
@@ -186,6 +188,62 @@ void TestDirectoryPage::renameWithoutChangeMakesNoRequest()
     const bool renamed = typed == QLatin1String("changed");
     QTRY_COMPARE(bookjob::jobRows().size(), before + (renamed ? 1 : 0));
     QCOMPARE(controller()->book()->getChapter(chapter)->name, renamed ? typed : QStringLiteral("same"));
+}
+
+void TestDirectoryPage::typedNameSurvivesARefresh_data()
+{
+    QTest::addColumn<bool>("volume");
+    QTest::addColumn<bool>("rowGone");
+    QTest::newRow("chapter") << false << false;
+    QTest::newRow("chapter gone in the refresh") << false << true;
+    QTest::newRow("volume") << true << false;
+}
+
+// A replay or a restore resets the models while the author types a name:
+// the typed name is taken when its row is still there, and nothing is
+// written for a row that went.
+void TestDirectoryPage::typedNameSurvivesARefresh()
+{
+    QFETCH(bool, volume);
+    QFETCH(bool, rowGone);
+    const Layout layout = layDown({{1, 2}});
+    const int localVolumeId = layout.volumes.at(0);
+    const int chapter = layout.chapters.at(0).at(0);
+    T_Book *book = show(layout.book);
+    QVERIFY(book);
+    controller()->expand(localVolumeId, true);
+    QQuickItem *row = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (row = chapterRow(chapter)) && row->isVisible(); }));
+    if (volume)
+        controller()->editVolume(0, true);
+    else
+        controller()->editChapter(localVolumeId, 0, true);
+    const QString editorName = volume ? QStringLiteral("volumeEditor") : QStringLiteral("chapterEditor");
+    QQuickItem *parent = volume ? item(QStringLiteral("volume_%1").arg(localVolumeId)) : row;
+    QPointer<QQuickItem> editor;
+    QTRY_VERIFY((editor = findItem(parent, editorName)) && editor->hasActiveFocus());
+    QTest::keyClick(page(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(page(), QStringLiteral("typed"));
+    QTRY_COMPARE(editor->property("text").toString(), QStringLiteral("typed"));
+    const int before = bookjob::jobRows().size();
+    if (rowGone) {
+        T_Chapter *gone = book->getChapter(chapter);
+        book->chapters.removeOne(gone);
+        delete gone;
+    }
+
+    controller()->refreshBook(book);
+
+    QTRY_VERIFY(!editor || !editor->isVisible());
+    if (rowGone) {
+        QCOMPARE(bookjob::jobRows().size(), before);
+        return;
+    }
+    QTRY_COMPARE(bookjob::jobRows().size(), before + 1);
+    if (volume)
+        QCOMPARE(book->getVolume(localVolumeId)->volumeName, QStringLiteral("typed"));
+    else
+        QCOMPARE(book->getChapter(chapter)->name, QStringLiteral("typed"));
 }
 
 void TestDirectoryPage::namesRenderAsPlainText()

@@ -199,6 +199,7 @@ Rectangle {
                         }
                         property bool started: false
                         Component.onCompleted: forceActiveFocus()
+                        onTextEdited: volumeCtr.keepTypedName(model.localId, 0, text)
                         // The page itself giving up the focus (clearFocus) is no end of editing.
                         onActiveFocusChanged: {
                             if (activeFocus && !started) {
@@ -429,6 +430,7 @@ Rectangle {
                                 }
                                 property bool started: false
                                 Component.onCompleted: forceActiveFocus()
+                                onTextEdited: volumeCtr.keepTypedName(model.localVolumeId, model.localId, text)
                                 onActiveFocusChanged: {
                                     if (activeFocus && !started) {
                                         started = true
