@@ -159,7 +159,7 @@ void TestWritingSettings::pagesAndClose()
     auto *stack = child<QStackedWidget>(dialog.get(), QStringLiteral("stackedWidget"));
     QCOMPARE(stack->currentWidget()->objectName(), QStringLiteral("pageBase"));
     QVERIFY(child<QPushButton>(dialog.get(), QStringLiteral("btnBase"))->isChecked());
-    QTest::mouseClick(child<QCheckBox>(dialog.get(), QStringLiteral("checkBoxIndent")), Qt::LeftButton);
+    child<QCheckBox>(dialog.get(), QStringLiteral("checkBoxIndent"))->click();
     QTest::mouseClick(child<QPushButton>(dialog.get(), button), Qt::LeftButton);
     QCOMPARE(stack->currentWidget()->objectName(), page);
     QVERIFY(child<QPushButton>(dialog.get(), button)->isChecked());

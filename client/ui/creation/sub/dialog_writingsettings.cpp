@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "common/cmessagedispatcher.h"
+#include "common/dpiadapter.h"
 #include "common/helpers.h"
 #include "common/messageid.h"
 #include "manager/cjobmanager.h"
@@ -37,6 +38,18 @@ constexpr int kHideRoyalty = 2;
 constexpr int kLimitMaximum = 20000;
 constexpr int kMarginLength = 3;
 constexpr int kTipsMs = 1500;
+
+// The fixed sizes grow with the screen factor, as the sheets' fonts do, so
+// that no text is cut.
+int px(int pixels)
+{
+    return int(pixels * DPIAdapter::instance()->scale());
+}
+
+QSize px(const QSize &size)
+{
+    return QSize(px(size.width()), px(size.height()));
+}
 
 QString chooseWithDialog(QWidget *parent)
 {
@@ -75,9 +88,9 @@ QLineEdit *numberField(const char *name, const QSize &size, QWidget *parent)
     field->setObjectName(QLatin1String(name));
     field->setAlignment(Qt::AlignCenter);
     if (size.height() > 0)
-        field->setFixedSize(size);
+        field->setFixedSize(px(size));
     else
-        field->setFixedWidth(size.width());
+        field->setFixedWidth(px(size.width()));
     return field;
 }
 
@@ -88,7 +101,7 @@ void post(quint16 id, const QVariant &payload = QVariant())
 }
 
 Dialog_WritingSettings::Dialog_WritingSettings(Widget_Creation_Content *editor)
-    : EditorDialog("Dialog_WritingSettings", QSize(750, 486), editor, Buttons::None)
+    : EditorDialog("Dialog_WritingSettings", px(QSize(750, 486)), editor, Buttons::None)
     , m_store(CPublicManager::instance())
     , m_jobs(CJobManager::instance())
 {
@@ -113,7 +126,7 @@ void Dialog_WritingSettings::setFontChooser(const FontChooser &chooser)
 
 void Dialog_WritingSettings::buildForm()
 {
-    titleBar()->setFixedHeight(kTitleHeight);
+    titleBar()->setFixedHeight(px(kTitleHeight));
     auto *row = new QHBoxLayout(content());
     row->setSpacing(0);
     row->setContentsMargins(0, 0, 0, 0);
@@ -131,7 +144,7 @@ QWidget *Dialog_WritingSettings::buildPageButtons()
 {
     auto *left = new QWidget(content());
     left->setObjectName(QStringLiteral("widgetLeft"));
-    left->setFixedWidth(kLeftWidth);
+    left->setFixedWidth(px(kLeftWidth));
     auto *column = new QVBoxLayout(left);
     column->setSpacing(0);
     column->setContentsMargins(0, 0, 0, 0);
@@ -148,7 +161,7 @@ QWidget *Dialog_WritingSettings::buildPageButtons()
         auto *button = new QPushButton(entry.second, left);
         button->setObjectName(QLatin1String(entry.first));
         button->setCheckable(true);
-        button->setFixedHeight(kPageButtonHeight);
+        button->setFixedHeight(px(kPageButtonHeight));
         button->setCursor(Qt::PointingHandCursor);
         button->setAutoDefault(false);
         m_pages->addButton(button, id++);
@@ -213,7 +226,7 @@ QWidget *Dialog_WritingSettings::buildFontPage()
     m_manager = new QPushButton(QStringLiteral("字体管理"), page);
     m_manager->setObjectName(QStringLiteral("btnManager"));
     for (QPushButton *button : {m_import, m_manager}) {
-        button->setFixedSize(76, 24);
+        button->setFixedSize(px(QSize(76, 24)));
         button->setCursor(Qt::PointingHandCursor);
         button->setAutoDefault(false);
         row->addWidget(button);
