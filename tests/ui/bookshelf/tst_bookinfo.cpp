@@ -318,15 +318,15 @@ void TestBookInfo::introShownAsWritten()
     QCOMPARE(jsonObject(jobRows().first().content).value(QStringLiteral("intro")).toString(), intro);
 }
 
+// Chosen with "自定义封面" as the author does, cropped, uploaded, saved.
 void TestBookInfo::uploadAccepted()
 {
     const QString picture = m_author.dir.filePath(QStringLiteral("own.png"));
     writeCover(picture, Qt::green);
+    Dialog_CreateBook::setFileChooser([picture](QWidget *) { return picture; });
     auto dialog = open(shelfBook(1, 101, 112));
     auto *confirm = infoButton(dialog.get(), "btnConfirm");
-    dialog->useCustomPicture(picture);
-    QCOMPARE(dialog->uploadState(), Dialog_BookInfo::Upload::Running);
-    QVERIFY(!confirm->isEnabled());
+    child<QPushButton>(dialog.get(), "btnCustomCover")->click();
     QCOMPARE(dialog->coverValue(), QStringLiteral("1"));
     QTRY_COMPARE_WITH_TIMEOUT(dialog->uploadState(), Dialog_BookInfo::Upload::Done, 10000);
     QVERIFY(confirm->isEnabled());
@@ -406,6 +406,8 @@ void TestBookInfo::confirmWaitsForTheUpload()
     auto dialog = open(book);
     dialog->useCustomPicture(picture);
     auto *confirm = infoButton(dialog.get(), "btnConfirm");
+    QCOMPARE(dialog->uploadState(), Dialog_BookInfo::Upload::Running);
+    QVERIFY(!confirm->isEnabled());
     QTest::mouseClick(confirm, Qt::LeftButton);
     QVERIFY(dialog->isVisible());
     QVERIFY(jobRows().isEmpty());
