@@ -411,7 +411,9 @@ void colourDragAndMargin(Widget_Creation_Content &editor, T_Book *book, T_Chapte
     std::printf("%-44s %10.3f ms median, %10.3f ms p95 (goal: median under 33)\n", "colour drag move to repaint",
                 moves[moves.size() / 2], moves[moves.size() * 95 / 100]);
 
+    // The margin below the text counts outside focus mode only.
     T_CreationConf &conf = CPublicManager::instance()->userConf.creation;
+    conf.isFocusing = 0;
     const int kept = conf.bottomMargin;
     int round = 0;
     const double margin = bench::medianMs(kRounds, [&] {
