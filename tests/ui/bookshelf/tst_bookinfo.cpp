@@ -126,6 +126,8 @@ private slots:
     void cleanup();
     void changeTest_data();
     void changeTest();
+    void leavingSavesNothing_data();
+    void leavingSavesNothing();
     void introShownAsWritten_data();
     void introShownAsWritten();
     void uploadAccepted();
@@ -293,6 +295,34 @@ void TestBookInfo::changeTest()
     const QJsonObject content = jsonObject(rows.first().content);
     for (auto field = sent.cbegin(); field != sent.cend(); ++field)
         QCOMPARE(content.value(field.key()).toVariant(), field.value());
+}
+
+void TestBookInfo::leavingSavesNothing_data()
+{
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("取消") << "取消";
+    QTest::newRow("title bar") << "title bar";
+    QTest::newRow("Escape") << "Escape";
+}
+
+void TestBookInfo::leavingSavesNothing()
+{
+    QFETCH(QString, leave);
+    T_Book *book = shelfBook(1, 101, 112);
+    auto dialog = open(book);
+    typeName(dialog.get(), QStringLiteral("not kept"));
+    typeIntro(dialog.get(), QStringLiteral("not kept either"));
+    if (leave == QLatin1String("Escape"))
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    else if (leave == QLatin1String("title bar"))
+        child<QPushButton>(dialog.get(), "btn_close_popup")->click();
+    else
+        infoButton(dialog.get(), "btnCancel")->click();
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(jobRows().isEmpty());
+    QCOMPARE(book->bookName, QStringLiteral("book"));
+    QCOMPARE(book->intro, QStringLiteral("old intro"));
 }
 
 void TestBookInfo::introShownAsWritten_data()
