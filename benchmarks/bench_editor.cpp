@@ -8,7 +8,9 @@
 // marks cleared) and replace-all to the saved row; a search for "的" with
 // 18,750 hits in a 200,000-character Chinese chapter to the marks shown; and
 // selecting all of a 200,000-character chapter to its count shown in the
-// status bar.
+// status bar. Then, over a 200,000-character chapter, a drag in the colour
+// dialog's square, each move to the editor repainted in the picked colour,
+// and a change of the bottom margin (its message) to the repaint.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,6 +37,8 @@
 #include "ui/common/rzmessagebox.h"
 #include "manager/cuimanager.h"
 #include "ui/creation/creation_textedit.h"
+#include "ui/creation/sub/ccolordialog.h"
+#include "ui/creation/sub/svcolorarea.h"
 #include "ui/creation/widget_creation_bottom.h"
 #include "ui/creation/widget_creation_content.h"
 
@@ -74,6 +78,7 @@ void stateMessagesAndFontSize(Widget_Creation_Content &editor, T_Book *book, T_C
 void searchTimes(Widget_Creation_Content &editor, T_Book *book, T_Chapter *chapter);
 void keyTimesWithSounds(Widget_Creation_Content &editor, T_Book *book, T_Chapter *chapter, const QString &text);
 void manyHitsAndLongSelection(Widget_Creation_Content &editor, T_Book *book, T_Chapter *chapter);
+void colourDragAndMargin(Widget_Creation_Content &editor, T_Book *book, T_Chapter *chapter, const QString &text);
 
 int main(int argc, char *argv[])
 {
@@ -168,6 +173,7 @@ int main(int argc, char *argv[])
     searchTimes(editor, book, chapter);
     manyHitsAndLongSelection(editor, book, chapter);
     keyTimesWithSounds(editor, book, chapter, large);
+    colourDragAndMargin(editor, book, chapter, large);
     return 0;
 }
 
@@ -365,4 +371,58 @@ void manyHitsAndLongSelection(Widget_Creation_Content &editor, T_Book *book, T_C
     std::sort(selections.begin(), selections.end());
     std::printf("%-44s %10.3f ms median (goal: under 16, one frame)\n", "select 200,000 characters to count shown",
                 selections[selections.size() / 2]);
+}
+
+// A drag in the colour dialog's square: each move puts the picked colour in
+// the settings and the editor restyles; timed to the editor's repaint. Then
+// the bottom margin switched between two values and announced as the
+// writing settings announce it, to the repaint.
+void colourDragAndMargin(Widget_Creation_Content &editor, T_Book *book, T_Chapter *chapter, const QString &text)
+{
+    chapter->content = text;
+    chapter->contentLoaded = true;
+    editor.showChapter(nullptr, nullptr, false);
+    editor.showChapter(book, chapter, true);
+    QWidget *page = editor.getTextEdit()->viewport();
+    paintNow(page);
+
+    CColorDialog dialog(&editor);
+    dialog.setColor(QColor(QStringLiteral("#3a7bd5")));
+    QObject::connect(&dialog, &CColorDialog::changeColor, &editor, &Widget_Creation_Content::refreshTextColour);
+    dialog.show();
+    QApplication::processEvents();
+    auto *square = dialog.findChild<SVColorArea *>(QStringLiteral("svColorWgt"));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(square, &press);
+    std::vector<double> moves;
+    for (int i = 0; i < kKeyRounds; ++i) {
+        const QPointF at(20 + (i * 7) % 220, 20 + (i * 13) % 220);
+        QElapsedTimer timer;
+        timer.start();
+        QMouseEvent move(QEvent::MouseMove, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(square, &move);
+        paintNow(page);
+        moves.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(square, &release);
+    dialog.close();
+    std::sort(moves.begin(), moves.end());
+    std::printf("%-44s %10.3f ms median, %10.3f ms p95 (goal: median under 33)\n", "colour drag move to repaint",
+                moves[moves.size() / 2], moves[moves.size() * 95 / 100]);
+
+    // The margin below the text counts outside focus mode only.
+    T_CreationConf &conf = CPublicManager::instance()->userConf.creation;
+    conf.isFocusing = 0;
+    const int kept = conf.bottomMargin;
+    int round = 0;
+    const double margin = bench::medianMs(kRounds, [&] {
+        conf.bottomMargin = round++ % 2 ? 36 : 120;
+        CMessageDispatcher::Instance()->PostRzMessage(MsgBottomMarginChanged);
+        paintNow(page);
+        return true;
+    });
+    conf.bottomMargin = kept;
+    std::printf("%-44s %10.3f ms (median of %d; goal: under 500)\n", "bottom margin change to repaint", margin,
+                kRounds);
 }

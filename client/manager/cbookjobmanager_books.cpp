@@ -41,6 +41,35 @@ void applyEdit(T_Book &book, const TC_Books_Edit &request)
     }
 }
 
+// What an edit may change, put back when the book's row is not written, so
+// the book shown never differs from the one stored.
+struct EditedFields
+{
+    int channelType = 0;
+    int cateId = 0;
+    int cateFid = 0;
+    QString bookName;
+    QString intro;
+    QString coverUrl;
+    QString localCover;
+};
+
+EditedFields editedFields(const T_Book &book)
+{
+    return {book.channelType, book.cateId, book.cateFid, book.bookName, book.intro, book.coverUrl, book.localCover};
+}
+
+void restoreFields(T_Book &book, const EditedFields &fields)
+{
+    book.channelType = fields.channelType;
+    book.cateId = fields.cateId;
+    book.cateFid = fields.cateFid;
+    book.bookName = fields.bookName;
+    book.intro = fields.intro;
+    book.coverUrl = fields.coverUrl;
+    book.localCover = fields.localCover;
+}
+
 QString bookEditContent(const T_Book &book)
 {
     return compactJson(QJsonObject{{QStringLiteral("channelType"), book.channelType},
@@ -162,9 +191,12 @@ bool CBookJobManager::books_edit(TC_Books_Edit &request)
     T_Book *book = headBook(request.custom);
     if (!book)
         return false;
+    const EditedFields before = editedFields(*book);
     applyEdit(*book, request);
-    if (!m_db->updateBook(book))
+    if (!m_db->updateBook(book)) {
+        restoreFields(*book, before);
         return false;
+    }
     // A stored edit comes back here with the replay flag set: its row exists
     // and this is its send.
     if (request.custom.synFlag == 0)

@@ -38,6 +38,29 @@
     </message>
 </context>
 <context>
+    <name>Dialog_WritingSettings</name>
+    <message>
+        <source>Writing Settings</source>
+        <translation>写作设置</translation>
+    </message>
+    <message>
+        <source>Select Font</source>
+        <translation>选择字体</translation>
+    </message>
+    <message>
+        <source>Fonts (*.ttf *.otf)</source>
+        <translation>字体文件 (*.ttf *.otf)</translation>
+    </message>
+    <message>
+        <source>A font named %1 is already imported</source>
+        <translation>已导入名为%1的字体</translation>
+    </message>
+    <message>
+        <source>The font could not be imported</source>
+        <translation>字体导入失败</translation>
+    </message>
+</context>
+<context>
     <name>Widget_Creation_Content</name>
     <message>
         <source>The pay rate could not be saved</source>

@@ -114,4 +114,31 @@
         <translation>取消</translation>
     </message>
 </context>
+<context>
+    <name>Dialog_BookInfo</name>
+    <message>
+        <source>Please enter book name</source>
+        <translation>请输入作品名称</translation>
+    </message>
+    <message>
+        <source>Please enter the introduction, 20-500 words</source>
+        <translation>请输入作品简介，20-500字</translation>
+    </message>
+    <message>
+        <source>BookInfo</source>
+        <translation>作品信息</translation>
+    </message>
+    <message>
+        <source>BookCover</source>
+        <translation>选择封面</translation>
+    </message>
+    <message>
+        <source>The cover could not be uploaded; the book keeps its cover.</source>
+        <translation>封面上传失败，作品保留原来的封面。</translation>
+    </message>
+    <message>
+        <source>The book could not be saved. Please try again.</source>
+        <translation>作品信息保存失败，请重试。</translation>
+    </message>
+</context>
 </TS>

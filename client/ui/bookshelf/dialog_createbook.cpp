@@ -100,6 +100,25 @@ void Dialog_CreateBook::setCropRunner(const CropRunner &runner)
     cropRunner() = runner ? runner : CropRunner(cropWithDialog);
 }
 
+QString Dialog_CreateBook::chooseCoverFile(QWidget *parent)
+{
+    return fileChooser()(parent);
+}
+
+QString Dialog_CreateBook::cropCover(ImageClipDlg *clip, const QString &path)
+{
+    return cropRunner()(clip, path);
+}
+
+QString Dialog_CreateBook::keepCoverCopy(const QString &clipPath)
+{
+    const QString folder = appDataPath() + kBookImageDir;
+    makePath(folder);
+    const QString copy = folder + QFileInfo(clipPath).fileName();
+    QFile::copy(clipPath, copy);
+    return copy;
+}
+
 void Dialog_CreateBook::buildForm()
 {
     setObjectName(QStringLiteral("Dialog_CreateBook"));
@@ -299,7 +318,7 @@ QString Dialog_CreateBook::coverUrl() const
 
 void Dialog_CreateBook::chooseCustomCover()
 {
-    const QString path = fileChooser()(this);
+    const QString path = chooseCoverFile(this);
     if (path.isEmpty())
         return;
     QTimer::singleShot(100, this, [this, path] { useCustomPicture(path); });
@@ -309,7 +328,7 @@ void Dialog_CreateBook::useCustomPicture(const QString &path)
 {
     if (!m_clip)
         m_clip = new ImageClipDlg(this, kClipCover);
-    const QString clipped = cropRunner()(m_clip, path);
+    const QString clipped = cropCover(m_clip, path);
     if (!clipped.isEmpty())
         onCropped(clipped);
 }
@@ -322,11 +341,7 @@ void Dialog_CreateBook::onCropped(const QString &clipPath)
     m_upload = Upload::Running;
     updateConfirm();
     m_coverTicket = m_http->uploadFile(clipPath, kCoverUpload);
-    const QString folder = appDataPath() + kBookImageDir;
-    makePath(folder);
-    const QString fileName = QFileInfo(clipPath).fileName();
-    QFile::copy(clipPath, folder + fileName);
-    m_localCover = folder + fileName;
+    m_localCover = keepCoverCopy(clipPath);
 }
 
 // Only the answer to the last crop counts: an earlier crop's answer may

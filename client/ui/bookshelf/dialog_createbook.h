@@ -42,6 +42,13 @@ public:
 
     static void setFileChooser(const FileChooser &chooser);
     static void setCropRunner(const CropRunner &runner);
+    // The picture choice and the crop through those seams, for every book
+    // dialog that offers a cover of the author's own.
+    static QString chooseCoverFile(QWidget *parent);
+    static QString cropCover(ImageClipDlg *clip, const QString &path);
+    // Keeps a copy of a cropped picture in the per-user "/data/bookImg/"
+    // under its own name; the copy's path.
+    static QString keepCoverCopy(const QString &clipPath);
     // Runs the crop of a chosen picture and starts its upload.
     void useCustomPicture(const QString &path);
     Upload uploadState() const { return m_upload; }

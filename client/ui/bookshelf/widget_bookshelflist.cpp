@@ -13,6 +13,7 @@
 #include "common/helpers.h"
 #include "common/jobtypes.h"
 #include "manager/cbookjobmanager.h"
+#include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
 #include "outline/coutlinecontroller.h"
@@ -21,6 +22,7 @@
 #include "ui/bookshelf/cbooklistmodel.h"
 #include "ui/bookshelf/ciconbutton.h"
 #include "ui/bookshelf/dialog_bookimportrule.h"
+#include "ui/bookshelf/dialog_bookinfo.h"
 #include "ui/bookshelf/dialog_bookrecycle.h"
 #include "ui/bookshelf/dialog_createbook.h"
 #include "ui/common/rzmessagebox.h"
@@ -117,6 +119,7 @@ void Widget_BookShelfList::connectDelegate()
 {
     connect(m_delegate, &CBookListDelegate::sig_open, this, &Widget_BookShelfList::openBook);
     connect(m_delegate, &CBookListDelegate::sig_export, this, &Widget_BookShelfList::exportBook);
+    connect(m_delegate, &CBookListDelegate::sig_info, this, &Widget_BookShelfList::showBookInfo);
     connect(m_delegate, &CBookListDelegate::sig_delete, this, &Widget_BookShelfList::deleteBook);
     connect(m_delegate, &CBookListDelegate::sig_create, this, &Widget_BookShelfList::createBook);
     connect(m_delegate, &CBookListDelegate::sig_import, this, &Widget_BookShelfList::importBook);
@@ -231,6 +234,22 @@ void Widget_BookShelfList::exportBook(int localBookId)
         return;
     if (T_Book *book = m_store->getBook(localBookId))
         CBookJobManager::instance()->books_export(book);
+}
+
+// The rows from the first to the one the book stood in show the new order.
+void Widget_BookShelfList::showBookInfo(int localBookId, int index)
+{
+    T_Book *book = m_store->getBook(localBookId);
+    if (!book)
+        return;
+    Dialog_BookInfo dialog(this);
+    dialog.setCoverModel(m_covers);
+    dialog.loadBookInfo(book);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int row = m_store->bookList.indexOf(book);
+    CJobManager::instance()->book_moveToTop(book, true);
+    m_model->updateRows(0, qMax(row, index) + 1);
 }
 
 T_Book *Widget_BookShelfList::addBookFromDialog(const QString &title)

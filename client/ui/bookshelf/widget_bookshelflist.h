@@ -46,6 +46,8 @@ public:
     void deleteBook(int localBookId, const QString &bookName, int index);
     void importBook();
     void exportBook(int localBookId);
+    // The book information dialog; an accepted edit puts the book first.
+    void showBookInfo(int localBookId, int index);
     // The book recycle bin, for one exec().
     void openRecycleBin();
     void openBook(int localBookId);

@@ -18,7 +18,7 @@ constexpr int kButtonHeight = 30;
 constexpr int kButtonSpacing = 12;
 }
 
-EditorDialog::EditorDialog(const char *name, const QSize &size, QWidget *parent)
+EditorDialog::EditorDialog(const char *name, const QSize &size, QWidget *parent, Buttons buttons)
     : QDialog(parent)
 {
     setObjectName(QLatin1String(name));
@@ -45,12 +45,14 @@ EditorDialog::EditorDialog(const char *name, const QSize &size, QWidget *parent)
     m_content = new QWidget(m_background);
     m_content->setObjectName(QStringLiteral("widgetContent"));
     column->addWidget(m_content);
+    connect(m_titleBar, &CBaseTitleBar::sig_close, this, &QDialog::reject);
+    if (buttons == Buttons::None)
+        return;
 
     m_confirm = pointingButton(new QPushButton(QStringLiteral("确认"), m_content));
     m_confirm->setObjectName(QStringLiteral("btnConfirm"));
     m_cancel = pointingButton(new QPushButton(QStringLiteral("取消"), m_content));
     m_cancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(m_titleBar, &CBaseTitleBar::sig_close, this, &QDialog::reject);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

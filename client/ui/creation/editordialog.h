@@ -10,7 +10,8 @@ class QPushButton;
 // The frame the editor's small modal dialogs share: a translucent frameless
 // window whose outer margin holds the shadow, the themed background, the
 // title bar and a content widget, with "btnConfirm" and "btnCancel" at the
-// foot. The title bar's close and "btnCancel" reject the dialog.
+// foot unless the dialog has none. The title bar's close and "btnCancel"
+// reject the dialog.
 class EditorDialog : public QDialog
 {
     Q_OBJECT
@@ -18,11 +19,14 @@ public:
     ~EditorDialog() override;
 
 protected:
+    enum class Buttons { ConfirmCancel, None };
+
     // Builds the frame: the window named name at that fixed size, its
     // background named name + "_Bg" until finishFrame themes it.
-    EditorDialog(const char *name, const QSize &size, QWidget *parent);
+    EditorDialog(const char *name, const QSize &size, QWidget *parent, Buttons buttons = Buttons::ConfirmCancel);
 
     QWidget *content() const { return m_content; }
+    CBaseTitleBar *titleBar() const { return m_titleBar; }
     QPushButton *confirmButton() const { return m_confirm; }
     // The buttons' row, a spacer before them, added to the layout given.
     void addButtons(QBoxLayout *layout, const char *rowName);

@@ -21,6 +21,7 @@
 #include "ui/creation/creation_textedit.h"
 #include "ui/creation/dialog_writinglock.h"
 #include "ui/creation/sub/ccolordialog.h"
+#include "ui/creation/sub/dialog_writingsettings.h"
 #include "volume/cbookvolumecontroller.h"
 
 // The editor's half of the writing window's traffic: the numbered messages
@@ -35,7 +36,6 @@ const int kMinimumFontSize = 10;
 const int kRestyleDelayMs = 50;
 const int kLastEditorMessage = 1100;
 const int kFirstWholeTextCommand = 27;
-const int kLineSpacingChanged = 1;
 
 const quint16 kEditorMessages[] = {
     MsgToggleBold,        MsgToggleItalic,      MsgToggleUnderline,  MsgFontSize,
@@ -121,6 +121,11 @@ void Widget_Creation_Content::registerCommands()
         dialog.setColor(colour.value<QColor>());
         connect(&dialog, &CColorDialog::changeColor, this, &Widget_Creation_Content::refreshTextColour);
         return dialog.exec() == QDialog::Accepted ? 1 : 0;
+    });
+    setToolOpener(Tool::WritingSettings, [this](const QVariant &) {
+        Dialog_WritingSettings dialog(this);
+        dialog.exec();
+        return dialog.changedFlags();
     });
     connect(m_textEdit, &Creation_TextEdit::sig_fontColor, this, [this] { openTool(Tool::FontColour, textColor()); });
     connect(m_textEdit, &QTextEdit::selectionChanged, this,
@@ -418,7 +423,7 @@ void Widget_Creation_Content::openWritingSettings()
 {
     const int changes = openTool(Tool::WritingSettings);
     qDebug() << "writing settings changed" << changes;
-    if (changes & kLineSpacingChanged)
+    if (changes & Dialog_WritingSettings::kGriddingChanged)
         applyLineSpacing(settings().lineSpacing);
 }
 

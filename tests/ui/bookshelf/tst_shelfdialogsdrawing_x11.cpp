@@ -4,20 +4,24 @@
 #include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStringListModel>
 #include <QTextEdit>
 #include <QTranslator>
 
 #include "../../manager/localauthor.h"
+#include "categorytree.h"
 #include "common/bookrecords.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cqssmanager.h"
 #include "screenshots.h"
 #include "ui/bookshelf/dialog_bookimportrule.h"
+#include "ui/bookshelf/dialog_bookinfo.h"
 #include "ui/bookshelf/dialog_bookrecycle.h"
 
-// The book recycle bin and the import notice as the display shows them in
-// the light and the dark theme: the empty bin's picture, the rows in the
-// theme's text colour, every label legible and whole. With QUILLORY_SHOT_DIR
+// The book recycle bin, the import notice and both pages of the book
+// information dialog as the display shows them in the light and the dark
+// theme: the empty bin's picture, the rows in the theme's text colour, the
+// covers and the dark theme's shade, every label legible and whole. With QUILLORY_SHOT_DIR
 // set the pictures are kept there.
 
 namespace {
@@ -69,6 +73,8 @@ private slots:
     void bin();
     void notice_data();
     void notice();
+    void info_data();
+    void info();
 
 private:
     LocalAuthor m_author;
@@ -152,6 +158,71 @@ void TestShelfDialogsDrawing::notice()
     for (const char *name : {"btnConfirm", "btnCancel"}) {
         auto *button = dialog.findChild<QPushButton *>(QLatin1String(name));
         QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width(), name);
+    }
+}
+
+void TestShelfDialogsDrawing::info_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("coverPage");
+    QTest::newRow("light-info") << int(STYLE_LIGHT) << false;
+    QTest::newRow("dark-info") << int(STYLE_DARK) << false;
+    QTest::newRow("light-cover") << int(STYLE_LIGHT) << true;
+    QTest::newRow("dark-cover") << int(STYLE_DARK) << true;
+}
+
+void TestShelfDialogsDrawing::info()
+{
+    QFETCH(int, style);
+    QFETCH(bool, coverPage);
+    CQssManager::instance()->applyStyle(style);
+    categorytree::setCategoryTree(true);
+    QStringList covers;
+    for (const QColor &colour : {QColor(Qt::darkRed), QColor(Qt::darkBlue), QColor(Qt::darkGreen)}) {
+        QImage picture(120, 160, QImage::Format_RGB32);
+        picture.fill(colour);
+        covers << m_author.dir.filePath(colour.name() + QStringLiteral(".png"));
+        QVERIFY(picture.save(covers.last()));
+    }
+    QStringListModel coverModel(covers);
+    T_Book book(1, QStringLiteral("山海之间"));
+    book.channelType = 1;
+    book.cateFid = 101;
+    book.cateId = 112;
+    book.intro = QStringLiteral("一位年轻的船长出海寻找传说中的岛屿。");
+    Dialog_BookInfo dialog;
+    dialog.setCoverModel(&coverModel);
+    dialog.loadBookInfo(&book);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (coverPage) {
+        dialog.findChild<QPushButton *>(QStringLiteral("btnSystemCover"))->click();
+        auto *list = dialog.findChild<QListView *>(QStringLiteral("listView"));
+        list->setCurrentIndex(coverModel.index(1, 0));
+    }
+    QTest::qWait(50);
+    keep(screenshot(&dialog), QStringLiteral("bookinfo-%1").arg(QTest::currentDataTag()));
+    if (coverPage) {
+        auto *list = dialog.findChild<QListView *>(QStringLiteral("listView"));
+        QVERIFY(list->isVisible());
+        QVERIFY(contrastingPixels(screenshot(list->viewport())) > 2000);
+    } else {
+        legible(&dialog, {QStringLiteral("label"), QStringLiteral("label_2"), QStringLiteral("label_3")});
+        // The theme's default cover: its lines on the paper, under the shade in the dark.
+        auto *picture = dialog.findChild<QLabel *>(QStringLiteral("labelPixmap"));
+        QVERIFY(distinctColours(screenshot(picture)) > 2);
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("labelShade"))->isVisible(), bool(style & STYLE_DARK));
+        for (const char *name : {"comPrimaryMan", "comSubMan", "lineEdit", "textEdit", "radioMan", "radioWomen"}) {
+            auto *field = dialog.findChild<QWidget *>(QLatin1String(name));
+            QVERIFY2(field->isVisible() && contrastingPixels(screenshot(field)) > 10, name);
+        }
+    }
+    const QString page = coverPage ? QStringLiteral("pageCover") : QStringLiteral("pageInfo");
+    for (QPushButton *button : dialog.findChild<QWidget *>(page)->findChildren<QPushButton *>()) {
+        if (button->text().isEmpty())
+            continue;
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width(), qPrintable(button->objectName()));
+        QVERIFY2(contrastingPixels(screenshot(button)) > 10, qPrintable(button->objectName()));
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <QProcess>
 
+#include <cmath>
+
 #include "childprocess.h"
 #include "common/dpiadapter.h"
 
@@ -11,12 +13,13 @@
 // child's only argument is the "dpiScale" it starts with.
 namespace ScaledRun {
 
-// In the child: the factor comes from the settings file, as at a real start.
-// False when the adapter did not take it, which would run the cases at 1 again.
+// In the child: the factor comes from the settings file, as at a real start,
+// on a screen tall enough for it (800 logical pixels at least). False when
+// the adapter did not take it, which would run the cases at 1 again.
 inline bool chooseFactor(char *argv[])
 {
     const double factor = QString::fromLocal8Bit(argv[2]).toDouble();
-    TestEnvironment::instance().setSetting(QStringLiteral("rheight"), 1000);
+    TestEnvironment::instance().setSetting(QStringLiteral("rheight"), qMax(1000, int(std::ceil(800 * factor))));
     TestEnvironment::instance().setSetting(QStringLiteral("dpiScale"), factor);
     DPIAdapter::instance()->init(argv[0]);
     return DPIAdapter::instance()->scale() == factor && factor != 1.0;

@@ -19,6 +19,7 @@
 #include "manager/cpublicmanager.h"
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
+#include "messagerecorder.h"
 #include "testmain.h"
 #include "ui/creation/creation_textedit.h"
 #include "ui/creation/widget_creation_content.h"
@@ -66,45 +67,6 @@ QVariant formatValue(const QString &column, const QTextCharFormat &format, const
         return face.family();
     return QVariant();
 }
-
-// A widget registered for the editor's state messages, as the toolbar is.
-class Recorder : public QObject
-{
-public:
-    QList<QPair<quint16, QVariant>> received;
-
-    explicit Recorder(const QList<quint16> &ids)
-        : m_ids(ids)
-    {
-        for (quint16 id : m_ids)
-            CMessageDispatcher::Instance()->Register(id, this);
-    }
-    ~Recorder() override
-    {
-        for (quint16 id : m_ids)
-            CMessageDispatcher::Instance()->UnRegister(id, this);
-    }
-    QVariant last(quint16 id) const
-    {
-        for (int i = received.size() - 1; i >= 0; --i) {
-            if (received.at(i).first == id)
-                return received.at(i).second;
-        }
-        return QVariant();
-    }
-
-protected:
-    void customEvent(QEvent *event) override
-    {
-        if (event->type() == CLCustomEvent::kType) {
-            const auto *message = static_cast<CLCustomEvent *>(event);
-            received.append({message->messageId(), message->payload()});
-        }
-    }
-
-private:
-    QList<quint16> m_ids;
-};
 
 enum Selection { Kept, Whole, None };
 }
@@ -267,7 +229,7 @@ void TestEditorCommands::editorPostsItsStates()
 {
     Creation_TextEdit *edit = m_editor->getTextEdit();
     edit->document()->clearUndoRedoStacks();
-    Recorder toolbar({MsgCopyCutEnabled, MsgPasteEnabled, MsgUndoAvailable, MsgRedoAvailable, MsgFontColorChanged});
+    MessageRecorder toolbar({MsgCopyCutEnabled, MsgPasteEnabled, MsgUndoAvailable, MsgRedoAvailable, MsgFontColorChanged});
     selectStart();
     QCOMPARE(toolbar.last(MsgCopyCutEnabled), QVariant(true));
     edit->moveCursor(QTextCursor::End);

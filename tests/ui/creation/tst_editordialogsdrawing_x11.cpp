@@ -3,9 +3,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
+#include "../common/scaledrun.h"
 #include "manager/cqssmanager.h"
 #include "screenshots.h"
 #include "testmain.h"
@@ -13,10 +15,13 @@
 #include "ui/creation/dialog_remuneration.h"
 #include "ui/creation/dialog_writinglock.h"
 #include "ui/creation/sub/ccolordialog.h"
+#include "ui/creation/sub/dialog_writingsettings.h"
 
-// The editor's small dialogs and the colour dialog as the display shows them in the light and the
-// dark theme: every text legible and whole. With QUILLORY_SHOT_DIR set the
-// pictures are kept there.
+// The editor's small dialogs, the colour dialog and each page of the
+// writing settings as the display shows them in the light and the dark
+// theme: every text legible and whole; the colour dialog and the writing
+// settings also at the factor 1.5, in a child process. With
+// QUILLORY_SHOT_DIR set the pictures are kept there.
 
 namespace {
 using DialogMaker = std::function<QDialog *()>;
@@ -45,6 +50,7 @@ private slots:
     void cleanup();
     void dialogs_data();
     void dialogs();
+    void atFactorOneAndAHalf();
 };
 
 void TestEditorDialogsDrawing::initTestCase()
@@ -64,7 +70,14 @@ void TestEditorDialogsDrawing::dialogs_data()
 {
     QTest::addColumn<int>("style");
     QTest::addColumn<DialogMaker>("make");
-    const QList<QPair<QString, DialogMaker>> dialogs = {
+    const auto settingsPage = [](const char *button) {
+        return DialogMaker([button] {
+            auto *dialog = new Dialog_WritingSettings(nullptr);
+            dialog->findChild<QAbstractButton *>(QLatin1String(button))->click();
+            return dialog;
+        });
+    };
+    QList<QPair<QString, DialogMaker>> dialogs = {
         {QStringLiteral("remuneration"),
          [] {
              auto *dialog = new Dialog_Remuneration;
@@ -80,7 +93,21 @@ void TestEditorDialogsDrawing::dialogs_data()
              dialog->setColor(QColor(QStringLiteral("#3a7bd5")));
              return dialog;
          }},
+        {QStringLiteral("settings-base"), settingsPage("btnBase")},
+        {QStringLiteral("settings-interface"), settingsPage("btnUI")},
+        {QStringLiteral("settings-fonts"), settingsPage("btnFont")},
+        {QStringLiteral("settings-advanced"), settingsPage("btnHigh")},
     };
+    // At 1.5 only the dialogs whose areas and pages are made for it.
+    const bool scaled = DPIAdapter::instance()->scale() != 1.0;
+    if (scaled) {
+        dialogs.erase(std::remove_if(dialogs.begin(), dialogs.end(),
+                                     [](const QPair<QString, DialogMaker> &dialog) {
+                                         return dialog.first != QLatin1String("colour")
+                                             && !dialog.first.startsWith(QLatin1String("settings"));
+                                     }),
+                      dialogs.end());
+    }
     for (const auto &dialog : dialogs) {
         QTest::addRow("%s-light", qPrintable(dialog.first)) << int(STYLE_LIGHT) << dialog.second;
         QTest::addRow("%s-dark", qPrintable(dialog.first)) << int(STYLE_DARK) << dialog.second;
@@ -98,23 +125,36 @@ void TestEditorDialogsDrawing::dialogs()
     QWidget *background = dialog->findChild<QWidget *>(QStringLiteral("CommonWidgetBg"));
     QVERIFY(background);
     QTest::qWait(50);
-    keep(screenshot(dialog.get()), QStringLiteral("editordialog-%1").arg(QTest::currentDataTag()));
+    const QString factor = DPIAdapter::instance()->scale() == 1.0 ? QString() : QStringLiteral("-1.5");
+    keep(screenshot(dialog.get()), QStringLiteral("editordialog-%1%2").arg(QTest::currentDataTag(), factor));
+    // What another page hides is checked with that page.
     for (QLabel *label : background->findChildren<QLabel *>()) {
-        if (label->text().isEmpty())
+        if (label->text().isEmpty() || !label->isVisible())
             continue;
         QVERIFY2(contrastingPixels(screenshot(label)) > 10, qPrintable(label->objectName()));
         QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
     }
     for (QAbstractButton *button : background->findChildren<QAbstractButton *>()) {
         // A disabled button is meant to recede.
-        if (button->text().isEmpty() || !button->isEnabled())
+        if (button->text().isEmpty() || !button->isEnabled() || !button->isVisible())
             continue;
         QVERIFY2(contrastingPixels(screenshot(button)) > 10, qPrintable(button->objectName()));
         QVERIFY2(button->sizeHint().width() <= button->width() + 1, qPrintable(button->objectName()));
     }
-    for (QLineEdit *field : background->findChildren<QLineEdit *>())
+    for (QLineEdit *field : background->findChildren<QLineEdit *>()) {
+        if (!field->isVisible())
+            continue;
         QVERIFY2(field->fontMetrics().horizontalAdvance(field->text()) < field->width() - 8, qPrintable(field->objectName()));
+    }
 }
 
-QUILLORY_TEST_MAIN(TestEditorDialogsDrawing)
+void TestEditorDialogsDrawing::atFactorOneAndAHalf()
+{
+    if (DPIAdapter::instance()->scale() != 1.0)
+        QSKIP("this is the run at 1.5");
+    const QByteArray failures = ScaledRun::failuresAt(1.5);
+    QVERIFY2(failures.isEmpty(), failures.constData());
+}
+
+QUILLORY_TEST_MAIN_WITH_SCALED_RUN(TestEditorDialogsDrawing)
 #include "tst_editordialogsdrawing_x11.moc"
