@@ -153,6 +153,8 @@ private slots:
     void relauncherEndsWithoutAProgram();
     void relauncherWaitsForTheOldClient();
     void autostartEntry();
+    void autostartEntryStartsTheLoader_data();
+    void autostartEntryStartsTheLoader();
     void chainReachesTheSignInWindow();
     void updateBringsTheClientBack();
 };
@@ -299,6 +301,39 @@ void TestCompanions::autostartEntry()
             exec = line.mid(5);
     }
     QCOMPARE(exec, QLatin1Char('"') + builtProgram(QStringLiteral("QuilloryAutoRun")) + QLatin1Char('"'));
+}
+
+void TestCompanions::autostartEntryStartsTheLoader_data()
+{
+    QTest::addColumn<QString>("subfolder");
+    QTest::newRow("plain") << QString();
+    QTest::newRow("space and Chinese") << QStringLiteral("羽笺 写作");
+    QTest::newRow("shell characters") << QStringLiteral("a$b\"c`d\\e");
+}
+
+// The entry the build writes, written for a program folder of that name,
+// is started as the desktop starts it at log-on (gio reads its Exec line):
+// the auto-run program there starts the loader beside it.
+void TestCompanions::autostartEntryStartsTheLoader()
+{
+    QFETCH(QString, subfolder);
+    ProgramFolder folder(subfolder);
+    QVERIFY(folder.copyProgram(QStringLiteral("QuilloryAutoRun")));
+    QVERIFY(folder.addRecorder(QStringLiteral("QuilloryLoader")));
+    folder.setSetting(QStringLiteral("exeAuto"), QStringLiteral("1"));
+    QProcess write;
+    QCOMPARE(runToEnd(write, QStringLiteral("cmake"),
+                      {QStringLiteral("-DPROGRAM_DIR=") + folder.path(), QStringLiteral("-P"),
+                       QFINDTESTDATA("../../autorun/autostartentry.cmake")}),
+             0);
+    const QString entry = folder.file(QStringLiteral("quillory-autorun.desktop"));
+    QProcess validate;
+    QCOMPARE(runToEnd(validate, QStringLiteral("desktop-file-validate"), {entry}), 0);
+    QProcess launch;
+    QCOMPARE(runToEnd(launch, QStringLiteral("gio"), {QStringLiteral("launch"), entry}), 0);
+    QVERIFY(folder.waitStarted(QStringLiteral("QuilloryLoader")));
+    const QString loader = folder.file(QStringLiteral("QuilloryLoader"));
+    QCOMPARE(folder.started(QStringLiteral("QuilloryLoader")), (QStringList{loader, loader}));
 }
 
 // At log-on with automatic start on: the auto-run program starts the
