@@ -158,14 +158,6 @@ bool gpgvRun(const QString &keyring, const QString &signature, const QString &pa
                                         keyring, signature, package});
     return gpgv.waitForFinished(kStartWaitMs) && gpgv.exitCode() == 0;
 }
-
-double median(std::vector<double> times)
-{
-    if (times.empty() || std::find(times.begin(), times.end(), -1.0) != times.end())
-        return -1;
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 }
 
 int main(int argc, char *argv[])
@@ -221,9 +213,9 @@ int main(int argc, char *argv[])
         }));
     }
 
-    const double update = median(updates);
-    const double download = median(downloads);
-    const double check = median(checks);
+    const double update = bench::medianOf(updates);
+    const double download = bench::medianOf(downloads);
+    const double check = bench::medianOf(checks);
     std::printf("a %lld MB signed package over loopback, %d rounds\n", kPackageBytes / 1000000, kRounds);
     bench::report("update: click to the package's start", update, kRounds, 40, 1);
     bench::report("plain download of package and signature", download, kRounds, 40, 1);
