@@ -422,7 +422,7 @@ void TestCompanions::updateBringsTheClientBack()
     QProcess first;
     first.setProcessEnvironment(sandbox.environment());
     first.setProcessChannelMode(QProcess::ForwardedChannels);
-    first.start(client);
+    first.start(client, QStringList());
     QVERIFY(first.waitForStarted());
     const qint64 firstPid = first.processId();
     const QString updateTitle = QStringLiteral("版本更新");
