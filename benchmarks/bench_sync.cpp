@@ -173,12 +173,6 @@ double plainRound(const StatefulWritingService &service, const QList<FakeRequest
     });
 }
 
-double median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 }
 
 int main(int argc, char *argv[])
@@ -222,8 +216,8 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
-    const double runnerMs = median(runner);
-    const double plainMs = median(plain);
+    const double runnerMs = bench::medianOf(runner);
+    const double plainMs = bench::medianOf(plain);
     std::printf("%d chapter edits of %d characters to the local writing service, median of %d rounds\n", kEdits,
                 kTextLength, kRounds);
     std::printf("%-44s %10.0f requests/s (%.1f ms)\n", "job runner", bench::perSecond(kEdits, runnerMs), runnerMs);

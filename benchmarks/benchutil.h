@@ -125,6 +125,16 @@ inline double medianMs(int rounds, const std::function<bool()> &round)
     return times[times.size() / 2];
 }
 
+// The median of times gathered round by round in milliseconds; -1 when
+// there are none or a round failed (-1).
+inline double medianOf(std::vector<double> times)
+{
+    if (times.empty() || std::find(times.begin(), times.end(), -1.0) != times.end())
+        return -1;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 // One result row, its name padded to width, its time with that many decimals.
 inline void report(const char *what, double ms, int rounds, int width, int decimals)
 {

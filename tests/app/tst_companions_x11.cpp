@@ -3,13 +3,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <csignal>
+
+#include "../remote/localservice_client.h"
 #include "common/cinstancechannel.h"
+#include "signingkey.h"
 #include "startupsandbox.h"
+#include "statefulwritingservice.h"
 
 // The loader, the auto-run program and the update relauncher as real
 // processes in a program folder of their own, with recording stand-ins for
@@ -18,6 +24,8 @@
 
 namespace {
 constexpr int kProcessWaitMs = 30000;
+// A client started here may take a minute or more to sign in on a busy machine.
+constexpr int kClientWaitMs = 120000;
 // How long a program that is not meant to start anything is given to do
 // so all the same.
 constexpr int kNothingStartsMs = 2000;
@@ -91,6 +99,37 @@ qint64 clientPid(const QString &program)
     return QString::fromLatin1(pgrep.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0).toLongLong();
 }
 
+// The live process holding the single-instance lock file; 0 when none does.
+qint64 lockHolder(const QString &lockPath)
+{
+    QLockFile lock(lockPath);
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!lock.getLockInfo(&pid, &host, &application) || pid <= 0)
+        return 0;
+    return ::kill(pid_t(pid), 0) == 0 ? pid : 0;
+}
+
+// Ends a process this test did not start itself (one started detached by
+// another) when the test leaves, passed or failed.
+class ProcessEnder
+{
+public:
+    ~ProcessEnder()
+    {
+        if (pid > 0)
+            ::kill(pid_t(pid), SIGKILL);
+    }
+    qint64 pid = 0;
+};
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 int runToEnd(QProcess &process, const QString &program, const QStringList &arguments)
 {
     process.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -114,7 +153,10 @@ private slots:
     void relauncherEndsWithoutAProgram();
     void relauncherWaitsForTheOldClient();
     void autostartEntry();
+    void autostartEntryStartsTheLoader_data();
+    void autostartEntryStartsTheLoader();
     void chainReachesTheSignInWindow();
+    void updateBringsTheClientBack();
 };
 
 void TestCompanions::autoRun_data()
@@ -261,6 +303,39 @@ void TestCompanions::autostartEntry()
     QCOMPARE(exec, QLatin1Char('"') + builtProgram(QStringLiteral("QuilloryAutoRun")) + QLatin1Char('"'));
 }
 
+void TestCompanions::autostartEntryStartsTheLoader_data()
+{
+    QTest::addColumn<QString>("subfolder");
+    QTest::newRow("plain") << QString();
+    QTest::newRow("space and Chinese") << QStringLiteral("羽笺 写作");
+    QTest::newRow("shell characters") << QStringLiteral("a$b\"c`d\\e");
+}
+
+// The entry the build writes, written for a program folder of that name,
+// is started as the desktop starts it at log-on (gio reads its Exec line):
+// the auto-run program there starts the loader beside it.
+void TestCompanions::autostartEntryStartsTheLoader()
+{
+    QFETCH(QString, subfolder);
+    ProgramFolder folder(subfolder);
+    QVERIFY(folder.copyProgram(QStringLiteral("QuilloryAutoRun")));
+    QVERIFY(folder.addRecorder(QStringLiteral("QuilloryLoader")));
+    folder.setSetting(QStringLiteral("exeAuto"), QStringLiteral("1"));
+    QProcess write;
+    QCOMPARE(runToEnd(write, QStringLiteral("cmake"),
+                      {QStringLiteral("-DPROGRAM_DIR=") + folder.path(), QStringLiteral("-P"),
+                       QFINDTESTDATA("../../autorun/autostartentry.cmake")}),
+             0);
+    const QString entry = folder.file(QStringLiteral("quillory-autorun.desktop"));
+    QProcess validate;
+    QCOMPARE(runToEnd(validate, QStringLiteral("desktop-file-validate"), {entry}), 0);
+    QProcess launch;
+    QCOMPARE(runToEnd(launch, QStringLiteral("gio"), {QStringLiteral("launch"), entry}), 0);
+    QVERIFY(folder.waitStarted(QStringLiteral("QuilloryLoader")));
+    const QString loader = folder.file(QStringLiteral("QuilloryLoader"));
+    QCOMPARE(folder.started(QStringLiteral("QuilloryLoader")), (QStringList{loader, loader}));
+}
+
 // At log-on with automatic start on: the auto-run program starts the
 // loader, the loader the client, and the author sees the sign-in window.
 void TestCompanions::chainReachesTheSignInWindow()
@@ -285,6 +360,97 @@ void TestCompanions::chainReachesTheSignInWindow()
                  .value(QStringLiteral("system/rheight"))
                  .toInt(),
              1080);
+}
+
+// The author takes an offered update in the running client: the signed
+// package downloads from the local writing service and runs, the client
+// quits, and the relauncher the package starts brings the client back once
+// the old one has let go of its lock, signed in at the bookshelf.
+void TestCompanions::updateBringsTheClientBack()
+{
+    const QString phone = QStringLiteral("13900000051");
+    const QString password = QStringLiteral("password-51");
+    const QString packagePath = QStringLiteral("/files/update/quillory-update.sh");
+    QTemporaryDir serviceFolder;
+    StatefulWritingService service(serviceFolder.filePath(QStringLiteral("state.db")));
+    QVERIFY(service.isListening());
+    qint64 uid = 0;
+    service.withState([&](ServiceState &state) {
+        state.setSetting(QStringLiteral("password_rounds"), QStringLiteral("1000"));
+        uid = state.createAccount(phone, password, phone);
+    });
+    const QString token = LocalServiceClient(service.baseUrl()).login(phone, password);
+    QVERIFY(uid > 0 && !token.isEmpty());
+
+    StartupSandbox sandbox;
+    QVERIFY(sandbox.rememberAuthor(int(uid), token, QStringLiteral("uc-51")));
+    sandbox.setSetting(QStringLiteral("apiBaseUrl"), service.baseUrl());
+    const QString client = StartupSandbox::clientPath();
+    SigningKey publisher(QStringLiteral("Quillory Publisher"));
+    QVERIFY(publisher.isValid());
+    QVERIFY(publisher.exportTo(sandbox.programFolder() + QStringLiteral("/data/config/publisher.gpg")));
+    sandbox.setSetting(QStringLiteral("updateKeyring"), QStringLiteral("data/config/publisher.gpg"));
+
+    // The package notes that it ran and hands over to the relauncher, as a
+    // real one does once it has put the new files in place.
+    const QString work = sandbox.root() + QStringLiteral("/package");
+    QVERIFY(QDir().mkpath(work));
+    const QString package = work + QStringLiteral("/quillory-update.sh");
+    const QByteArray packageBytes = "#!/bin/sh\ncd '" + work.toUtf8() + "' || exit 1\necho ran > package-ran\nexec '"
+                                    + builtProgram(QStringLiteral("QuilloryUpdate")).toUtf8() + "' '" + client.toUtf8()
+                                    + "'\n";
+    QVERIFY(writeFile(package, packageBytes));
+    QVERIFY(publisher.sign(package, package + QStringLiteral(".sig")));
+    QFile signature(package + QStringLiteral(".sig"));
+    QVERIFY(signature.open(QIODevice::ReadOnly));
+    const QByteArray signatureBytes = signature.readAll();
+    service.withState([&](ServiceState &state) {
+        state.storeFile(packagePath, "application/octet-stream", packageBytes);
+        state.storeFile(packagePath + QStringLiteral(".sig"), "application/octet-stream", signatureBytes);
+    });
+    const auto offerVersion = [&](qint64 versionCode) {
+        service.withState([&](ServiceState &state) {
+            state.setUpdateOffer({{QStringLiteral("channel"), QStringLiteral("1")},
+                                  {QStringLiteral("version_code"), versionCode},
+                                  {QStringLiteral("name"), QStringLiteral("v9.0.0")},
+                                  {QStringLiteral("url"), service.baseUrl() + packagePath},
+                                  {QStringLiteral("update_log"), QStringLiteral("新版本")}});
+        });
+    };
+    offerVersion(999999);
+
+    QProcess first;
+    first.setProcessEnvironment(sandbox.environment());
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start(client, QStringList());
+    QVERIFY(first.waitForStarted());
+    const qint64 firstPid = first.processId();
+    const QString updateTitle = QStringLiteral("版本更新");
+    QVERIFY(QTest::qWaitFor([&] { return xdisplay::visibleWindow(firstPid, updateTitle) != 0; }, kClientWaitMs));
+    // "立即更新", the first button, reached from the update log as by keyboard.
+    const quint64 dialog = xdisplay::visibleWindow(firstPid, updateTitle);
+    QVERIFY(xdisplay::pressKey(dialog, QStringLiteral("Tab")));
+    QVERIFY(xdisplay::pressKey(dialog, QStringLiteral("space")));
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(work + QStringLiteral("/package-ran")); }, kClientWaitMs));
+    // The client that comes back has the new version: nothing more to offer.
+    offerVersion(0);
+    QVERIFY(first.waitForFinished(kClientWaitMs));
+    QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(first.exitCode(), 0);
+
+    const QString lockPath = sandbox.tempFolder() + QLatin1Char('/')
+                             + CInstanceChannel::channelOfCurrentUser(QFileInfo(client).canonicalFilePath())
+                             + QStringLiteral(".lock");
+    ProcessEnder second;
+    QVERIFY(QTest::qWaitFor([&] {
+        second.pid = lockHolder(lockPath);
+        return second.pid != 0 && second.pid != firstPid;
+    }, kClientWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return xdisplay::visibleWindow(second.pid, QStringLiteral("羽笺写作")) != 0; },
+                            kClientWaitMs));
+    QFile note(work + QStringLiteral("/a.txt"));
+    QVERIFY(note.open(QIODevice::ReadOnly));
+    QCOMPARE(note.readAll(), client.toUtf8());
 }
 
 QUILLORY_TEST_MAIN(TestCompanions)

@@ -19,8 +19,6 @@
 
 #include "common/csingleapplication.h"
 #include "common/picturecode.h"
-#include "common/userrecords.h"
-#include "db/corvanedb.h"
 #include "fakewritingservice.h"
 #include "remote/apirecords_account.h"
 #include "remote/corvanehttp.h"
@@ -62,26 +60,6 @@ void stop(QProcess &client)
         return;
     client.kill();
     client.waitForFinished(10000);
-}
-
-// The database the client will find, written as an earlier run left it:
-// author 7 signed in with a token.
-bool rememberAuthor(const StartupSandbox &sandbox)
-{
-    const QString applicationName = QCoreApplication::applicationName();
-    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-    QCoreApplication::setApplicationName(QStringLiteral("QuilloryWriting"));
-    qputenv("XDG_DATA_HOME", (sandbox.root() + QStringLiteral("/home/.local/share")).toLocal8Bit());
-    TS_Author_Info author;
-    author.uid = kAuthor;
-    author.token = QStringLiteral("tok-7");
-    author.uniqueCode = QStringLiteral("uc-7");
-    T_UserConf conf;
-    const bool stored = COrvaneDb::instance()->init() && COrvaneDb::instance()->addUser(&author, &conf)
-                        && COrvaneDb::instance()->setLastLogin(kAuthor);
-    QCoreApplication::setApplicationName(applicationName);
-    qputenv("XDG_DATA_HOME", dataHome);
-    return stored;
 }
 
 // Stands where a running client would: it holds the lock and listens on the
@@ -276,7 +254,7 @@ void TestStartup::signInWindowClosedByWindowManagerQuits()
 void TestStartup::rememberedAuthorOpensBookshelfWithToken()
 {
     StartupSandbox sandbox;
-    QVERIFY(rememberAuthor(sandbox));
+    QVERIFY(sandbox.rememberAuthor(kAuthor, QStringLiteral("tok-7"), QStringLiteral("uc-7")));
     FakeWritingService service;
     sandbox.setSetting(QStringLiteral("apiBaseUrl"), service.baseUrl());
     QProcess client;
@@ -297,7 +275,7 @@ void TestStartup::webViewStartsWhereTheClientRunsAsRoot()
 {
     StartupSandbox sandbox;
     sandbox.removeEnvironment(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
-    QVERIFY(rememberAuthor(sandbox));
+    QVERIFY(sandbox.rememberAuthor(kAuthor, QStringLiteral("tok-7"), QStringLiteral("uc-7")));
     FakeWritingService service;
     sandbox.setSetting(QStringLiteral("apiBaseUrl"), service.baseUrl());
     QTcpServer page;

@@ -5,11 +5,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "common/jobtypes.h"
 #include "common/records.h"
+#include "common/userrecords.h"
+#include "db/corvanedb.h"
 #include "localservice_client.h"
 #include "remote/apirecords_account.h"
 #include "remote/apirecords_books.h"
 #include "remote/apirecords_chapters.h"
+#include "remote/apirecords_update.h"
 #include "remote/apirecords_volumes.h"
 #include "remote/corvanehttp.h"
 #include "remote/corvaneurl.h"
@@ -55,6 +59,7 @@ private slots:
     void stateSurvivesSigkillBetweenTwoRequests();
     void showListsWhatTheClientSent();
     void faultSwitchesSetWhileItRuns();
+    void offeredPackageReachesANewClient();
     void listenRefusesAnAddressBeyondLoopback();
 
 private:
@@ -298,6 +303,45 @@ void TestLocalServiceProgram::faultSwitchesSetWhileItRuns()
              0);
     QVERIFY(QTest::qWaitFor([this] { return bookInfo().head.code == 0; }, 5000));
     QVERIFY(QTest::qWaitFor([this] { return bookInfo().head.code == 200; }, 10000));
+}
+
+// The offer command with no more than it needs reaches a client whose
+// database is new (its update check asks as the seeded row says), and
+// serves the package and its signature at the offered address.
+void TestLocalServiceProgram::offeredPackageReachesANewClient()
+{
+    const QString package = m_dir.filePath(QStringLiteral("setup.sh"));
+    const QString signature = package + QStringLiteral(".sig");
+    for (const auto &[path, bytes] : {qMakePair(package, QByteArray("#!/bin/sh\nexit 0\n")),
+                                      qMakePair(signature, QByteArray("signature bytes"))}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const QString url = QStringLiteral("http://127.0.0.1:%1/files/update/setup.sh").arg(m_port);
+    QCOMPARE(runCommand({QStringLiteral("offer"), QStringLiteral("--state"), m_statePath, QStringLiteral("--version-code"),
+                         QStringLiteral("7"), QStringLiteral("--name"), QStringLiteral("v7"), QStringLiteral("--url"), url,
+                         QStringLiteral("--package"), package, QStringLiteral("--signature"), signature}),
+             0);
+
+    QVERIFY(COrvaneDb::instance()->init());
+    TS_Author_Info author;
+    TS_SynchronizaTion_SynData system;
+    T_SysExtraData values;
+    QVERIFY(COrvaneDb::instance()->getSysData(author, system, &values));
+    TC_UpdateOnline check;
+    check.custom.jobType = WriteJob_UpdateCheck;
+    check.os = values.updateType;
+    check.channel = values.updateChannel;
+    check.versionCode = values.updateVersion;
+    TS_UpdateOnline offer;
+    COrvaneUrl::setHttpAppVersion(nextReply([&] { COrvaneHttp::instance()->updateOnline_asyn(check); }), &offer);
+    QCOMPARE(offer.status, 1);
+    QCOMPARE(offer.url, url);
+
+    LocalServiceClient files(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+    QCOMPARE(files.get(QStringLiteral("/files/update/setup.sh")).body, QByteArray("#!/bin/sh\nexit 0\n"));
+    QCOMPARE(files.get(QStringLiteral("/files/update/setup.sh.sig")).body, QByteArray("signature bytes"));
 }
 
 void TestLocalServiceProgram::listenRefusesAnAddressBeyondLoopback()

@@ -1,8 +1,12 @@
 #include "startupsandbox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 #include <QSettings>
+
+#include "common/userrecords.h"
+#include "db/corvanedb.h"
 
 namespace {
 QString run(const QString &program, const QStringList &arguments)
@@ -50,6 +54,24 @@ void StartupSandbox::setSetting(const QString &key, const QString &value) const
 {
     QSettings settings(programFolder() + QStringLiteral("/data/config/setting.ini"), QSettings::IniFormat);
     settings.setValue(QStringLiteral("system/") + key, value);
+}
+
+bool StartupSandbox::rememberAuthor(int uid, const QString &token, const QString &uniqueCode) const
+{
+    const QString applicationName = QCoreApplication::applicationName();
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    QCoreApplication::setApplicationName(QStringLiteral("QuilloryWriting"));
+    qputenv("XDG_DATA_HOME", (root() + QStringLiteral("/home/.local/share")).toLocal8Bit());
+    TS_Author_Info author;
+    author.uid = uid;
+    author.token = token;
+    author.uniqueCode = uniqueCode;
+    T_UserConf conf;
+    const bool stored = COrvaneDb::instance()->init() && COrvaneDb::instance()->addUser(&author, &conf)
+                        && COrvaneDb::instance()->setLastLogin(uid);
+    QCoreApplication::setApplicationName(applicationName);
+    qputenv("XDG_DATA_HOME", dataHome);
+    return stored;
 }
 
 void StartupSandbox::start(QProcess &client, const QStringList &arguments) const

@@ -23,6 +23,10 @@ public:
     void setProgramFolder(const QString &folder);
     void removeEnvironment(const QString &name) { m_environment.remove(name); }
     void setSetting(const QString &key, const QString &value) const;
+    // Writes the database the client will find as an earlier run left it:
+    // that author signed in with that token. It opens the database of this
+    // process there.
+    bool rememberAuthor(int uid, const QString &token, const QString &uniqueCode) const;
 
     void start(QProcess &client, const QStringList &arguments = {}) const;
 

@@ -70,7 +70,10 @@ public:
     // item to the author's change list. kind is book, chapter, volume,
     // outline or memo; fields are the keys of the object's operations.
     ServiceAnswer edit(qint64 uid, const QString &kind, qint64 id, const QJsonObject &fields);
+    // The offer for clients of that "os" (by default "windows", the type a
+    // client's new database holds and sends) and "channel" (empty: any).
     void setUpdateOffer(const QJsonObject &offer);
+    static QString defaultUpdateOs() { return QStringLiteral("windows"); }
     // Serves bytes at a path below "/files/" (an update package and its
     // signature, say).
     void storeFile(const QString &path, const QByteArray &contentType, const QByteArray &bytes);

@@ -188,7 +188,7 @@ ServiceAnswer ServiceState::edit(qint64 uid, const QString &kind, qint64 id, con
 
 void ServiceState::setUpdateOffer(const QJsonObject &offer)
 {
-    exec(kSaveOffer, {offer.value(QStringLiteral("os")).toString(QStringLiteral("pc")),
+    exec(kSaveOffer, {offer.value(QStringLiteral("os")).toString(defaultUpdateOs()),
                       offer.value(QStringLiteral("channel")).toString(),
                       offer.value(QStringLiteral("version_code")).toVariant().toLongLong(),
                       offer.value(QStringLiteral("name")).toString(), offer.value(QStringLiteral("url")).toString(),

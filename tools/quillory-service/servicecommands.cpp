@@ -345,7 +345,7 @@ int offerCommand(const QStringList &arguments)
     for (const auto &file : qAsConst(files))
         state.storeFile(file.first, QByteArrayLiteral("application/octet-stream"), file.second);
     state.setUpdateOffer(QJsonObject{
-        {QStringLiteral("os"), options.values.value(QStringLiteral("os"), QStringLiteral("pc"))},
+        {QStringLiteral("os"), options.values.value(QStringLiteral("os"), ServiceState::defaultUpdateOs())},
         {QStringLiteral("channel"), options.value(QStringLiteral("channel"))},
         {QStringLiteral("version_code"), versionCode},
         {QStringLiteral("name"), options.value(QStringLiteral("name"))},

@@ -35,6 +35,10 @@ constexpr int kLogLineGap = 6;
 // A download that moves no byte for this long has failed.
 constexpr int kTransferTimeoutMs = 30000;
 constexpr int kHttpOk = 200;
+// What the network thread may hold of the package ahead of its file: a reply
+// that buffered the whole package would hand it over in one piece, whose
+// write stalls the window for as long as the disk takes.
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
 bool isUnsafeName(const QString &name)
 {
@@ -211,6 +215,7 @@ void Dialog_UpdateOnline::update()
         return;
     }
     m_reply = get(url);
+    m_reply->setReadBufferSize(kReadBufferBytes);
     connect(m_reply, &QNetworkReply::readyRead, this, &Dialog_UpdateOnline::httpReadyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &Dialog_UpdateOnline::updateDataReadProgress);
     connect(m_reply, &QNetworkReply::finished, this, &Dialog_UpdateOnline::httpFinished);

@@ -1,18 +1,25 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
+#include "../creation/authorsession.h"
 #include "common/helpers.h"
 #include "db/corvanedb.h"
 #include "manager/cjobmanager.h"
+#include "manager/cpublicmanager.h"
+#include "manager/cuimanager.h"
+#include "ui/creation/creation_textedit.h"
+#include "ui/creation/widget_creation_content.h"
 #include "modalanswer.h"
 #include "remote/apirecords_update.h"
+#include "signingkey.h"
 #include "statefulwritingservice.h"
 #include "testenvironment.h"
 #include "testmain.h"
@@ -25,50 +32,6 @@
 namespace {
 const QString kPackagePath = QStringLiteral("/files/update/setup.sh");
 
-int run(const QString &program, const QStringList &arguments, const QByteArray &input = QByteArray())
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
-        return -1;
-    return process.exitCode();
-}
-
-// A signing key of its own in a temporary GnuPG home.
-class SigningKey
-{
-public:
-    explicit SigningKey(const QString &name)
-    {
-        gpg({QStringLiteral("--quick-gen-key"), name + QStringLiteral(" <test@quillory.invalid>"),
-             QStringLiteral("ed25519"), QStringLiteral("sign"), QStringLiteral("never")});
-    }
-    ~SigningKey() { run(QStringLiteral("gpgconf"), {QStringLiteral("--homedir"), m_home.path(), QStringLiteral("--kill"), QStringLiteral("all")}); }
-
-    bool exportTo(const QString &keyring) const
-    {
-        return gpg({QStringLiteral("--output"), keyring, QStringLiteral("--export")});
-    }
-    bool sign(const QString &file, const QString &signature) const
-    {
-        return gpg({QStringLiteral("--output"), signature, QStringLiteral("--detach-sign"), file});
-    }
-
-private:
-    bool gpg(QStringList arguments) const
-    {
-        arguments = QStringList{QStringLiteral("--homedir"), m_home.path(), QStringLiteral("--batch"),
-                                QStringLiteral("--pinentry-mode"), QStringLiteral("loopback"),
-                                QStringLiteral("--passphrase"), QString()}
-                    + arguments;
-        return run(QStringLiteral("gpg"), arguments) == 0;
-    }
-
-    QTemporaryDir m_home;
-};
-
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -79,6 +42,23 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Runs the action in the program's own event loop, which, as in the client,
+// a closed last window does not end: true when the action quit the program,
+// false when the loop went on past it. The loop's end resets the quit, so
+// later event loops of the suite run as before.
+bool quitsTheProgram(const std::function<void()> &action)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    QTimer::singleShot(0, [action] {
+        action();
+        // Reached only by a loop the action did not end.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
+    });
+    const bool quit = QCoreApplication::exec() == 0;
+    QApplication::setQuitOnLastWindowClosed(true);
+    return quit;
 }
 
 template <typename T>
@@ -103,6 +83,11 @@ private slots:
     void declineLetsTheProgramGoOn();
     void nothingRunsUnchecked_data();
     void nothingRunsUnchecked();
+    void secondUpdateStartsNothing();
+    void unwritablePackageGivesTheToast_data();
+    void unwritablePackageGivesTheToast();
+    void choiceSavesChapterAndAuthor_data();
+    void choiceSavesChapterAndAuthor();
     // Last: a started package quits the program, which ends every event
     // loop of this process that comes after it.
     void signedPackageRunsAndTheProgramQuits();
@@ -112,6 +97,8 @@ private:
     // and the signature the key made of the original.
     void offer(const QByteArray &package, const SigningKey &signer, int tamper);
     Dialog_UpdateOnline *startDownload();
+    // Requests for the package since the service opened its port.
+    int packageRequests() const;
 
     QTemporaryDir m_dir;
     std::unique_ptr<StatefulWritingService> m_service;
@@ -120,6 +107,8 @@ private:
     QString m_marker;
     TS_UpdateOnline m_offer;
     std::unique_ptr<Dialog_UpdateOnline> m_dialog;
+    // An author with a book open in the writing window.
+    bool m_signedIn = false;
 };
 
 void TestUpdateOnline::initTestCase()
@@ -131,6 +120,7 @@ void TestUpdateOnline::initTestCase()
     QVERIFY(m_service->isListening());
     m_publisher.reset(new SigningKey(QStringLiteral("Quillory Publisher")));
     m_stranger.reset(new SigningKey(QStringLiteral("Someone Else")));
+    QVERIFY(m_publisher->isValid() && m_stranger->isValid());
     const QString keyring = m_dir.filePath(QStringLiteral("publisher.gpg"));
     QVERIFY(m_publisher->exportTo(keyring));
     TestEnvironment::instance().setSetting(QStringLiteral("updateKeyring"), keyring);
@@ -242,21 +232,34 @@ Dialog_UpdateOnline *TestUpdateOnline::startDownload()
     return m_dialog.get();
 }
 
+int TestUpdateOnline::packageRequests() const
+{
+    int count = 0;
+    for (const FakeRequest &request : m_service->requests())
+        count += request.path == kPackagePath ? 1 : 0;
+    return count;
+}
+
 void TestUpdateOnline::nothingRunsUnchecked_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("tampered package") << "tamper" << "The update is not signed by the publisher, so it was not run.";
-    QTest::newRow("another key") << "stranger" << "The update is not signed by the publisher, so it was not run.";
-    QTest::newRow("no gpgv") << "no gpgv" << "The signature checker gpgv is not installed, so the update was not run.";
-    QTest::newRow("no keyring") << "no keyring" << "No key to check updates with is configured, so the update was not run.";
-    QTest::newRow("not found") << "404" << "The update could not be downloaded. Check the network and try again later.";
+    QTest::addColumn<int>("status");
+    const QString notSigned = QStringLiteral("The update is not signed by the publisher, so it was not run.");
+    QTest::newRow("tampered package") << "tamper" << notSigned << 1;
+    QTest::newRow("tampered package, forced") << "tamper" << notSigned << 2;
+    QTest::newRow("another key") << "stranger" << notSigned << 1;
+    QTest::newRow("no gpgv") << "no gpgv" << "The signature checker gpgv is not installed, so the update was not run." << 1;
+    QTest::newRow("no keyring") << "no keyring" << "No key to check updates with is configured, so the update was not run." << 1;
+    QTest::newRow("not found") << "404" << "The update could not be downloaded. Check the network and try again later." << 1;
 }
 
 void TestUpdateOnline::nothingRunsUnchecked()
 {
     QFETCH(QString, fault);
     QFETCH(QString, reason);
+    QFETCH(int, status);
+    m_offer.status = status;
     const QByteArray package = "#!/bin/sh\necho ran > '" + m_marker.toUtf8() + "'\n";
     offer(package, fault == QLatin1String("stranger") ? *m_stranger : *m_publisher,
           fault == QLatin1String("tamper") ? package.size() - 2 : -1);
@@ -278,8 +281,107 @@ void TestUpdateOnline::nothingRunsUnchecked()
     QCOMPARE(child<QLabel>(dialog, "updateonline_lbProgress")->text(), Dialog_UpdateOnline::tr(reason.toUtf8()));
     QVERIFY(QDir(updateDataDir()).isEmpty());
     QVERIFY(!QFile::exists(m_marker));
-    QTest::mouseClick(close, Qt::LeftButton);
-    QVERIFY(!dialog->isVisible());
+    // Closing is a decline: the program goes on, or quits for a forced update.
+    const bool forced = status == 2;
+    QCOMPARE(quitsTheProgram([close] { QTest::mouseClick(close, Qt::LeftButton); }), forced);
+    QCOMPARE(dialog->isVisible(), forced);
+}
+
+// A second call while the download runs only shows the download again.
+void TestUpdateOnline::secondUpdateStartsNothing()
+{
+    const QByteArray package = "#!/bin/sh\necho ran > '" + m_marker.toUtf8() + "'\n";
+    // Signed by another key, so that it ends at the close button.
+    offer(package, *m_stranger, -1);
+    const int before = packageRequests();
+    Dialog_UpdateOnline *dialog = startDownload();
+    dialog->update();
+    QPushButton *close = child<QPushButton>(dialog, "btn_close_popup");
+    QVERIFY(QTest::qWaitFor([&] { return close->isVisible(); }, 30000));
+    QCOMPARE(packageRequests() - before, 1);
+    QVERIFY(!QFile::exists(m_marker));
+}
+
+void TestUpdateOnline::unwritablePackageGivesTheToast_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("optional") << 1;
+    QTest::newRow("forced") << 2;
+}
+
+// Where the package cannot be written (a folder stands at its path, which
+// stops root as well as any author), the toast says so, the dialog closes
+// and the program goes on, even for a forced update; nothing is fetched.
+void TestUpdateOnline::unwritablePackageGivesTheToast()
+{
+    QFETCH(int, status);
+    m_offer.status = status;
+    const QString blocker = updateDataDir() + QStringLiteral("/setup.sh");
+    QVERIFY(QDir().mkpath(blocker));
+    const int before = packageRequests();
+    QSignalSpy tips(CUiManager::instance(), &CUiManager::sig_tipsShown);
+    Dialog_UpdateOnline dialog(&m_offer);
+    answerModal<Dialog_UpdateOnline>([](Dialog_UpdateOnline *shown) { clickAnswer(shown, QStringLiteral("立即更新")); });
+    const int result = dialog.exec();
+    QDir().rmdir(blocker);
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(tips.count(), 1);
+    QCOMPARE(tips.first().at(0).toString(), Dialog_UpdateOnline::tr("write not permission"));
+    QCOMPARE(tips.first().at(2).toInt(), 1000);
+    QCOMPARE(packageRequests(), before);
+}
+
+void TestUpdateOnline::choiceSavesChapterAndAuthor_data()
+{
+    QTest::addColumn<bool>("decline");
+    QTest::newRow("decline") << true;
+    QTest::newRow("accept") << false;
+}
+
+// The chapter open in the writing window and the author's settings are
+// saved before a decline, and before the download starts.
+void TestUpdateOnline::choiceSavesChapterAndAuthor()
+{
+    QFETCH(bool, decline);
+    if (!m_signedIn) {
+        scenario::useFastPasswords(*m_service);
+        TestEnvironment::instance().setSetting(QStringLiteral("apiBaseUrl"), m_service->baseUrl());
+        authorsession::TwoChapterBook made;
+        QVERIFY(authorsession::signInWithTwoChapters(*m_service, QStringLiteral("13900005101"),
+                                                     QStringLiteral("update book"), &made));
+        m_signedIn = true;
+        CUiManager::instance()->showBookshelf();
+        CUiManager::instance()->openCreation(made.book);
+    }
+    Widget_Creation *window = authorsession::writingWindow();
+    QVERIFY(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const T_Chapter *chapter = window->getContentWidget()->getChapter();
+    QVERIFY(chapter);
+    Creation_TextEdit *edit = window->getContentWidget()->getTextEdit();
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, QStringLiteral(" typed before the ") + QTest::currentDataTag());
+    const QString typed = edit->toPlainText();
+    QVERIFY(authorsession::storedText(chapter->localId) != typed);
+    T_UserConf &conf = CPublicManager::instance()->userConf;
+    conf.creation.fontSize += 1;
+    const QString storedSize = QStringLiteral("select fontSize from tb_creation_conf where uid = %1").arg(conf.uid);
+    QVERIFY(dbtest::scalar(storedSize).toInt() != conf.creation.fontSize);
+
+    // Signed by another key, so that an accepted update ends at the close button.
+    offer("#!/bin/sh\necho ran > '" + m_marker.toUtf8() + "'\n", *m_stranger, -1);
+    m_dialog.reset(new Dialog_UpdateOnline(&m_offer));
+    m_dialog->show();
+    QTest::mouseClick(child<QPushButton>(m_dialog.get(), decline ? "btnCancel" : "btnConfirm"), Qt::LeftButton);
+    QCOMPARE(authorsession::storedText(chapter->localId), typed);
+    QCOMPARE(dbtest::scalar(storedSize).toInt(), conf.creation.fontSize);
+    if (decline)
+        QVERIFY(!m_dialog->isVisible());
+    else
+        QVERIFY(QTest::qWaitFor([&] { return child<QPushButton>(m_dialog.get(), "btn_close_popup")->isVisible(); }, 30000));
 }
 
 void TestUpdateOnline::signedPackageRunsAndTheProgramQuits()
