@@ -1,5 +1,5 @@
 // Times the sensitive-word check as the author runs it in the writing window
-// on a 200,000-character chapter holding about 1,600 words of the seed list
+// on a 200,000-character chapter with about 1,600 hits of the seed list
 // (some 1,500 words): the filter's findWords over the text alone; "检测" in
 // the check dialog (opened with F7) to its result page painted; and each of
 // the four treatments, from "确认" to the editor's new text painted.
