@@ -205,6 +205,9 @@ void TestAuthorScenarioTools::sensitiveWordsOfOwnList()
 // only their own list, the first the one saved before.
 void TestAuthorScenarioTools::ownListAfterSigningInAgain()
 {
+    // Signing out frees the author's books.
+    const int localBookId = m_book->localId;
+    const int localChapterId = m_chapter->localId;
     signOut();
     QVERIFY(signInAsTheWindowDoes(kOtherPhone));
     T_Book *otherBook = createBook(QStringLiteral("other"));
@@ -218,10 +221,10 @@ void TestAuthorScenarioTools::ownListAfterSigningInAgain()
 
     signOut();
     QVERIFY(signInAsTheWindowDoes(kAuthorPhone));
-    m_book = CPublicManager::instance()->getBook(m_book->localId);
+    m_book = CPublicManager::instance()->getBook(localBookId);
     QVERIFY(m_book);
     QVERIFY(CJobManager::instance()->chapterList(m_book));
-    m_chapter = m_book->getChapter(m_chapter->localId);
+    m_chapter = m_book->getChapter(localChapterId);
     QVERIFY(m_chapter);
     openWindow();
     QCOMPARE(shownOwnList(), kOwnWord);
