@@ -209,8 +209,9 @@ void COrvaneDb::getPeopleNames(int type, QStringList &names)
         return;
     names.clear();
     QSqlQuery query(m_db);
+    // A list stored empty holds no names, not one empty name.
     if (sqlExec(query, sqlFill(kSelectPeopleNames, type)) && query.next())
-        names = query.value(QStringLiteral("name")).toString().split(kNameSeparator);
+        names = query.value(QStringLiteral("name")).toString().split(kNameSeparator, Qt::SkipEmptyParts);
 }
 
 bool COrvaneDb::getAllPeopleNames(TS_Sensitive_NameData *data)

@@ -79,6 +79,9 @@ bool CJobManager::restoreLogin()
         }
         m_http->setToken(author.token);
         m_http->setUniqueCode(author.uniqueCode);
+        // The filter may still hold the lists of the author signed in before,
+        // or none when the start had nobody to read them for.
+        m_db->getSensitiveWords(author.uid, &m_store->sensitiveFilter);
     }
     TC_Author_Info profile;
     profile.custom.jobType = WriteJob_AuthorInfo;

@@ -319,8 +319,9 @@ void TestUserDbSystem::replacePeopleNames()
     QCOMPARE(readVersions().peopleNameVersion, 9);
 
     QStringList names;
+    // An empty part is no name: drawn, it would give a blank one.
     COrvaneDb::instance()->getPeopleNames(1, names);
-    QCOMPARE(names, (QStringList{"a", "b", "", "c"}));
+    QCOMPARE(names, (QStringList{"a", "b", "c"}));
     COrvaneDb::instance()->getPeopleNames(3, names);
     QCOMPARE(names, (QStringList{"x'y", "%1"}));
     names = QStringList{QStringLiteral("kept")};

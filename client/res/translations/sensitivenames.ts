@@ -68,4 +68,146 @@
         <translation>本次检测，未发现敏感词！</translation>
     </message>
 </context>
+<context>
+    <name>Widget_RandomName</name>
+    <message>
+        <source>RandomName</source>
+        <translation>随机取名</translation>
+    </message>
+    <message>
+        <source>人名</source>
+        <translation>人名</translation>
+    </message>
+    <message>
+        <source>地名</source>
+        <translation>地名</translation>
+    </message>
+    <message>
+        <source>功法名</source>
+        <translation>功法名</translation>
+    </message>
+    <message>
+        <source>中国人名</source>
+        <translation>中国人名</translation>
+    </message>
+    <message>
+        <source>西方人名</source>
+        <translation>西方人名</translation>
+    </message>
+    <message>
+        <source>日本人名</source>
+        <translation>日本人名</translation>
+    </message>
+    <message>
+        <source>中国地名</source>
+        <translation>中国地名</translation>
+    </message>
+    <message>
+        <source>西方地名</source>
+        <translation>西方地名</translation>
+    </message>
+    <message>
+        <source>奇幻地名</source>
+        <translation>奇幻地名</translation>
+    </message>
+    <message>
+        <source>奇幻</source>
+        <translation>奇幻</translation>
+    </message>
+    <message>
+        <source>武侠</source>
+        <translation>武侠</translation>
+    </message>
+    <message>
+        <source>玄幻</source>
+        <translation>玄幻</translation>
+    </message>
+    <message>
+        <source>姓氏</source>
+        <translation>姓氏</translation>
+    </message>
+    <message>
+        <source>随机姓氏</source>
+        <translation>随机姓氏</translation>
+    </message>
+    <message>
+        <source>随机单姓</source>
+        <translation>随机单姓</translation>
+    </message>
+    <message>
+        <source>随机复姓</source>
+        <translation>随机复姓</translation>
+    </message>
+    <message>
+        <source>性别</source>
+        <translation>性别</translation>
+    </message>
+    <message>
+        <source>男</source>
+        <translation>男</translation>
+    </message>
+    <message>
+        <source>女</source>
+        <translation>女</translation>
+    </message>
+    <message>
+        <source>字数（名）</source>
+        <translation>字数（名）</translation>
+    </message>
+    <message>
+        <source>不限</source>
+        <translation>不限</translation>
+    </message>
+    <message>
+        <source>一字</source>
+        <translation>一字</translation>
+    </message>
+    <message>
+        <source>两字</source>
+        <translation>两字</translation>
+    </message>
+    <message>
+        <source>随机生成</source>
+        <translation>随机生成</translation>
+    </message>
+    <message>
+        <source>Family</source>
+        <translation>姓氏</translation>
+    </message>
+    <message>
+        <source>RandomSurname</source>
+        <translation>随机姓氏</translation>
+    </message>
+    <message>
+        <source>RandomSuffix</source>
+        <translation>随机后缀</translation>
+    </message>
+    <message>
+        <source>Toponym Suffix</source>
+        <translation>地名后缀</translation>
+    </message>
+    <message>
+        <source>Toponym Bizarre</source>
+        <translation>奇幻地名</translation>
+    </message>
+    <message>
+        <source>Gong Bizarre</source>
+        <translation>奇幻功法</translation>
+    </message>
+    <message>
+        <source>Gong Dragon</source>
+        <translation>武侠功法</translation>
+    </message>
+    <message>
+        <source>Gong Fantasy</source>
+        <translation>玄幻功法</translation>
+    </message>
+</context>
+<context>
+    <name>CRandomNameDelegate</name>
+    <message>
+        <source>Copyed</source>
+        <translation>已复制</translation>
+    </message>
+</context>
 </TS>

@@ -165,6 +165,8 @@ private:
     void openBookSearch();
     void openSensitiveWords();
     QWidget *sensitiveWordsWindow();
+    QWidget *randomNamesWindow();
+    QWidget *centredToolWindow(QWidget *window);
     void showToolWindow(QWidget *window);
     void openWritingSettings();
     void typeset();
@@ -173,6 +175,7 @@ private:
 
     QMap<Tool, ToolOpener> m_openers;
     QWidget *m_sensitiveWords = nullptr;
+    QWidget *m_randomNames = nullptr;
     // Find bar, editor marks and the tool panels beside the text.
 public:
     void openSearch();

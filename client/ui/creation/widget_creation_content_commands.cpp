@@ -17,8 +17,9 @@
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
 #include "ui/creation/booksearch/booksearchdlg.h"
-#include "ui/creation/sub/widget_sensitivewords.h"
 #include "ui/creation/creation_textedit.h"
+#include "ui/creation/random/widget_randomname.h"
+#include "ui/creation/sub/widget_sensitivewords.h"
 #include "ui/creation/dialog_writinglock.h"
 #include "ui/creation/sub/ccolordialog.h"
 #include "ui/creation/sub/dialog_writingsettings.h"
@@ -106,6 +107,10 @@ void Widget_Creation_Content::registerCommands()
         showToolWindow(sensitiveWordsWindow());
         return 0;
     });
+    setToolOpener(Tool::RandomNames, [this](const QVariant &) {
+        showToolWindow(randomNamesWindow());
+        return 0;
+    });
     setToolOpener(Tool::BookSearch, [this](const QVariant &) {
         BookSearchDlg dialog(this);
         dialog.setBook(getBook(), getChapter());
@@ -143,15 +148,27 @@ void Widget_Creation_Content::unregisterMessages()
         bus->UnRegister(id, this);
 }
 
-// Made on first use; closing only hides it, so its place is kept.
+// The tool windows are made on first use; closing only hides them, so
+// their place and state are kept.
 QWidget *Widget_Creation_Content::sensitiveWordsWindow()
 {
-    if (!m_sensitiveWords) {
-        m_sensitiveWords = new Widget_SensitiveWords(this);
-        // A dialog-flagged child is a window of its own: placed on the screen.
-        m_sensitiveWords->move(mapToGlobal(rect().center()) - m_sensitiveWords->rect().center());
-    }
+    if (!m_sensitiveWords)
+        m_sensitiveWords = centredToolWindow(new Widget_SensitiveWords(this));
     return m_sensitiveWords;
+}
+
+QWidget *Widget_Creation_Content::randomNamesWindow()
+{
+    if (!m_randomNames)
+        m_randomNames = centredToolWindow(new Widget_RandomName(this));
+    return m_randomNames;
+}
+
+// A dialog-flagged child is a window of its own: placed on the screen.
+QWidget *Widget_Creation_Content::centredToolWindow(QWidget *window)
+{
+    window->move(mapToGlobal(rect().center()) - window->rect().center());
+    return window;
 }
 
 void Widget_Creation_Content::showToolWindow(QWidget *window)

@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QLabel>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -9,11 +10,14 @@
 #include "manager/cqssmanager.h"
 #include "screenshots.h"
 #include "testmain.h"
+#include "ui/common/float_tips.h"
+#include "ui/creation/random/widget_randomname.h"
 #include "ui/creation/sub/widget_sensitivewords.h"
 #include "writingwindow_fixture.h"
 
-// The sensitive-word check as the display shows it in every theme: both
-// pages drawn in the theme's colours, every text legible and whole. With
+// The sensitive-word check and the name generator as the display shows
+// them in every theme: both pages of the check and the generator with its
+// tip drawn in the theme's colours, every text legible and whole. With
 // QUILLORY_SHOT_DIR set the pictures are kept there.
 
 namespace {
@@ -39,6 +43,8 @@ private slots:
     void cleanup();
     void bothPages_data();
     void bothPages();
+    void nameGenerator_data();
+    void nameGenerator();
 
 private:
     void verifyLegible(QWidget *dialog, const QStringList &names);
@@ -110,6 +116,52 @@ void TestSensitiveWordsDrawing::bothPages()
     keep(screenshot(dialog), QStringLiteral("sensitivewords-result-%1").arg(tag));
     verifyLegible(dialog, {"labelResult", "radioButton", "radioButton_2", "radioButton_3", "radioButton_4"});
     dialog->close();
+}
+
+void TestSensitiveWordsDrawing::nameGenerator_data()
+{
+    bothPages_data();
+}
+
+// The twenty names fit the list whole; the tip over a clicked name is drawn.
+void TestSensitiveWordsDrawing::nameGenerator()
+{
+    QFETCH(int, style);
+    QVERIFY(f.reset(1));
+    Widget_Creation *window = f.open(f.book);
+    QVERIFY(window);
+    CQssManager::instance()->applyStyle(style);
+    QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+    emit CUiManager::instance()->sig_Creation_HotKey_Press(&f4);
+    auto *generator = window->findChild<Widget_RandomName *>();
+    QVERIFY(generator);
+    QVERIFY(QTest::qWaitForWindowExposed(generator));
+    QTest::mouseClick(generator->findChild<QPushButton *>("btnToponym"), Qt::LeftButton);
+    QTRY_VERIFY(contrastingPixels(screenshot(generator->findChild<QWidget *>("btnWestToponym"))) > 10);
+    auto *list = generator->findChild<QListView *>("listView");
+    QCOMPARE(list->model()->rowCount(), 20);
+    for (int row = 0; row < 20; ++row)
+        QVERIFY2(list->viewport()->rect().contains(list->visualRect(list->model()->index(row, 0))), qPrintable(QString::number(row)));
+    QTRY_VERIFY(contrastingPixels(screenshot(list)) > 500);
+    verifyLegible(generator, {"btnName", "btnChineseName", "btnEnglishName", "btnToponym", "btnWestToponym",
+                              "btnGong", "labelName", "btnSingle", "btnDouble", "label_2", "radioButton_man",
+                              "radioButton_women", "label_3", "radioButton_unlimited", "radioButton_two",
+                              "btnConfirm"});
+    const QRect cell = list->visualRect(list->model()->index(2, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    Float_Tips *tip = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<Float_Tips *>(widget))
+            tip = found;
+    }
+    QVERIFY(tip);
+    QVERIFY(QTest::qWaitForWindowExposed(tip));
+    QTRY_VERIFY(contrastingPixels(screenshot(tip)) > 10);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    keep(screenshot(generator), QStringLiteral("randomname-%1").arg(tag));
+    keep(screenshot(tip), QStringLiteral("randomname-tip-%1").arg(tag));
+    tip->close();
+    generator->close();
 }
 
 QUILLORY_TEST_MAIN(TestSensitiveWordsDrawing)
