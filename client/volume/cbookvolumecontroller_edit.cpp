@@ -283,13 +283,16 @@ void CBookVolumeController::recycleVolume(int localVolumeId)
 
 // A chapter whose volume is in the bin brings the volume back with it. The
 // records change also when the directory shows another book or none: the
-// recycle bin counts the chapter as restored.
+// recycle bin counts the chapter as restored. The volume and the directory
+// follow only a restore the database holds.
 void CBookVolumeController::restoreChapter(T_Book *book, T_Chapter *chapter)
 {
     if (!book || !chapter)
         return;
     TC_Chapter_Recycle request = recycleRequest(*chapter, 1);
     jobs()->chapter_recycle(request);
+    if (chapter->status == 0)
+        return;
     T_Volume *volume = book->getVolume(chapter->localVolumeId);
     if (!volume)
         return;
