@@ -237,6 +237,11 @@ void CBookVolumeController::recycleChapter(int localVolumeId, int localChapterId
     const T_Chapter deleted = *chapter;
     TC_Chapter_Recycle request = recycleRequest(deleted, 0);
     jobs()->chapter_recycle(request);
+    // The directory follows only a move the database holds.
+    if (chapter->status != 0) {
+        m_ui->showErrorTips(tr("The chapter could not be moved to the recycle bin."), 2000);
+        return;
+    }
     const bool edited = m_ui->currentChapter() == chapter;
     if (edited || (m_currentChapter && m_currentChapter->localId == deleted.localId))
         reopenAfterRecycle(deleted);

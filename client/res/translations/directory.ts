@@ -4,6 +4,10 @@
 <context>
     <name>CBookVolumeController</name>
     <message>
+        <source>The chapter could not be moved to the recycle bin.</source>
+        <translation>未能将此章节移入回收站。</translation>
+    </message>
+    <message>
         <source>create volume failure</source>
         <translation>创建卷失败</translation>
     </message>

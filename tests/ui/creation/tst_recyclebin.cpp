@@ -11,8 +11,10 @@
 #include "common/bookrecords.h"
 #include "common/helpers.h"
 #include "manager/cuimanager.h"
+#include "modalanswer.h"
 #include "testmain.h"
 #include "ui/common/cbasetitlebar.h"
+#include "ui/common/rzmessagebox.h"
 #include "ui/creation/sub/chapterlistitem.h"
 #include "ui/creation/sub/widget_recyclebin.h"
 #include "ui/creation/widget_creation.h"
@@ -119,6 +121,7 @@ private slots:
     void refusedChapterKeepsItsRow();
     void allTryEachChapterOnce_data();
     void allTryEachChapterOnce();
+    void refusedRecycleStaysInTheBook();
     void letsGoOfReplayedDeletes();
     void letsGoOfFreedBooks();
     void closesWithTheWritingWindow();
@@ -360,6 +363,31 @@ void TestRecycleBin::allTryEachChapterOnce()
         QCOMPARE(directoryShows(m_volume, chapter), !deleting);
     }
     QVERIFY(!directoryShows(m_volume, 3) || refused.isEmpty());
+}
+
+// A move to the bin the database refuses leaves the chapter in its volume,
+// in the directory and out of the bin.
+void TestRecycleBin::refusedRecycleStaysInTheBook()
+{
+    recycle({});
+    QVERIFY(dbtest::exec(QStringLiteral("create trigger refuseChapterRestore before update of status on tb_chapter "
+                                        "begin select raise(abort, 'locked'); end")));
+    T_Chapter *chapter = f.chapter(3);
+    CBookVolumeController *directory = CBookVolumeController::instance();
+    directory->setMenuContext(m_volume, chapter->localId, 0, 2);
+    answerModal<RzMessageBox>([](RzMessageBox *box) { clickAnswer(box, QStringLiteral("OK")); });
+    QSignalSpy tips(CUiManager::instance(), &CUiManager::sig_tipsShown);
+    for (QAction *entry : directory->chapterMenu()->actions()) {
+        if (entry->text() == QStringLiteral("Delete Chapter"))
+            entry->trigger();
+    }
+    QVERIFY(f.book->chapters.contains(chapter));
+    QCOMPARE(chapter->status, 1);
+    QVERIFY(directoryShows(m_volume, chapter->localId));
+    QCOMPARE(tips.size(), 1);
+    Widget_RecycleBin *bin = openBin();
+    QVERIFY(bin);
+    QCOMPARE(pageOf(bin), QStringLiteral("page_2"));
 }
 
 // A chapter deleted for good by the change list's replay leaves the bin

@@ -258,14 +258,9 @@ void Widget_RecycleBin::deleteChapter()
         return;
     const int localChapterId = chapter->localId;
     T_Chapter *neighbour = neighbourOf(localChapterId);
-    TC_Chapter_Delete request;
-    request.custom.localBookId = chapter->localBookId;
-    request.custom.localChapterId = localChapterId;
-    request.custom.jobType = WriteJob_ChapterDelete;
-    request.updateTime = int(serverNow());
     // A deletion that takes place frees the chapter.
     m_currentChapter = nullptr;
-    m_jobs->chapter_delete_hard(request);
+    deleteForGood(*chapter);
     if (isRecycled(localChapterId)) {
         showChosen(m_book->getChapter(localChapterId));
         m_ui->showErrorTips(tr("The chapter could not be deleted."), kToastMs);
@@ -291,6 +286,16 @@ void Widget_RecycleBin::recoverChapter()
     dropRow(localChapterId, neighbour);
 }
 
+void Widget_RecycleBin::deleteForGood(const T_Chapter &chapter)
+{
+    TC_Chapter_Delete request;
+    request.custom.localBookId = chapter.localBookId;
+    request.custom.localChapterId = chapter.localId;
+    request.custom.jobType = WriteJob_ChapterDelete;
+    request.updateTime = int(serverNow());
+    m_jobs->chapter_delete_hard(request);
+}
+
 // Each chapter is tried once; a refused one stays in the list.
 void Widget_RecycleBin::deleteAll()
 {
@@ -300,14 +305,8 @@ void Widget_RecycleBin::deleteAll()
     m_currentChapter = nullptr;
     clearChapterInfo();
     m_model->clear();
-    for (const T_Chapter *chapter : chapters) {
-        TC_Chapter_Delete request;
-        request.custom.localBookId = chapter->localBookId;
-        request.custom.localChapterId = chapter->localId;
-        request.custom.jobType = WriteJob_ChapterDelete;
-        request.updateTime = int(serverNow());
-        m_jobs->chapter_delete_hard(request);
-    }
+    for (const T_Chapter *chapter : chapters)
+        deleteForGood(*chapter);
     refill(tr("Some chapters could not be deleted."));
 }
 

@@ -64,6 +64,8 @@ private:
     void forgetBook();
     bool isRecycled(int localChapterId) const;
     T_Chapter *neighbourOf(int localChapterId) const;
+    // Frees the chapter when the deletion takes place.
+    void deleteForGood(const T_Chapter &chapter);
     void showChosen(T_Chapter *chapter);
     void showEmptyPage();
     // After a chapter left the bin: its row goes and its neighbour is shown.
