@@ -347,9 +347,8 @@ void Widget_RecycleBin::forgetChapter(int localBookId, int localChapterId)
 void Widget_RecycleBin::forgetBook()
 {
     m_book = nullptr;
-    m_currentChapter = nullptr;
-    clearChapterInfo();
     m_model->clear();
+    showEmptyPage();
 }
 
 void Widget_RecycleBin::closeBin()
