@@ -423,6 +423,7 @@ void TestRecycleBin::letsGoOfFreedBooks()
     QVERIFY(CBookJobManager::instance()->loadBooks());
     QCOMPARE(bin.currentChapter(), nullptr);
     QCOMPARE(rows(&bin), QList<int>());
+    QCOMPARE(pageOf(&bin), QStringLiteral("page_2"));
     bin.deleteAll();
     bin.recoverAll();
     f.book = f.store()->getBook(f.localBookId);
