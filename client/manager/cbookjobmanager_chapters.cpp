@@ -228,7 +228,7 @@ bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromRepl
     T_Chapter *chapter = nullptr;
     if (request.status != 0) {
         for (T_Chapter *recycled : book->recycledChapters) {
-            if (recycled->localId == custom.localChapterId)
+            if (recycled && recycled->localId == custom.localChapterId)
                 chapter = recycled;
         }
         if (chapter) {
@@ -242,9 +242,16 @@ bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromRepl
     }
     if (!chapter)
         return false;
+    // The lists show where the database holds the chapter: a refused write
+    // leaves it on its side of the bin.
+    const int oldStatus = chapter->status;
+    const int oldRecycleTime = chapter->recycleTime;
     book->setChapterStatus(chapter, request.status);
-    if (!m_db->updateChapterPlace(chapter))
+    if (!m_db->updateChapterPlace(chapter)) {
+        book->setChapterStatus(chapter, oldStatus);
+        chapter->recycleTime = oldRecycleTime;
         return false;
+    }
     countBookWords(book);
     if (fromReplay)
         return true;

@@ -5,7 +5,9 @@
 
 #include "manager/cpublicmanager.h"
 #include "ui/creation/widget_creation.h"
+#include "ui/creation/sub/widget_recyclebin.h"
 #include "ui/creation/widget_creation_content.h"
+#include "ui/creation/widget_creation_left.h"
 #include "ui/creation/widget_creation_top.h"
 #include "volume/cbookvolumecontroller.h"
 
@@ -22,4 +24,6 @@ void CUiManager::closeChapter(int localBookId, int localChapterId)
         releaseEditorChapter();
     CBookVolumeController::instance()->dropChapter(*chapter);
     m_creation->getTopWidget()->dropChapterTab(chapter);
+    if (Widget_RecycleBin *bin = m_creation->getLeftWidget()->recycleBin())
+        bin->forgetChapter(localBookId, localChapterId);
 }

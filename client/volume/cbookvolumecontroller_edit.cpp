@@ -273,6 +273,11 @@ void CBookVolumeController::recycleChapter(int localVolumeId, int localChapterId
     const T_Chapter deleted = *chapter;
     TC_Chapter_Recycle request = recycleRequest(deleted, 0);
     jobs()->chapter_recycle(request);
+    // The directory follows only a move the database holds.
+    if (chapter->status != 0) {
+        m_ui->showErrorTips(tr("The chapter could not be moved to the recycle bin."), 2000);
+        return;
+    }
     const bool edited = m_ui->currentChapter() == chapter;
     if (edited || (m_currentChapter && m_currentChapter->localId == deleted.localId))
         reopenAfterRecycle(deleted);
@@ -319,13 +324,16 @@ void CBookVolumeController::recycleVolume(int localVolumeId)
 
 // A chapter whose volume is in the bin brings the volume back with it. The
 // records change also when the directory shows another book or none: the
-// recycle bin counts the chapter as restored.
+// recycle bin counts the chapter as restored. The volume and the directory
+// follow only a restore the database holds.
 void CBookVolumeController::restoreChapter(T_Book *book, T_Chapter *chapter)
 {
     if (!book || !chapter)
         return;
     TC_Chapter_Recycle request = recycleRequest(*chapter, 1);
     jobs()->chapter_recycle(request);
+    if (chapter->status == 0)
+        return;
     T_Volume *volume = book->getVolume(chapter->localVolumeId);
     if (!volume)
         return;

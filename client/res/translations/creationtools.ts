@@ -89,5 +89,9 @@
         <source>-</source>
         <translation>ㆍ</translation>
     </message>
+    <message>
+        <source>The chapter could not be renamed.</source>
+        <translation>未能重命名此章节。</translation>
+    </message>
 </context>
 </TS>

@@ -12,6 +12,10 @@
         <translation>无法识别文件的文字编码，未导入任何内容</translation>
     </message>
     <message>
+        <source>The chapter could not be moved to the recycle bin.</source>
+        <translation>未能将此章节移入回收站。</translation>
+    </message>
+    <message>
         <source>create volume failure</source>
         <translation>创建卷失败</translation>
     </message>

@@ -1,6 +1,5 @@
 #include "ui/creation/widget_creation_left.h"
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -14,6 +13,7 @@
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
 #include "ui/bookshelf/widget_booklistpreview.h"
+#include "ui/creation/sub/widget_recyclebin.h"
 #include "volume/cbookvolumecontroller.h"
 
 namespace {
@@ -129,7 +129,13 @@ void Widget_Creation_Left::openRecycleBin()
         recycleOpener()(this, m_book);
         return;
     }
-    qInfo() << "chapter recycle bin: not available";
+    if (!m_recycleBin)
+        m_recycleBin = new Widget_RecycleBin(this);
+    m_windowManager->centerWidget(m_recycleBin, nullptr);
+    m_recycleBin->setRecycleList(m_book);
+    m_recycleBin->show();
+    m_recycleBin->raise();
+    m_recycleBin->activateWindow();
 }
 
 void Widget_Creation_Left::setBook(T_Book *book, T_Chapter *chapter)
@@ -150,10 +156,10 @@ void Widget_Creation_Left::closePreview()
     CBookVolumeController::instance()->widget()->setVisible(true);
 }
 
-// The recycle-bin popup closes itself through its opener's owner; the
-// panel keeps no popup of its own yet.
 void Widget_Creation_Left::closeRecycleBin()
 {
+    if (m_recycleBin && m_recycleBin->isVisible())
+        m_recycleBin->closeBin();
 }
 
 // The whole name stays in the tool tip.

@@ -11,6 +11,7 @@ class QPropertyAnimation;
 class QPushButton;
 class QStackedWidget;
 class Widget_BookListPreview;
+class Widget_RecycleBin;
 struct T_Book;
 struct T_Chapter;
 
@@ -22,8 +23,8 @@ class Widget_Creation_Left : public QWidget
 public:
     static constexpr int kBarHeight = 40;
 
-    // Shows the chapter recycle bin of a book over the panel; the popup
-    // replaces the default, which logs.
+    // Shows the chapter recycle bin of a book over the panel in place of
+    // the panel's own bin.
     using RecycleBinOpener = std::function<void(QWidget *panel, T_Book *book)>;
     static void setRecycleBinOpener(RecycleBinOpener opener);
 
@@ -38,6 +39,8 @@ public:
     Widget_BookListPreview *preview() const { return m_preview; }
     QPushButton *previewButton() const { return m_previewButton; }
     QLabel *bookNameLabel() const { return m_bookName; }
+    // Null until the directory first asks for it.
+    Widget_RecycleBin *recycleBin() const { return m_recycleBin; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -50,6 +53,7 @@ private:
     void showBookName();
 
     Widget_BookListPreview *m_preview = nullptr;
+    Widget_RecycleBin *m_recycleBin = nullptr;
     QPropertyAnimation *m_previewAnimation = nullptr;
     T_Book *m_book = nullptr;
     CUiManager *m_windowManager = nullptr;

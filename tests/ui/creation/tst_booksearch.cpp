@@ -107,6 +107,7 @@ private slots:
     void refusedSaveRestoresStoredText();
     void renameEditsChapterNameAlone_data();
     void renameEditsChapterNameAlone();
+    void refusedRenameKeepsName();
     void replacementSurvivesEditorIdleSave();
 
 private:
@@ -513,6 +514,30 @@ void TestBookSearch::renameEditsChapterNameAlone()
     QCOMPARE(dbtest::scalar(QStringLiteral("select name from tb_chapter where localId = 1")).toString(), name);
     QCOMPARE(titles().first(), QStringLiteral("volume 1") + kSeparator + name);
     QCOMPARE(edits().size(), name == QLatin1String("chapter 1") ? 0 : 1);
+}
+
+// A rename the database refuses leaves the row, the record and the tab
+// with the old name, and says so.
+void TestBookSearch::refusedRenameKeepsName()
+{
+    openDialog(chapter(1));
+    search(QStringLiteral("ab"), true);
+    QListView *list = ui().listView;
+    list->edit(list->model()->index(0, 0));
+    auto *editor = list->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QVERIFY(dbtest::exec(QStringLiteral("pragma query_only = 1")));
+    QSignalSpy tips(CUiManager::instance(), &CUiManager::sig_tipsShown);
+    editor->setText(QStringLiteral("renamed"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!CUiManager::instance()->chapterNameEditing);
+    QCOMPARE(chapter(1)->name, QStringLiteral("chapter 1"));
+    QCOMPARE(titles().first(), QStringLiteral("volume 1") + kSeparator + QStringLiteral("chapter 1"));
+    const T_ChapterListItem row = list->model()->index(0, 0).data().value<T_ChapterListItem>();
+    QCOMPARE(row.chapterName, QStringLiteral("chapter 1"));
+    QCOMPARE(tips.size(), 1);
+    QCOMPARE(tips.first().at(1).toInt(), 0);
+    QVERIFY(edits().isEmpty());
 }
 
 // The editor's timer runs on under the dialog; its idle save must not

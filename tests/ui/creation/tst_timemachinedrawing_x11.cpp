@@ -1,21 +1,26 @@
 #include <QHoverEvent>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QListView>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTranslator>
 
 #include "common/bookrecords.h"
+#include "common/helpers.h"
 #include "manager/cqssmanager.h"
 #include "screenshots.h"
 #include "testmain.h"
 #include "ui/creation/sub/dialog_timemachine.h"
 #include "ui/creation/sub/widget_comparehint.h"
+#include "ui/creation/sub/widget_recyclebin.h"
 #include "writingwindow_fixture.h"
 
-// The time machine as the display shows it, light and dark: filled with
-// versions and the diff in red and blue, and empty. With QUILLORY_SHOT_DIR
-// set the pictures are kept there.
+// The time machine and the chapter recycle bin as the display shows them,
+// light and dark: the time machine filled with versions and the diff in red
+// and blue, the bin with its chapters and the chosen one's details, and
+// both empty. With QUILLORY_SHOT_DIR set the pictures are kept there.
 
 namespace {
 const QString kVersion = QStringLiteral("雨下了一整夜，街上没有人。\n天亮的时候，他才回到家里。\n门口的灯还亮着。");
@@ -68,6 +73,8 @@ private slots:
     void filled();
     void empty_data();
     void empty();
+    void recycleBin_data();
+    void recycleBin();
 
 private:
     WritingWindowFixture f;
@@ -167,6 +174,66 @@ void TestTimeMachineDrawing::empty()
     auto *explain = child<QLabel>(&dialog, "labelExplain");
     QVERIFY(contrastingPixels(screenshot(explain)) > 10);
     QVERIFY(explain->heightForWidth(explain->width()) <= explain->height());
+}
+
+void TestTimeMachineDrawing::recycleBin_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("filled");
+    QTest::newRow("light") << int(STYLE_LIGHT) << true;
+    QTest::newRow("dark") << int(STYLE_DARK) << true;
+    QTest::newRow("light, empty") << int(STYLE_LIGHT) << false;
+    QTest::newRow("dark, empty") << int(STYLE_DARK) << false;
+}
+
+void TestTimeMachineDrawing::recycleBin()
+{
+    QFETCH(int, style);
+    QFETCH(bool, filled);
+    CQssManager::instance()->applyStyle(style);
+    QVERIFY(f.reset(3));
+    if (filled) {
+        QVERIFY(dbtest::exec(QStringLiteral("update tb_chapter set status = 0, recycleTime = %1, name = '%2', "
+                                            "content = '%3' where localId > 1")
+                                 .arg(serverNow())
+                                 .arg(QStringLiteral("第二章 一个很长很长很长很长的章节名字"))
+                                 .arg(kPresent)));
+        QVERIFY(CJobManager::instance()->chapterList(f.book));
+    }
+    Widget_RecycleBin bin;
+    bin.setRecycleList(f.book);
+    bin.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bin));
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QStringLiteral(", "), QStringLiteral("-"));
+    keep(screenshot(&bin), QStringLiteral("recyclebin-%1").arg(tag));
+    if (!filled) {
+        QVERIFY(distinctColours(screenshot(child<QLabel>(&bin, "labelPixmap"))) > 2);
+        QVERIFY(contrastingPixels(screenshot(child<QLabel>(&bin, "labelExplain"))) > 10);
+        return;
+    }
+    auto *list = child<QListView>(&bin, "recycle_listview");
+    const QImage rows = screenshot(list);
+    QVERIFY(contrastingPixels(rows.copy(list->visualRect(list->model()->index(0, 0)))) > 50);
+    QVERIFY(contrastingPixels(rows.copy(list->visualRect(list->model()->index(1, 0)))) > 50);
+    // The title starts 22 pixels in, drawn once: the style draws no text of its own.
+    for (int row : {0, 1}) {
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QCOMPARE(contrastingPixels(rows.copy(QRect(rect.topLeft(), QSize(18, rect.height())))), 0);
+    }
+    QVERIFY(contrastingPixels(screenshot(child<QTextBrowser>(&bin, "textEdit_recycle"))) > 200);
+    for (const char *name : {"label_volumeName", "label_wordCount", "label_creatTime", "label_DateTime"}) {
+        auto *label = child<QLabel>(&bin, name);
+        QVERIFY2(contrastingPixels(screenshot(label)) > 10, name);
+        QVERIFY2(label->sizeHint().width() <= label->width(), name);
+    }
+    bin.onMousePressedByRightBtn(f.book->recycledChapters.first()->localId, 0);
+    QVERIFY(QTest::qWaitForWindowExposed(bin.menu()));
+    const QImage menu = screenshot(bin.menu());
+    keep(menu, QStringLiteral("recyclebin-menu-%1").arg(tag));
+    QVERIFY(contrastingPixels(menu) > 100);
+    for (QAction *entry : bin.menu()->actions())
+        QVERIFY(entry->isSeparator() || bin.menu()->fontMetrics().horizontalAdvance(entry->text()) < bin.menu()->width());
+    bin.menu()->hide();
 }
 
 QUILLORY_TEST_MAIN(TestTimeMachineDrawing)

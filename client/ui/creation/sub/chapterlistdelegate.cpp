@@ -1,5 +1,6 @@
 #include "ui/creation/sub/chapterlistdelegate.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
@@ -96,9 +97,15 @@ void ChapterListDelegate::trackHover(QListView *view, const QModelIndex &index) 
     view->setProperty(kHoverRow, index.row());
 }
 
+// The style draws the row's background, selection and focus; the title is
+// drawn here alone, so the style gets no text.
 void ChapterListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QStyledItemDelegate::paint(painter, option, index);
+    QStyleOptionViewItem row = option;
+    initStyleOption(&row, index);
+    row.text.clear();
+    const QWidget *widget = option.widget;
+    (widget ? widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &row, painter, widget);
     if (!index.isValid() || (m_type != kEditableList && m_type != kReadOnlyList))
         return;
     const T_ChapterListItem item = itemOf(index);

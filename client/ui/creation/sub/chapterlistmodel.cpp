@@ -9,6 +9,7 @@
 
 namespace {
 const QChar kIndentSpace(0x3000);
+constexpr int kRefusalMs = 2000;
 }
 
 ChapterListModel::ChapterListModel(QObject *parent)
@@ -72,14 +73,20 @@ void ChapterListModel::setChapters(T_Book *book, bool recycled)
 
 bool ChapterListModel::removeItem(T_Chapter *chapter, const QModelIndex &parent)
 {
-    const int row = chapter ? rowOfChapter(chapter->localId) : -1;
+    if (chapter)
+        removeChapterRow(chapter->localId, parent);
+    return true;
+}
+
+void ChapterListModel::removeChapterRow(int localChapterId, const QModelIndex &parent)
+{
+    const int row = rowOfChapter(localChapterId);
     if (row < 0)
-        return true;
+        return;
     beginRemoveRows(parent, row, row);
     delete m_items.takeAt(row);
     m_count = m_items.size();
     endRemoveRows();
-    return true;
 }
 
 int ChapterListModel::rowOfChapter(int localChapterId) const
@@ -137,15 +144,19 @@ bool ChapterListModel::setData(const QModelIndex &index, const QVariant &value, 
     const QString name = value.toString();
     if (name.isEmpty())
         return false;
-    item->chapterName = name;
-    item->text = titleOf(name, item->volumeName);
     TC_Chapter_Edit_Name request;
     request.custom.localBookId = item->localBookId;
     request.custom.localChapterId = item->localChapterId;
     request.custom.jobType = WriteJob_ChapterRename;
     request.chapterName = name;
     request.updateTime = int(serverNow());
-    CJobManager::instance()->chapter_rename(request);
+    // A refused rename leaves the row with the name the chapter still has.
+    if (!CJobManager::instance()->chapter_rename(request)) {
+        windows->showErrorTips(tr("The chapter could not be renamed."), kRefusalMs);
+        return false;
+    }
+    item->chapterName = name;
+    item->text = titleOf(name, item->volumeName);
     windows->updateCreationChapterText(item->localChapterId, name);
     return true;
 }

@@ -27,6 +27,8 @@ public:
     void setChapters(T_Book *book, bool recycled);
     // Takes out the chapter's row; nothing when it has none.
     bool removeItem(T_Chapter *chapter, const QModelIndex &parent = QModelIndex());
+    // The same by the chapter's id, for a chapter already freed.
+    void removeChapterRow(int localChapterId, const QModelIndex &parent = QModelIndex());
     // The row of the chapter, -1 when no row carries it.
     int rowOfChapter(int localChapterId) const;
 
