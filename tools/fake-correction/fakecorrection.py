@@ -202,6 +202,9 @@ def answer_of(rule, text, words):
 def make_handler(service):
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
+        # The headers and the body go out as two writes; on a kept-alive
+        # connection Nagle's algorithm would hold the body back.
+        disable_nagle_algorithm = True
 
         def log_message(self, *args):
             pass
