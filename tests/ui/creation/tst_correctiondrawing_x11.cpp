@@ -23,17 +23,8 @@
 namespace {
 const FakeCorrection::Set kDefault{QStringLiteral("d1d1d1d1"), QStringLiteral("dadadadadadadadadadadadadadadada"),
                                    QStringLiteral("drawing-suite-secret-0123456789a"), QStringLiteral("accept")};
-
-int contrastingPixels(const QImage &image)
-{
-    const QColor background = image.pixelColor(0, image.height() / 2);
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            count += qAbs(image.pixelColor(x, y).lightness() - background.lightness()) > 50;
-    }
-    return count;
-}
+// The light pictures on the kraft paper stand out less than text does.
+const int kThreshold = 50;
 }
 
 class TestCorrectionDrawing : public QObject
@@ -95,12 +86,8 @@ void TestCorrectionDrawing::bothPages_data()
 
 void TestCorrectionDrawing::verifyLegible(QWidget *panel, const QStringList &names)
 {
-    for (const QString &name : names) {
-        auto *widget = panel->findChild<QWidget *>(name);
-        QVERIFY2(widget && widget->isVisible(), qPrintable(name));
-        QVERIFY2(contrastingPixels(screenshot(widget)) > 10, qPrintable(name));
-        QVERIFY2(widget->sizeHint().width() <= widget->width(), qPrintable(name));
-    }
+    const QString illegible = illegibleChild(panel, names, kThreshold);
+    QVERIFY2(illegible.isEmpty(), qPrintable(illegible));
 }
 
 void TestCorrectionDrawing::bothPages()
@@ -118,11 +105,11 @@ void TestCorrectionDrawing::bothPages()
     QVERIFY(panel);
     QTRY_VERIFY(panel->isVisible());
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
-    QTRY_VERIFY(contrastingPixels(screenshot(panel->findChild<QPushButton *>("btnCorrection"))) > 10);
+    QTRY_VERIFY(pixelsStandingOut(screenshot(panel->findChild<QPushButton *>("btnCorrection")), kThreshold) > 10);
     keep(screenshot(panel), QStringLiteral("correction-start-%1").arg(tag));
     verifyLegible(panel, {"labelCurNum", "btnCorrection"});
     for (const char *picture : {"labelDefImg", "btnClose"})
-        QVERIFY2(contrastingPixels(screenshot(panel->findChild<QWidget *>(picture))) > 10, picture);
+        QVERIFY2(pixelsStandingOut(screenshot(panel->findChild<QWidget *>(picture)), kThreshold) > 10, picture);
 
     QSignalSpy listed(panel, &TextCorrectionWidget::sigCorrectionList);
     QTRY_VERIFY_WITH_TIMEOUT(!TextCorrectionHandle::instance()->isFetching(), 10000);
@@ -144,8 +131,10 @@ void TestCorrectionDrawing::bothPages()
     const QImage rows = screenshot(list->viewport());
     QVERIFY(holdsColour(rows, list->visualRect(panel->model()->index(0)), QColor(QStringLiteral("#9292FB"))));
     QVERIFY(holdsColour(rows, list->visualRect(panel->model()->index(2)), QColor(QStringLiteral("#FF8AA6"))));
-    QVERIFY(contrastingPixels(rows.copy(list->visualRect(panel->model()->index(2)))) > 30);
-    QVERIFY(contrastingPixels(rows.copy(panel->delegate()->applySquare(open))) > 10);
+    // Right of the row's bar, where its background starts.
+    const QRect last = list->visualRect(panel->model()->index(2)).adjusted(10, 0, 0, 0);
+    QVERIFY(pixelsStandingOut(rows.copy(last), kThreshold) > 30);
+    QVERIFY(pixelsStandingOut(rows.copy(panel->delegate()->applySquare(open)), kThreshold) > 10);
 }
 
 QUILLORY_TEST_MAIN(TestCorrectionDrawing)

@@ -16,21 +16,6 @@
 // pages drawn in the theme's colours, every text legible and whole. With
 // QUILLORY_SHOT_DIR set the pictures are kept there.
 
-namespace {
-// Pixels that stand out from the colour at the widget's middle left edge,
-// where nothing but its background is drawn.
-int contrastingPixels(const QImage &image)
-{
-    const QColor background = image.pixelColor(0, image.height() / 2);
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            count += qAbs(image.pixelColor(x, y).lightness() - background.lightness()) > 60;
-    }
-    return count;
-}
-}
-
 class TestSensitiveWordsDrawing : public QObject
 {
     Q_OBJECT
@@ -76,12 +61,8 @@ void TestSensitiveWordsDrawing::bothPages_data()
 
 void TestSensitiveWordsDrawing::verifyLegible(QWidget *dialog, const QStringList &names)
 {
-    for (const QString &name : names) {
-        auto *widget = dialog->findChild<QWidget *>(name);
-        QVERIFY2(widget && widget->isVisible(), qPrintable(name));
-        QVERIFY2(contrastingPixels(screenshot(widget)) > 10, qPrintable(name));
-        QVERIFY2(widget->sizeHint().width() <= widget->width(), qPrintable(name));
-    }
+    const QString illegible = illegibleChild(dialog, names);
+    QVERIFY2(illegible.isEmpty(), qPrintable(illegible));
 }
 
 void TestSensitiveWordsDrawing::bothPages()
@@ -101,12 +82,12 @@ void TestSensitiveWordsDrawing::bothPages()
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
     keep(screenshot(dialog), QStringLiteral("sensitivewords-settings-%1").arg(tag));
     verifyLegible(dialog, {"checkBoxNormal", "checkBoxCustom", "btnEdit", "labelExplain"});
-    QVERIFY(contrastingPixels(screenshot(dialog->findChild<QPlainTextEdit *>("textEdit"))) > 30);
+    QVERIFY(pixelsStandingOut(screenshot(dialog->findChild<QPlainTextEdit *>("textEdit"))) > 30);
 
     QTest::mouseClick(dialog->findChild<QWidget *>("pageSetting")->findChild<QPushButton *>("btnConfirm"),
                       Qt::LeftButton);
     // The display shows the result page once its last radio is drawn.
-    QTRY_VERIFY(contrastingPixels(screenshot(dialog->findChild<QRadioButton *>("radioButton_4"))) > 10);
+    QTRY_VERIFY(pixelsStandingOut(screenshot(dialog->findChild<QRadioButton *>("radioButton_4"))) > 10);
     keep(screenshot(dialog), QStringLiteral("sensitivewords-result-%1").arg(tag));
     verifyLegible(dialog, {"labelResult", "radioButton", "radioButton_2", "radioButton_3", "radioButton_4"});
     dialog->close();
