@@ -293,7 +293,8 @@ void Widget_Creation_Content::showCorrectionPanel(bool show)
         panel->setText(m_textEdit->toPlainText());
         m_sidePage->setCurrentWidget(panel);
         m_sidePage->show();
-    } else {
+    } else if (m_correctionPanel) {
+        m_correctionPanel->endRun();
         clearMarks();
         m_sidePage->hide();
     }
@@ -303,6 +304,7 @@ void Widget_Creation_Content::showCorrectionPanel(bool show)
 // The panel's own close button: the toolbar's button goes off with it.
 void Widget_Creation_Content::closeCorrectionPanel()
 {
+    m_correctionPanel->endRun();
     m_sidePage->hide();
     CMessageDispatcher::Instance()->PostRzMessageAsync(MsgCorrectionClosed, QVariant());
     clearMarks();

@@ -43,6 +43,7 @@ private slots:
     void checkAChapter();
     void failingServiceKeepsTheText();
     void closeUnchecksTheButton();
+    void closedPanelMarksNothingLate();
 
 private:
     Widget_Creation_Content *content() const { return writingWindow()->getContentWidget(); }
@@ -181,6 +182,29 @@ void TestCorrectionAuthor::closeUnchecksTheButton()
     QTest::mouseClick(panel()->findChild<QPushButton *>("btnClose"), Qt::LeftButton);
     QVERIFY(!panel()->isVisible());
     QTRY_VERIFY(!toolbarButton->isChecked());
+}
+
+// The author closes the panel while a segment is out: its answer, when it
+// comes, neither lists nor marks anything.
+void TestCorrectionAuthor::closedPanelMarksNothingLate()
+{
+    content()->setChapterText(kChapter, false);
+    FakeCorrection::Set slow = kSet;
+    slow.rule = QStringLiteral("late:700");
+    m_fake.writeRules({slow}, {{"char", "他门", "他们", "char"}});
+    m_fake.clearRecords();
+    QTest::keyClick(edit(), Qt::Key_F12);
+    QTRY_VERIFY(panel()->isVisible());
+    QSignalSpy answers(TextCorrectionHandle::instance(), &TextCorrectionHandle::correctResult);
+    QTest::mouseClick(panel()->findChild<QPushButton *>("btnCorrection"), Qt::LeftButton);
+    QVERIFY(m_fake.waitForRecords(1));
+    QTest::mouseClick(panel()->findChild<QPushButton *>("btnClose"), Qt::LeftButton);
+    QVERIFY(answers.wait(20000));
+    QVERIFY(answers.first().at(0).toBool());
+    QTest::qWait(50);
+    QVERIFY(!content()->isMarked());
+    QCOMPARE(panel()->model()->rowCount(), 0);
+    QCOMPARE(edit()->toPlainText(), kChapter);
 }
 
 QUILLORY_TEST_MAIN(TestCorrectionAuthor)

@@ -33,6 +33,9 @@ public:
     // Shows the start page for the text; a run in flight ends, and its late
     // answers are dropped.
     void setText(const QString &text);
+    // Ends a run in flight, as the panel goes out of sight: its late answers
+    // are dropped and mark nothing.
+    void endRun();
     TextCorrectionModel *model() const { return m_model; }
     TextCorrectionDelegate *delegate() const { return m_delegate; }
 
@@ -55,7 +58,6 @@ private:
     QWidget *buildCounter(int n, const char *name, const QString &caption);
     void connectParts();
     void startRun();
-    void endRun();
     void showProgress();
     void onCorrectResult(bool result, const QString &data, int index, qlonglong timestamp);
     void onCountChanged(int count);
