@@ -155,7 +155,8 @@ void TestCorrectionPanel::noHits()
     QCOMPARE(finished.size(), 0);
 }
 
-// The late answer of a run that a new chapter ended marks nothing.
+// The late answer of a run that a new chapter ended marks nothing, not
+// even when a run over the new chapter started within the same second.
 void TestCorrectionPanel::chapterChangeEndsTheRun()
 {
     FakeCorrection::Set slow = kFetched;
@@ -168,13 +169,24 @@ void TestCorrectionPanel::chapterChangeEndsTheRun()
     QVERIFY(m_fake.waitForRecords(1));
     m_panel->setText(QStringLiteral("新的一章"));
     QVERIFY(startButton()->isEnabled());
+    QCOMPARE(startButton()->text(), QStringLiteral("start correction"));
     QVERIFY(answers.wait(20000));
     QVERIFY(answers.first().at(0).toBool());
     QTest::qWait(50);
     QCOMPARE(listed.size(), 0);
     QCOMPARE(m_panel->model()->rowCount(), 0);
     QCOMPARE(page(), QStringLiteral("pageDefault"));
-    QCOMPARE(startButton()->text(), QStringLiteral("start correction"));
+
+    m_fake.clearRecords();
+    m_panel->setText(QStringLiteral("旧章里的错字"));
+    QTest::mouseClick(startButton(), Qt::LeftButton);
+    QVERIFY(m_fake.waitForRecords(1));
+    m_panel->setText(QStringLiteral("新的一章"));
+    QTest::mouseClick(startButton(), Qt::LeftButton);
+    QVERIFY(listed.wait(20000));
+    QTRY_COMPARE(answers.size(), 3);
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(m_panel->model()->rowCount(), 0);
 }
 
 QUILLORY_TEST_MAIN(TestCorrectionPanel)
