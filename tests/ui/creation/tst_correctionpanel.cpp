@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 
+#include <memory>
+
 #include "fakecorrection.h"
 #include "fakewritingservice.h"
 #include "testmain.h"
@@ -47,6 +49,7 @@ private:
 
     FakeWritingService m_writing;
     FakeCorrection m_fake;
+    std::unique_ptr<TextCorrectionWidget> m_panelOwner;
     TextCorrectionWidget *m_panel = nullptr;
 };
 
@@ -56,8 +59,10 @@ void TestCorrectionPanel::initTestCase()
     QVERIFY(m_fake.start());
     TestEnvironment::instance().setSetting(QStringLiteral("apiBaseUrl"), m_writing.baseUrl());
     TestEnvironment::instance().setSetting(QStringLiteral("correctionUrl"), m_fake.url());
-    m_panel = new TextCorrectionWidget;
-    m_panel->setParent(nullptr);
+    // Made once the settings hold the service's address: the client reads
+    // them when the first panel is made.
+    m_panelOwner = std::make_unique<TextCorrectionWidget>();
+    m_panel = m_panelOwner.get();
 }
 
 void TestCorrectionPanel::init()

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QStyledItemDelegate>
 
+#include "common/textcorrection.h"
+
 class CQssManager;
 
 // Draws the rows of the correction panel's list: a collapsed row shows the
@@ -39,8 +41,8 @@ signals:
 
 private:
     int px(double size) const { return int(size * m_scale); }
-    void paintCollapsed(QPainter *painter, const QRect &r, const struct TextCorrection &c) const;
-    void paintExpanded(QPainter *painter, const QRect &r, const struct TextCorrection &c) const;
+    void paintCollapsed(QPainter *painter, const QRect &r, const TextCorrection &c) const;
+    void paintExpanded(QPainter *painter, const QRect &r, const TextCorrection &c) const;
     void paintButton(QPainter *painter, const QRect &square, const QString &button) const;
 
     CQssManager *m_qss = nullptr;

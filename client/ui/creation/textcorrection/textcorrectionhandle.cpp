@@ -140,8 +140,8 @@ void TextCorrectionHandle::xunfeiCorrection(const QString &text, int index, qint
         return;
     }
     const QString date = httpDate(serverNow());
-    const QString signed_ = authorization(credential.apiKey, signature(m_host, date, credential.secret));
-    const QUrl url(QStringLiteral("%1?authorization=%2&host=%3&date=%4").arg(m_url, signed_, m_host, date),
+    const QString signedBy = authorization(credential.apiKey, signature(m_host, date, credential.secret));
+    const QUrl url(QStringLiteral("%1?authorization=%2&host=%3&date=%4").arg(m_url, signedBy, m_host, date),
                    QUrl::TolerantMode);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
