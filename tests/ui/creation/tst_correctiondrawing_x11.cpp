@@ -9,6 +9,7 @@
 #include "fakewritingservice.h"
 #include "manager/cqssmanager.h"
 #include "screenshots.h"
+#include "themesheets.h"
 #include "testmain.h"
 #include "ui/creation/textcorrection/textcorrectiondelegate.h"
 #include "ui/creation/textcorrection/textcorrectionhandle.h"
@@ -59,11 +60,7 @@ void TestCorrectionDrawing::initTestCase()
     m_fake.writeRules({kDefault}, {{"char", "他门", "他们", "char"},
                                    {"punc", "，，", "，", "连续标点"},
                                    {"addr", "北晶", "北京", "addr_S"}});
-    CQssManager *manager = CQssManager::instance();
-    manager->setQssStyle(STYLE_LIGHT, QStringLiteral(":/res/qss/light.qss"));
-    manager->setQssStyle(STYLE_DARK, QStringLiteral(":/res/qss/dark.qss"));
-    manager->setQssStyle(STYLE_GREEN, QStringLiteral(":/res/qss/green.qss"));
-    manager->setQssStyle(STYLE_KRAFT, QStringLiteral(":/res/qss/kraft.qss"));
+    registerThemeSheets();
     QVERIFY(f.start());
     QVERIFY(m_translator.load(QStringLiteral(":/res/client.qm")));
     QCoreApplication::installTranslator(&m_translator);
@@ -77,11 +74,7 @@ void TestCorrectionDrawing::cleanup()
 
 void TestCorrectionDrawing::bothPages_data()
 {
-    QTest::addColumn<int>("style");
-    QTest::newRow("light") << int(STYLE_LIGHT);
-    QTest::newRow("dark") << int(STYLE_DARK);
-    QTest::newRow("green") << int(STYLE_GREEN);
-    QTest::newRow("kraft") << int(STYLE_KRAFT);
+    addThemeRows();
 }
 
 void TestCorrectionDrawing::verifyLegible(QWidget *panel, const QStringList &names)

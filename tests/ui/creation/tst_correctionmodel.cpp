@@ -4,6 +4,7 @@
 
 #include "manager/cqssmanager.h"
 #include "testmain.h"
+#include "themesheets.h"
 #include "ui/creation/textcorrection/textcorrectiondelegate.h"
 #include "ui/creation/textcorrection/textcorrectionmodel.h"
 
@@ -49,12 +50,7 @@ private slots:
 
 void TestCorrectionModel::initTestCase()
 {
-    CQssManager *manager = CQssManager::instance();
-    manager->setQssStyle(STYLE_LIGHT, QStringLiteral(":/res/qss/light.qss"));
-    manager->setQssStyle(STYLE_DARK, QStringLiteral(":/res/qss/dark.qss"));
-    manager->setQssStyle(STYLE_GREEN, QStringLiteral(":/res/qss/green.qss"));
-    manager->setQssStyle(STYLE_KRAFT, QStringLiteral(":/res/qss/kraft.qss"));
-    manager->setQssStyle(STYLE_CUSTOM, QStringLiteral(":/res/qss/custom.qss"));
+    registerThemeSheets();
 }
 
 // The answer comes grouped by category; the list is by position, and the

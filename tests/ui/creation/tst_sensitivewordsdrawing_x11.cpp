@@ -8,6 +8,7 @@
 #include "manager/cpublicmanager.h"
 #include "manager/cqssmanager.h"
 #include "screenshots.h"
+#include "themesheets.h"
 #include "testmain.h"
 #include "ui/creation/sub/widget_sensitivewords.h"
 #include "writingwindow_fixture.h"
@@ -34,11 +35,7 @@ private:
 
 void TestSensitiveWordsDrawing::initTestCase()
 {
-    CQssManager *manager = CQssManager::instance();
-    manager->setQssStyle(STYLE_LIGHT, QStringLiteral(":/res/qss/light.qss"));
-    manager->setQssStyle(STYLE_DARK, QStringLiteral(":/res/qss/dark.qss"));
-    manager->setQssStyle(STYLE_GREEN, QStringLiteral(":/res/qss/green.qss"));
-    manager->setQssStyle(STYLE_KRAFT, QStringLiteral(":/res/qss/kraft.qss"));
+    registerThemeSheets();
     QVERIFY(f.start());
     QVERIFY(m_translator.load(QStringLiteral(":/res/client.qm")));
     QCoreApplication::installTranslator(&m_translator);
@@ -52,11 +49,7 @@ void TestSensitiveWordsDrawing::cleanup()
 
 void TestSensitiveWordsDrawing::bothPages_data()
 {
-    QTest::addColumn<int>("style");
-    QTest::newRow("light") << int(STYLE_LIGHT);
-    QTest::newRow("dark") << int(STYLE_DARK);
-    QTest::newRow("green") << int(STYLE_GREEN);
-    QTest::newRow("kraft") << int(STYLE_KRAFT);
+    addThemeRows();
 }
 
 void TestSensitiveWordsDrawing::verifyLegible(QWidget *dialog, const QStringList &names)
