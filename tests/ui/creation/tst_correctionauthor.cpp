@@ -1,5 +1,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -44,6 +45,7 @@ private slots:
     void failingServiceKeepsTheText();
     void closeUnchecksTheButton();
     void closedPanelMarksNothingLate();
+    void anotherChapterStartsOver();
 
 private:
     Widget_Creation_Content *content() const { return writingWindow()->getContentWidget(); }
@@ -205,6 +207,22 @@ void TestCorrectionAuthor::closedPanelMarksNothingLate()
     QVERIFY(!content()->isMarked());
     QCOMPARE(panel()->model()->rowCount(), 0);
     QCOMPARE(edit()->toPlainText(), kChapter);
+}
+
+// Showing another chapter beside the list gives the panel that chapter.
+void TestCorrectionAuthor::anotherChapterStartsOver()
+{
+    CUiManager::instance()->showCreationChapter(m_made.book, m_made.first);
+    content()->setChapterText(kChapter, false);
+    m_fake.writeRules({kSet}, {{"char", "他门", "他们", "char"}});
+    openPanelAndRun();
+    QCOMPARE(panel()->model()->rowCount(), 1);
+    CUiManager::instance()->showCreationChapter(m_made.book, m_made.second);
+    QCOMPARE(page(), QStringLiteral("pageDefault"));
+    QCOMPARE(panel()->model()->rowCount(), 0);
+    QCOMPARE(panel()->findChild<QLabel *>("labelCurNum")->text(),
+             QStringLiteral("curCount:%1").arg(CUiManager::getWordCount(edit()->toPlainText())));
+    QVERIFY(!content()->isMarked());
 }
 
 QUILLORY_TEST_MAIN(TestCorrectionAuthor)
