@@ -9,6 +9,7 @@ const QString kGroup = QStringLiteral("system/");
 const QString kDefaultApiBaseUrl = QStringLiteral("http://127.0.0.1:18080");
 const QString kDefaultWebSite = QStringLiteral("http://127.0.0.1:18080/site");
 const QString kDefaultMobileWebHost = QStringLiteral("http://127.0.0.1:18080/m");
+const QString kDefaultCorrectionUrl = QStringLiteral("http://127.0.0.1:18081/v1/private/s9a87e3ec");
 const QString kDefaultUniqueCodeWord = QStringLiteral("orvanes");
 constexpr int kDefaultRequestDeadlineMs = 30000;
 constexpr int kDefaultUnsentReportTries = 20;
@@ -105,6 +106,25 @@ void CAppSettings::setRequestDeadlineMs(int milliseconds)
 QString CAppSettings::pictureCodeKey() const { return value(QStringLiteral("pictureCodeKey")).toString(); }
 
 void CAppSettings::setPictureCodeKey(const QString &key) { setValue(QStringLiteral("pictureCodeKey"), key); }
+
+QString CAppSettings::correctionUrl() const
+{
+    return value(QStringLiteral("correctionUrl"), kDefaultCorrectionUrl).toString();
+}
+
+QString CAppSettings::correctionHost() const
+{
+    return value(QStringLiteral("correctionHost"), QUrl(correctionUrl()).host()).toString();
+}
+
+QString CAppSettings::correctionAppId() const { return value(QStringLiteral("correctionAppId")).toString(); }
+
+QString CAppSettings::correctionApiKey() const { return value(QStringLiteral("correctionApiKey")).toString(); }
+
+QString CAppSettings::correctionApiSecret() const
+{
+    return value(QStringLiteral("correctionApiSecret")).toString();
+}
 
 bool CAppSettings::isDX() const { return value(QStringLiteral("isDX"), 0).toInt() == 1; }
 

@@ -52,6 +52,15 @@ public:
     // service's; empty unless configured, and then no picture code can be read.
     QString pictureCodeKey() const;
     void setPictureCodeKey(const QString &key);
+    // The outside text-correction service: the address its requests go to
+    // and the host name they are signed for (loopback unless configured),
+    // and the credential set used when the writing service offers none;
+    // the set is empty unless configured, and then no text can be checked.
+    QString correctionUrl() const;
+    QString correctionHost() const;
+    QString correctionAppId() const;
+    QString correctionApiKey() const;
+    QString correctionApiSecret() const;
 
     // The OpenPGP keyring (binary, as "gpg --export" writes it) whose keys
     // may sign update packages; relative to the program folder, empty by

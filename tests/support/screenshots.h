@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 // The widget's area of its window as the display shows it.
@@ -57,6 +58,32 @@ inline bool holdsColour(const QImage &image, const QRect &area, const QColor &co
         }
     }
     return false;
+}
+
+// Pixels that stand out from the colour at the picture's middle left edge,
+// where a widget draws nothing but its background.
+inline int pixelsStandingOut(const QImage &image, int threshold = 60)
+{
+    const QColor background = image.pixelColor(0, image.height() / 2);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += qAbs(image.pixelColor(x, y).lightness() - background.lightness()) > threshold;
+    }
+    return count;
+}
+
+// The first of the named children that is hidden, drawn without standing
+// out, or cut short by its size; empty when all are legible.
+inline QString illegibleChild(const QWidget *root, const QStringList &names, int threshold = 60)
+{
+    for (const QString &name : names) {
+        auto *widget = root->findChild<QWidget *>(name);
+        if (!widget || !widget->isVisible() || pixelsStandingOut(screenshot(widget), threshold) <= 10
+            || widget->sizeHint().width() > widget->width())
+            return name;
+    }
+    return QString();
 }
 
 #endif

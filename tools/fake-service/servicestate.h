@@ -109,6 +109,7 @@ private:
     QJsonValue wxBindPhone(ServiceCall &call);
     QJsonValue uploadPicture(ServiceCall &call);
     QJsonValue htmlRed(ServiceCall &call);
+    QJsonValue correctionSets(ServiceCall &call);
 
     QJsonValue addBook(ServiceCall &call);
     QJsonValue bookInfo(ServiceCall &call);

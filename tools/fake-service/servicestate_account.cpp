@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QUrl>
 #include <openssl/evp.h>
@@ -337,6 +338,13 @@ QJsonValue ServiceState::uploadPicture(ServiceCall &call)
 QJsonValue ServiceState::htmlRed(ServiceCall &)
 {
     return QJsonObject{{QStringLiteral("is_red"), 0}, {QStringLiteral("num"), 0}};
+}
+
+// The credential sets of the text-correction service, as stored by
+// "init --correction-sets"; none until then.
+QJsonValue ServiceState::correctionSets(ServiceCall &)
+{
+    return QJsonDocument::fromJson(setting(QStringLiteral("correction_sets")).toUtf8()).array();
 }
 
 ServiceAnswer ServiceState::scan(qint64 uid, const QString &nonce)

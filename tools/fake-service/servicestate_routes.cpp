@@ -36,6 +36,7 @@ const ServiceState::Route *ServiceState::routeOf(const QString &path)
         {"GET", "/author/pollingWx", false, &S::pollingWx},
         {"POST", "/author/wxBindPhone", true, &S::wxBindPhone},
         {"GET", "/forum/htmlRed", true, &S::htmlRed},
+        {"GET", "/correct/config/enabled", true, &S::correctionSets},
         {"POST", "/books/addBook", true, &S::addBook},
         {"GET", "/books/bookinfo", true, &S::bookInfo},
         {"POST", "/books/recycle", true, &S::recycleBook},

@@ -15,7 +15,7 @@ struct Command
 
 const Command kCommands[] = {
     {"serve", serveCommand, "serve --state FILE [--port N] [--listen 127.0.0.1]  (also without the word serve)"},
-    {"init", initCommand, "init --state FILE [--demo] [--picture-key KEY] [--password-rounds N]"},
+    {"init", initCommand, "init --state FILE [--demo] [--picture-key KEY] [--password-rounds N] [--correction-sets FILE]"},
     {"scan", scanCommand, "scan --state FILE --uid N [--nonce TEXT]  (uid 0: a new WeChat author)"},
     {"edit", editCommand, "edit --state FILE --uid N --kind book|chapter|volume|outline|memo --id N --set FIELD=TEXT..."},
     {"show", showCommand, "show --state FILE [--uid N]"},

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMultiMap>
 #include <QRandomGenerator>
@@ -182,6 +184,30 @@ int serveCommand(const QStringList &arguments)
     return QCoreApplication::exec();
 }
 
+namespace {
+// A file, not the command line, so that the secrets stay out of the
+// process list.
+QString storeCorrectionSets(ServiceState &state, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read %1").arg(path);
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isArray())
+        return QStringLiteral("--correction-sets takes a file holding a JSON array of {id, key, secret}");
+    for (const QJsonValue &set : document.array()) {
+        const QJsonObject fields = set.toObject();
+        for (const char *name : {"id", "key", "secret"}) {
+            if (!fields.value(QLatin1String(name)).isString())
+                return QStringLiteral("every correction set needs the texts id, key and secret");
+        }
+    }
+    state.setSetting(QStringLiteral("correction_sets"),
+                     QString::fromUtf8(document.toJson(QJsonDocument::Compact)));
+    return QString();
+}
+}
+
 int initCommand(const QStringList &arguments)
 {
     const Options options = parse(arguments, {QStringLiteral("demo")});
@@ -202,6 +228,11 @@ int initCommand(const QStringList &arguments)
             return fail(QStringLiteral("--password-rounds takes %1 to %2")
                             .arg(kLockPasswordMinIterations).arg(kLockPasswordMaxIterations));
         state.setSetting(QStringLiteral("password_rounds"), QString::number(rounds));
+    }
+    if (options.has(QStringLiteral("correction-sets"))) {
+        const QString error = storeCorrectionSets(state, options.value(QStringLiteral("correction-sets")));
+        if (!error.isEmpty())
+            return fail(error);
     }
     say(QStringLiteral("picture-code key: %1").arg(state.setting(QStringLiteral("picture_code_key"))));
     if (!options.has(QStringLiteral("demo")))

@@ -29,6 +29,7 @@
 #include "manager/cuimanager.h"
 #include "ui/creation/creation_textedit.h"
 #include "ui/creation/createtion_textedit_vscroll.h"
+#include "ui/creation/textcorrection/textcorrectionwidget.h"
 #include "ui/creation/widget_creation_bottom.h"
 #include "ui/creation/widget_statisticsbar.h"
 #include "volume/cbookvolumecontroller.h"
@@ -140,10 +141,10 @@ Widget_Creation_Content::Widget_Creation_Content(QWidget *parent)
     m_textEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textEdit->setCursorWidth(2);
     row->addWidget(m_textEdit);
-    auto *side = new QStackedWidget(textArea);
-    side->setObjectName(QStringLiteral("stackedWidget"));
-    side->hide();
-    row->addWidget(side);
+    m_sidePage = new QStackedWidget(textArea);
+    m_sidePage->setObjectName(QStringLiteral("stackedWidget"));
+    m_sidePage->hide();
+    row->addWidget(m_sidePage);
     column->addWidget(textArea);
     auto *line = new QWidget(content);
     line->setObjectName(QStringLiteral("CommonLine"));
@@ -227,6 +228,8 @@ void Widget_Creation_Content::showChapter(T_Book *book, T_Chapter *chapter, bool
     store->userConf.currentChapterId = chapter->localId;
     counters.payRate = book->money;
     setChapterText(chapter->content, true);
+    if (isCorrectionShown())
+        m_correctionPanel->setText(m_textEdit->toPlainText());
     m_ready = true;
     startCreationTimer();
     QTimer::singleShot(kRecentreDelayMs, this, [this] {

@@ -21,7 +21,9 @@ class Creation_TextEdit;
 class QKeyEvent;
 class QPropertyAnimation;
 class QPushButton;
+class QStackedWidget;
 class QTextCharFormat;
+class TextCorrectionWidget;
 struct T_Book;
 struct T_Chapter;
 struct T_CreationConf;
@@ -190,6 +192,8 @@ public:
     void affirmCorrection(const TextCorrection &item);
     void ignoreCorrection(const TextCorrection &item);
     void showCorrectionPanel(bool show);
+    // The correction panel, once it was shown.
+    TextCorrectionWidget *correctionPanel() const { return m_correctionPanel; }
     void openOutline();
     QPushButton *outlineBall() const { return m_outlineBall; }
     void placeFloatingWidgets();
@@ -200,6 +204,10 @@ public slots:
 private:
     void setUpToolPanels();
     void closeToolPanels();
+    TextCorrectionWidget *correctionPanelMade();
+    bool isCorrectionShown() const;
+    void closeCorrectionPanel();
+    void relayoutSoon();
     void search(const QString &text);
     void findMatches();
     void stepMatch(int step);
@@ -234,6 +242,8 @@ private:
     QList<QTextEdit::ExtraSelection> m_markSelections;
     QList<QTextEdit::ExtraSelection> m_currentLine;
     QPointer<QWidget> m_outlineWindow;
+    QStackedWidget *m_sidePage = nullptr;
+    TextCorrectionWidget *m_correctionPanel = nullptr;
     QPushButton *m_outlineBall = nullptr;
     QPropertyAnimation *m_ballAnimation = nullptr;
     int m_duePlacements = 0;

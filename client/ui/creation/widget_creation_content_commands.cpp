@@ -103,6 +103,10 @@ void Widget_Creation_Content::registerCommands()
         CBookVolumeController::instance()->importChapter(text);
         return 0;
     });
+    setToolOpener(Tool::Correction, [this](const QVariant &show) {
+        showCorrectionPanel(show.toBool());
+        return 0;
+    });
     setToolOpener(Tool::SensitiveWords, [this](const QVariant &) {
         showToolWindow(sensitiveWordsWindow());
         return 0;

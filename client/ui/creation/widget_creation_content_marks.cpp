@@ -6,10 +6,14 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
+#include "common/cmessagedispatcher.h"
 #include "common/csensitivewordfilter.h"
+#include "common/messageid.h"
 #include "common/dpiadapter.h"
 #include "common/helpers.h"
 #include "manager/cpublicmanager.h"
@@ -17,6 +21,8 @@
 #include "outline/coutlinecontroller.h"
 #include "ui/creation/creation_textedit.h"
 #include "ui/creation/createtion_textedit_vscroll.h"
+#include "ui/creation/textcorrection/textcorrectionmodel.h"
+#include "ui/creation/textcorrection/textcorrectionwidget.h"
 
 namespace {
 [[maybe_unused]] const int kTextCorrectionType = qRegisterMetaType<TextCorrection>("TextCorrection");
@@ -29,8 +35,7 @@ const double kPanelRightGap = 40.0;
 const double kBallGap = 15.0;
 const double kBallTop = 16.0;
 const QColor kSensitiveHit(255, 0, 0, 128);
-
-enum CorrectionGroup { BasicGroup, PunctuationGroup, AdvancedGroup };
+const int kSidePageRelayoutMs = 10;
 
 struct GroupColours
 {
@@ -44,13 +49,10 @@ const GroupColours kGroupColours[] = {
     {QColor(250, 232, 159), QColor(255, 211, 109)},
 };
 
+// In the panel's group order: basic, punctuation, advanced.
 const GroupColours &coloursOf(int type)
 {
-    if (type == 2)
-        return kGroupColours[PunctuationGroup];
-    if (type == 0 || type == 1 || (type >= 3 && type <= 7))
-        return kGroupColours[BasicGroup];
-    return kGroupColours[AdvancedGroup];
+    return kGroupColours[TextCorrectionModel::groupOf(type)];
 }
 
 // The word's characters; a surrogate pair (an emoji, say) is one.
@@ -124,6 +126,8 @@ QWidget *Widget_Creation_Content::outlineHere() const
 
 void Widget_Creation_Content::closeToolPanels()
 {
+    if (isCorrectionShown())
+        closeCorrectionPanel();
     if (QWidget *outline = outlineHere())
         outline->close();
     if (m_outlineBall)
@@ -257,9 +261,59 @@ void Widget_Creation_Content::ignoreCorrection(const TextCorrection &item)
     clearRange(item.pos, item.pos + item.errorText.size());
 }
 
+TextCorrectionWidget *Widget_Creation_Content::correctionPanelMade()
+{
+    if (m_correctionPanel)
+        return m_correctionPanel;
+    m_correctionPanel = new TextCorrectionWidget;
+    TextCorrectionWidget *panel = m_correctionPanel;
+    connect(panel, &TextCorrectionWidget::sigClose, this, &Widget_Creation_Content::closeCorrectionPanel);
+    connect(panel, &TextCorrectionWidget::sigCorrectionList, this, [this](const QList<TextCorrection> &list) {
+        if (!list.isEmpty())
+            markCorrections(list);
+    });
+    connect(panel, &TextCorrectionWidget::sigLocation, this, &Widget_Creation_Content::locateCorrection);
+    connect(panel, &TextCorrectionWidget::sigIgnore, this, &Widget_Creation_Content::ignoreCorrection);
+    connect(panel, &TextCorrectionWidget::sigModify, this, &Widget_Creation_Content::affirmCorrection);
+    connect(panel, &TextCorrectionWidget::sigFinish, this,
+            [this] { m_correctionPanel->setText(m_textEdit->toPlainText()); });
+    m_sidePage->addWidget(panel);
+    return panel;
+}
+
+bool Widget_Creation_Content::isCorrectionShown() const
+{
+    return m_correctionPanel && m_sidePage->isVisible() && m_sidePage->currentWidget() == m_correctionPanel;
+}
+
 void Widget_Creation_Content::showCorrectionPanel(bool show)
 {
-    qInfo() << "showCorrectionPanel" << show << ": the text-correction panel is not part of this build";
+    if (show) {
+        TextCorrectionWidget *panel = correctionPanelMade();
+        panel->setText(m_textEdit->toPlainText());
+        m_sidePage->setCurrentWidget(panel);
+        m_sidePage->show();
+    } else if (m_correctionPanel) {
+        m_correctionPanel->endRun();
+        clearMarks();
+        m_sidePage->hide();
+    }
+    relayoutSoon();
+}
+
+// The panel's own close button: the toolbar's button goes off with it.
+void Widget_Creation_Content::closeCorrectionPanel()
+{
+    m_correctionPanel->endRun();
+    m_sidePage->hide();
+    CMessageDispatcher::Instance()->PostRzMessageAsync(MsgCorrectionClosed, QVariant());
+    clearMarks();
+    relayoutSoon();
+}
+
+void Widget_Creation_Content::relayoutSoon()
+{
+    QTimer::singleShot(kSidePageRelayoutMs, this, [this] { relayoutAndRestyle(); });
 }
 
 void Widget_Creation_Content::sensitiveAction(int mode)

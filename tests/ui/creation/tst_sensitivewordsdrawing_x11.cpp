@@ -9,6 +9,7 @@
 #include "manager/cpublicmanager.h"
 #include "manager/cqssmanager.h"
 #include "screenshots.h"
+#include "themesheets.h"
 #include "testmain.h"
 #include "ui/common/float_tips.h"
 #include "ui/creation/random/widget_randomname.h"
@@ -19,21 +20,6 @@
 // them in every theme: both pages of the check and the generator with its
 // tip drawn in the theme's colours, every text legible and whole. With
 // QUILLORY_SHOT_DIR set the pictures are kept there.
-
-namespace {
-// Pixels that stand out from the colour at the widget's middle left edge,
-// where nothing but its background is drawn.
-int contrastingPixels(const QImage &image)
-{
-    const QColor background = image.pixelColor(0, image.height() / 2);
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            count += qAbs(image.pixelColor(x, y).lightness() - background.lightness()) > 60;
-    }
-    return count;
-}
-}
 
 class TestSensitiveWordsDrawing : public QObject
 {
@@ -55,11 +41,7 @@ private:
 
 void TestSensitiveWordsDrawing::initTestCase()
 {
-    CQssManager *manager = CQssManager::instance();
-    manager->setQssStyle(STYLE_LIGHT, QStringLiteral(":/res/qss/light.qss"));
-    manager->setQssStyle(STYLE_DARK, QStringLiteral(":/res/qss/dark.qss"));
-    manager->setQssStyle(STYLE_GREEN, QStringLiteral(":/res/qss/green.qss"));
-    manager->setQssStyle(STYLE_KRAFT, QStringLiteral(":/res/qss/kraft.qss"));
+    registerThemeSheets();
     QVERIFY(f.start());
     QVERIFY(m_translator.load(QStringLiteral(":/res/client.qm")));
     QCoreApplication::installTranslator(&m_translator);
@@ -73,21 +55,13 @@ void TestSensitiveWordsDrawing::cleanup()
 
 void TestSensitiveWordsDrawing::bothPages_data()
 {
-    QTest::addColumn<int>("style");
-    QTest::newRow("light") << int(STYLE_LIGHT);
-    QTest::newRow("dark") << int(STYLE_DARK);
-    QTest::newRow("green") << int(STYLE_GREEN);
-    QTest::newRow("kraft") << int(STYLE_KRAFT);
+    addThemeRows();
 }
 
 void TestSensitiveWordsDrawing::verifyLegible(QWidget *dialog, const QStringList &names)
 {
-    for (const QString &name : names) {
-        auto *widget = dialog->findChild<QWidget *>(name);
-        QVERIFY2(widget && widget->isVisible(), qPrintable(name));
-        QVERIFY2(contrastingPixels(screenshot(widget)) > 10, qPrintable(name));
-        QVERIFY2(widget->sizeHint().width() <= widget->width(), qPrintable(name));
-    }
+    const QString illegible = illegibleChild(dialog, names);
+    QVERIFY2(illegible.isEmpty(), qPrintable(illegible));
 }
 
 void TestSensitiveWordsDrawing::bothPages()
@@ -107,12 +81,12 @@ void TestSensitiveWordsDrawing::bothPages()
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
     keep(screenshot(dialog), QStringLiteral("sensitivewords-settings-%1").arg(tag));
     verifyLegible(dialog, {"checkBoxNormal", "checkBoxCustom", "btnEdit", "labelExplain"});
-    QVERIFY(contrastingPixels(screenshot(dialog->findChild<QPlainTextEdit *>("textEdit"))) > 30);
+    QVERIFY(pixelsStandingOut(screenshot(dialog->findChild<QPlainTextEdit *>("textEdit"))) > 30);
 
     QTest::mouseClick(dialog->findChild<QWidget *>("pageSetting")->findChild<QPushButton *>("btnConfirm"),
                       Qt::LeftButton);
     // The display shows the result page once its last radio is drawn.
-    QTRY_VERIFY(contrastingPixels(screenshot(dialog->findChild<QRadioButton *>("radioButton_4"))) > 10);
+    QTRY_VERIFY(pixelsStandingOut(screenshot(dialog->findChild<QRadioButton *>("radioButton_4"))) > 10);
     keep(screenshot(dialog), QStringLiteral("sensitivewords-result-%1").arg(tag));
     verifyLegible(dialog, {"labelResult", "radioButton", "radioButton_2", "radioButton_3", "radioButton_4"});
     dialog->close();
@@ -137,12 +111,12 @@ void TestSensitiveWordsDrawing::nameGenerator()
     QVERIFY(generator);
     QVERIFY(QTest::qWaitForWindowExposed(generator));
     QTest::mouseClick(generator->findChild<QPushButton *>("btnToponym"), Qt::LeftButton);
-    QTRY_VERIFY(contrastingPixels(screenshot(generator->findChild<QWidget *>("btnWestToponym"))) > 10);
+    QTRY_VERIFY(pixelsStandingOut(screenshot(generator->findChild<QWidget *>("btnWestToponym"))) > 10);
     auto *list = generator->findChild<QListView *>("listView");
     QCOMPARE(list->model()->rowCount(), 20);
     for (int row = 0; row < 20; ++row)
         QVERIFY2(list->viewport()->rect().contains(list->visualRect(list->model()->index(row, 0))), qPrintable(QString::number(row)));
-    QTRY_VERIFY(contrastingPixels(screenshot(list)) > 500);
+    QTRY_VERIFY(pixelsStandingOut(screenshot(list)) > 500);
     verifyLegible(generator, {"btnName", "btnChineseName", "btnEnglishName", "btnToponym", "btnWestToponym",
                               "btnGong", "labelName", "btnSingle", "btnDouble", "label_2", "radioButton_man",
                               "radioButton_women", "label_3", "radioButton_unlimited", "radioButton_two",
@@ -156,7 +130,7 @@ void TestSensitiveWordsDrawing::nameGenerator()
     }
     QVERIFY(tip);
     QVERIFY(QTest::qWaitForWindowExposed(tip));
-    QTRY_VERIFY(contrastingPixels(screenshot(tip)) > 10);
+    QTRY_VERIFY(pixelsStandingOut(screenshot(tip)) > 10);
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
     keep(screenshot(generator), QStringLiteral("randomname-%1").arg(tag));
     keep(screenshot(tip), QStringLiteral("randomname-tip-%1").arg(tag));
