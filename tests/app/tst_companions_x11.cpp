@@ -111,17 +111,24 @@ qint64 lockHolder(const QString &lockPath)
     return ::kill(pid_t(pid), 0) == 0 ? pid : 0;
 }
 
-// Ends a process this test did not start itself (one started detached by
-// another) when the test leaves, passed or failed.
-class ProcessEnder
+// Ends the client holding the lock that this test did not start itself (one
+// started detached by another) when the test leaves, passed or failed: a
+// client left running would hold its global keys on the display the next
+// suite uses.
+class LockHolderEnder
 {
 public:
-    ~ProcessEnder()
+    explicit LockHolderEnder(const QString &lockPath, qint64 spared) : m_lockPath(lockPath), m_spared(spared) {}
+    ~LockHolderEnder()
     {
-        if (pid > 0)
-            ::kill(pid_t(pid), SIGKILL);
+        const qint64 holder = lockHolder(m_lockPath);
+        if (holder > 0 && holder != m_spared)
+            ::kill(pid_t(holder), SIGKILL);
     }
-    qint64 pid = 0;
+
+private:
+    QString m_lockPath;
+    qint64 m_spared;
 };
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -441,13 +448,14 @@ void TestCompanions::updateBringsTheClientBack()
     const QString lockPath = sandbox.tempFolder() + QLatin1Char('/')
                              + CInstanceChannel::channelOfCurrentUser(QFileInfo(client).canonicalFilePath())
                              + QStringLiteral(".lock");
-    ProcessEnder second;
+    LockHolderEnder second(lockPath, firstPid);
+    // The relauncher takes the lock for a moment to see that it is free: the
+    // new client is the holder that shows the bookshelf.
     QVERIFY(QTest::qWaitFor([&] {
-        second.pid = lockHolder(lockPath);
-        return second.pid != 0 && second.pid != firstPid;
+        const qint64 holder = lockHolder(lockPath);
+        return holder != 0 && holder != firstPid
+            && xdisplay::visibleWindow(holder, QStringLiteral("羽笺写作")) != 0;
     }, kClientWaitMs));
-    QVERIFY(QTest::qWaitFor([&] { return xdisplay::visibleWindow(second.pid, QStringLiteral("羽笺写作")) != 0; },
-                            kClientWaitMs));
     QFile note(work + QStringLiteral("/a.txt"));
     QVERIFY(note.open(QIODevice::ReadOnly));
     QCOMPARE(note.readAll(), client.toUtf8());
