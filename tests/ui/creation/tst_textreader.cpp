@@ -17,8 +17,9 @@
 // the sentence of the text the reader stands at.
 
 namespace {
-const QString kText = QStringLiteral("春风吹过山岗，带来远方的消息。河水慢慢流向村庄，孩子们在岸边奔跑。夜色降临，灯火一盏一盏亮起。");
-const QString kSelection = QStringLiteral("老人坐在门口，讲起很久以前的故事。他说那年冬天特别冷，河面结了厚厚的冰。");
+// Short first sentences: the rows that pause on the second wait for the first to be read.
+const QString kText = QStringLiteral("春风吹过。河水慢慢流向村庄，孩子们在岸边奔跑。夜色降临，灯火一盏一盏亮起。");
+const QString kSelection = QStringLiteral("老人坐下。他说那年冬天特别冷，河面结了厚厚的冰。");
 const QString kOther = QStringLiteral("雪落在屋顶上，一夜没有停。天亮时，整个山谷都白了。");
 }
 
@@ -262,6 +263,10 @@ void TestTextReader::speedsComeBackToNormal()
     // A new theme shows from the next click on.
     CQssManager::instance()->applyStyle(STYLE_DARK);
     QVERIFY(speed->styleSheet().contains(QLatin1String("/light/")));
+    TextReaderWidget madeInTheDark(m_host.get());
+    QVERIFY(madeInTheDark.findChild<QPushButton *>(QStringLiteral("btnSpeed"))
+                ->styleSheet()
+                .contains(QLatin1String("dark/textreader/speed1.svg")));
     const QList<QPair<double, QString>> steps = {{0.1, "dark/textreader/speed2.svg"},
                                                  {0.2, "dark/textreader/speed3.svg"},
                                                  {0.0, "dark/textreader/speed1.svg"}};

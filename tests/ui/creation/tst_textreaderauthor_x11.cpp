@@ -122,6 +122,18 @@ void TestTextReaderAuthor::readingAChapterAloud()
     QVERIFY(panel->isVisible());
     QVERIFY(!round->isVisible());
 
+    // The panel's close stops and forgets; the next command gives it the
+    // chapter again.
+    click("btn_close");
+    QVERIFY(!panel->isVisible());
+    QVERIFY(!round->isVisible());
+    QCOMPARE(int(reader()->state()), int(QTextToSpeech::Ready));
+    QTest::mouseClick(toolbarButton("btnReader"), Qt::LeftButton);
+    QTRY_VERIFY(panel->isVisible());
+    click("btnSelect");
+    click("btnPlay");
+    QCOMPARE(reader()->text(), kChapter);
+
     QCOMPARE(edit->toPlainText(), kChapter);
     QVERIFY(!edit->document()->isUndoAvailable());
 

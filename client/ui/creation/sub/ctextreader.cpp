@@ -60,6 +60,7 @@ void CTextReader::pause()
     if (m_state != QTextToSpeech::Speaking)
         return;
     m_begun = false;
+    m_waitingForQuiet = false;
     m_engine->stop();
     report(QTextToSpeech::Paused);
 }
@@ -77,6 +78,7 @@ void CTextReader::stop()
     if (m_state == QTextToSpeech::BackendError)
         return;
     m_begun = false;
+    m_waitingForQuiet = false;
     m_engine->stop();
     m_text.clear();
     m_sentences.clear();
@@ -104,21 +106,32 @@ double CTextReader::volume() const
     return m_engine->volume();
 }
 
+// An engine still speaking was stopped a moment ago and has not said so
+// yet: its report would come after the new sentence began and end it. The
+// sentence waits for that report.
 void CTextReader::sayCurrent()
 {
     m_begun = false;
-    m_engine->say(sentence());
+    m_waitingForQuiet = m_engine->state() == QTextToSpeech::Speaking;
+    if (!m_waitingForQuiet)
+        m_engine->say(sentence());
 }
 
 void CTextReader::onEngineState(QTextToSpeech::State engineState)
 {
     if (engineState == QTextToSpeech::BackendError) {
         m_begun = false;
+        m_waitingForQuiet = false;
         report(QTextToSpeech::BackendError);
         return;
     }
     if (m_state != QTextToSpeech::Speaking)
         return;
+    if (m_waitingForQuiet) {
+        if (engineState == QTextToSpeech::Ready)
+            sayCurrent();
+        return;
+    }
     if (engineState == QTextToSpeech::Speaking) {
         m_begun = true;
         return;

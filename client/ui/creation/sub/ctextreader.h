@@ -57,6 +57,8 @@ private:
     // The engine has begun the sentence said last: its next Ready ends it.
     // A Ready before the beginning is the late report of an earlier stop.
     bool m_begun = false;
+    // The present sentence is not said yet: the engine has a stop to report.
+    bool m_waitingForQuiet = false;
 };
 
 #endif

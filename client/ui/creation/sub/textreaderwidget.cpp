@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
-#include <QTextToSpeech>
 #include <QVBoxLayout>
 
 #include "common/dpiadapter.h"
@@ -135,7 +134,7 @@ void TextReaderWidget::buildForm()
 
 void TextReaderWidget::connectControls()
 {
-    connect(m_reader, &CTextReader::stateChanged, this, [this](QTextToSpeech::State state) { onReaderState(state); });
+    connect(m_reader, &CTextReader::stateChanged, this, &TextReaderWidget::onReaderState);
     connect(m_play, &QPushButton::clicked, this, &TextReaderWidget::play);
     connect(m_select, &QPushButton::clicked, this, &TextReaderWidget::switchSelection);
     connect(m_speedButton, &QPushButton::clicked, this, &TextReaderWidget::nextSpeed);
@@ -165,7 +164,7 @@ void TextReaderWidget::stopReading()
     m_spoken.clear();
 }
 
-void TextReaderWidget::onReaderState(int state)
+void TextReaderWidget::onReaderState(QTextToSpeech::State state)
 {
     if (state == QTextToSpeech::BackendError)
         showNoEngine();

@@ -1,6 +1,7 @@
 #ifndef TEXTREADERWIDGET_H
 #define TEXTREADERWIDGET_H
 
+#include <QTextToSpeech>
 #include <QWidget>
 
 class CTextReader;
@@ -37,7 +38,7 @@ private:
     void buildForm();
     QPushButton *addButton(QWidget *parent, const char *name, int size);
     void connectControls();
-    void onReaderState(int state);
+    void onReaderState(QTextToSpeech::State state);
     void play();
     void switchSelection();
     void nextSpeed();
