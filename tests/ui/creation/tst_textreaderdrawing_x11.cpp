@@ -11,8 +11,8 @@
 #include "ui/creation/sub/textreaderwidget.h"
 #include "writingwindow_fixture.h"
 
-// The read-aloud panel over the chapter as the display shows it, light and
-// dark: reading, paused, the round button and the panel without a speech
+// The read-aloud panel over the chapter as the display shows it in every
+// theme: reading, paused, the round button and the panel without a speech
 // engine. With QUILLORY_SHOT_DIR set the pictures are kept there.
 
 class TestTextReaderDrawing : public QObject
@@ -40,6 +40,8 @@ void TestTextReaderDrawing::initTestCase()
     CQssManager *manager = CQssManager::instance();
     manager->setQssStyle(STYLE_LIGHT, QStringLiteral(":/res/qss/light.qss"));
     manager->setQssStyle(STYLE_DARK, QStringLiteral(":/res/qss/dark.qss"));
+    manager->setQssStyle(STYLE_GREEN, QStringLiteral(":/res/qss/green.qss"));
+    manager->setQssStyle(STYLE_KRAFT, QStringLiteral(":/res/qss/kraft.qss"));
     m_speech.start();
     QVERIFY(m_fixture.start());
     QVERIFY(m_translator.load(QStringLiteral(":/res/client.qm")));
@@ -66,6 +68,8 @@ void TestTextReaderDrawing::panelStates_data()
     QTest::addColumn<QColor>("accent");
     QTest::newRow("light") << int(STYLE_LIGHT) << QColor(0xFF, 0xFF, 0xFF) << QColor(0x51, 0xA8, 0xFF);
     QTest::newRow("dark") << int(STYLE_DARK) << QColor(0x2B, 0x2F, 0x33) << QColor(0x5B, 0x8D, 0xEF);
+    QTest::newRow("green") << int(STYLE_GREEN) << QColor(0xF4, 0xFA, 0xF6) << QColor(0x60, 0xBF, 0x8F);
+    QTest::newRow("kraft") << int(STYLE_KRAFT) << QColor(0xFB, 0xF4, 0xE6) << QColor(0xB0, 0x8A, 0x5B);
 }
 
 // The panel over a chapter of a new writing window, drawn in the theme.
@@ -122,6 +126,8 @@ void TestTextReaderDrawing::panelStates()
     QVERIFY(panel);
     auto *play = panel->findChild<QPushButton *>(QStringLiteral("btnPlay"));
     QVERIFY(verifyDrawn(panel, background));
+    // The play button's disc in the theme's own colour.
+    QVERIFY(holdsColour(screenshot(play), QRect(6, 25, 6, 6), accent));
     const QImage ready = screenshot(play);
 
     QTest::mouseClick(play, Qt::LeftButton);
@@ -129,6 +135,7 @@ void TestTextReaderDrawing::panelStates()
     // The pause picture replaces the play picture.
     QTRY_VERIFY(screenshot(play) != ready);
     keep(screenshot(panel), QStringLiteral("textreader-reading-%1").arg(tag));
+    keep(screenshot(panel->window()), QStringLiteral("textreader-window-%1").arg(tag));
     QTest::mouseClick(play, Qt::LeftButton);
     QTRY_COMPARE(screenshot(play), ready);
     keep(screenshot(panel), QStringLiteral("textreader-paused-%1").arg(tag));
