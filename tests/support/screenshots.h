@@ -43,6 +43,18 @@ inline int distinctColours(const QImage &image)
     return colours.size();
 }
 
+// Pixels whose lightness stands far from the background's: what is drawn
+// on it, a glyph or an icon.
+inline int contrastingPixels(const QImage &image, const QColor &background)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += qAbs(image.pixelColor(x, y).lightness() - background.lightness()) > 60;
+    }
+    return count;
+}
+
 // Whether a pixel of the area comes within a few steps of the colour:
 // glyph cores are drawn in the colour itself, antialiased edges only come
 // near it.

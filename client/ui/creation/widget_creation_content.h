@@ -29,6 +29,8 @@ struct T_Chapter;
 struct T_CreationConf;
 struct T_ItemData;
 struct T_SensitiveHit;
+class TextReaderButton;
+class TextReaderWidget;
 class Widget_Creation_Bottom;
 class Widget_StatisticsBar;
 
@@ -199,6 +201,9 @@ public:
     void placeFloatingWidgets();
     // True while a resize's placement of the floating widgets has not run.
     bool isPlacementDue() const { return m_duePlacements > 0; }
+    // Null until the first read-aloud command.
+    TextReaderWidget *readerPanel() const { return m_readerPanel; }
+    TextReaderButton *readerButton() const { return m_readerButton; }
 public slots:
     void clickSearchBtn(Widget_Sreach_Btn btnType, const QString &info);
 private:
@@ -228,6 +233,9 @@ private:
     bool holdsCorrection(const TextCorrection &item) const;
     void maskSensitiveWords(int mode, const QList<T_SensitiveHit *> &hits);
     void placeOutline();
+    void openReader(const QString &text);
+    void makeReader();
+    void placeReader();
     QWidget *outlineHere() const;
     QWidget *statisticsPanel() const;
     int ballY() const;
@@ -247,6 +255,8 @@ private:
     QPushButton *m_outlineBall = nullptr;
     QPropertyAnimation *m_ballAnimation = nullptr;
     int m_duePlacements = 0;
+    TextReaderWidget *m_readerPanel = nullptr;
+    TextReaderButton *m_readerButton = nullptr;
     // Writing timer, statistics and the status displays.
 public:
     // Writing ticks since the last timed save, and whether the present idle

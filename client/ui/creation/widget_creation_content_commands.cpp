@@ -115,6 +115,10 @@ void Widget_Creation_Content::registerCommands()
         showToolWindow(randomNamesWindow());
         return 0;
     });
+    setToolOpener(Tool::ReadAloud, [this](const QVariant &text) {
+        openReader(text.toString());
+        return 0;
+    });
     setToolOpener(Tool::BookSearch, [this](const QVariant &) {
         BookSearchDlg dialog(this);
         dialog.setBook(getBook(), getChapter());

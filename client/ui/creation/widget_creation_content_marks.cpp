@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTimer>
 
 #include "common/cmessagedispatcher.h"
@@ -23,6 +24,8 @@
 #include "ui/creation/createtion_textedit_vscroll.h"
 #include "ui/creation/textcorrection/textcorrectionmodel.h"
 #include "ui/creation/textcorrection/textcorrectionwidget.h"
+#include "ui/creation/sub/textreaderbutton.h"
+#include "ui/creation/sub/textreaderwidget.h"
 
 namespace {
 [[maybe_unused]] const int kTextCorrectionType = qRegisterMetaType<TextCorrection>("TextCorrection");
@@ -34,6 +37,8 @@ const double kPanelTop = 60.0;
 const double kPanelRightGap = 40.0;
 const double kBallGap = 15.0;
 const double kBallTop = 16.0;
+const double kReaderInset = 6.0;
+const int kReaderDelayMs = 500;
 const QColor kSensitiveHit(255, 0, 0, 128);
 const int kSidePageRelayoutMs = 10;
 
@@ -132,6 +137,58 @@ void Widget_Creation_Content::closeToolPanels()
         outline->close();
     if (m_outlineBall)
         m_outlineBall->hide();
+    if (m_readerPanel) {
+        m_readerPanel->stopReading();
+        m_readerPanel->hide();
+        m_readerButton->hide();
+    }
+}
+
+void Widget_Creation_Content::openReader(const QString &text)
+{
+    if (!m_readerPanel)
+        makeReader();
+    m_readerPanel->setText(text);
+    QTimer::singleShot(kReaderDelayMs, m_readerPanel, [this] {
+        placeReader();
+        m_readerPanel->show();
+        m_readerPanel->raise();
+    });
+}
+
+void Widget_Creation_Content::makeReader()
+{
+    m_readerButton = new TextReaderButton(this);
+    m_readerButton->setObjectName(QStringLiteral("textReaderBtn"));
+    m_readerButton->hide();
+    m_readerPanel = new TextReaderWidget(this);
+    m_readerPanel->hide();
+    connect(m_readerButton, &QPushButton::clicked, this, [this] {
+        m_readerButton->hide();
+        m_readerPanel->show();
+        m_readerPanel->raise();
+    });
+    connect(m_readerPanel, &TextReaderWidget::sigHide, this, [this] {
+        m_readerButton->show();
+        m_readerButton->raise();
+    });
+    connect(m_textEdit, &QTextEdit::selectionChanged, m_readerPanel,
+            [this] { m_readerPanel->setSelectText(m_textEdit->textCursor().selection().toPlainText()); });
+    m_readerPanel->setSelectText(m_textEdit->textCursor().selection().toPlainText());
+}
+
+// Both stand in the lower right corner of the text area.
+void Widget_Creation_Content::placeReader()
+{
+    if (!m_readerPanel)
+        return;
+    const auto *area = findChild<QWidget *>(QStringLiteral("widget_creation_textedit"));
+    if (!area)
+        return;
+    const int inset = int(kReaderInset * m_scale);
+    const QPoint corner = area->mapTo(this, QPoint(area->width(), area->height())) - QPoint(inset, inset);
+    for (QWidget *widget : {static_cast<QWidget *>(m_readerPanel), static_cast<QWidget *>(m_readerButton)})
+        widget->move(corner - QPoint(widget->width(), widget->height()));
 }
 
 // Marks are drawn as the text widget's extra selections, outside the
@@ -437,6 +494,7 @@ void Widget_Creation_Content::placeFloatingWidgets()
     m_ballAnimation->stop();
     m_outlineBall->move(width() - m_outlineBall->width() / 2, ballY());
     placeOutline();
+    placeReader();
     const bool focusing = isFlagSet(settings().isFocusing);
     if (!focusing && m_textEdit->textCursor().atEnd())
         m_textEdit->verticalScrollBar()->setValue(m_scrollMaximum);
