@@ -16,6 +16,7 @@
 #include "manager/cpublicmanager.h"
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
+#include "ui/bookshelf/widget_themesettings.h"
 #include "ui/creation/booksearch/booksearchdlg.h"
 #include "ui/creation/sub/widget_sensitivewords.h"
 #include "ui/creation/creation_textedit.h"
@@ -121,6 +122,10 @@ void Widget_Creation_Content::registerCommands()
         dialog.setColor(colour.value<QColor>());
         connect(&dialog, &CColorDialog::changeColor, this, &Widget_Creation_Content::refreshTextColour);
         return dialog.exec() == QDialog::Accepted ? 1 : 0;
+    });
+    setToolOpener(Tool::ThemePicker, [](const QVariant &) {
+        Widget_ThemeSettings::run();
+        return 0;
     });
     connect(m_textEdit, &Creation_TextEdit::sig_fontColor, this, [this] { openTool(Tool::FontColour, textColor()); });
     connect(m_textEdit, &QTextEdit::selectionChanged, this,
