@@ -155,9 +155,11 @@ void TestSettingsDrawing::sections()
     QFETCH(int, style);
     QFETCH(int, section);
     applyTheme(style);
+    // The security section with the lock on, its controls enabled.
     UiManagerFixture::system().pwdLockType = section == 2 ? 7 : 0;
-    Widget_Bookshelf *shelf = f.shelf();
-    Widget_Setting *page = shelf->getShelfContent()->settingPage();
+    UiManagerFixture::system().pwdLockTime = 300;
+    QScopedPointer<Widget_Setting> shown(new Widget_Setting);
+    Widget_Setting *page = shown.data();
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page));
     const char *buttons[] = {"btnUser", "btnNormal", "btnSafety", "btnBackups", "btnHotkeys", "btnAbout"};
@@ -166,7 +168,6 @@ void TestSettingsDrawing::sections()
     settle(page);
     keep(screenshot(page), QStringLiteral("settings-") + tag());
     legible(page);
-    page->hide();
 }
 
 void TestSettingsDrawing::lockDialog_data()
