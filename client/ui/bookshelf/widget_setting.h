@@ -89,6 +89,7 @@ private:
     void clearTempFiles(const QString &folder);
     void changeAccountPassword();
     void switchAccount();
+    void signOut();
     void selectLockTime(int seconds);
 
     CPublicManager *m_store = nullptr;

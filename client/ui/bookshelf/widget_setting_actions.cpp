@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include "common/cappsettings.h"
@@ -258,8 +259,20 @@ void Widget_Setting::forgetLockPassword()
     conf().pwdLockPwd = kNoPassword;
     conf().pwdLockType = 0;
     conf().pwdLockTime = 0;
-    m_jobs->logout();
-    m_ui->showLoginWindow();
+    signOut();
+}
+
+// The sign-out takes the bookshelf and this page with it, so it runs once
+// the page has closed and the click that opened it has returned.
+void Widget_Setting::signOut()
+{
+    reject();
+    CJobManager *jobs = m_jobs;
+    CUiManager *ui = m_ui;
+    QTimer::singleShot(0, ui, [jobs, ui] {
+        jobs->logout();
+        ui->showLoginWindow();
+    });
 }
 
 // ---- Backups
@@ -354,6 +367,5 @@ void Widget_Setting::switchAccount()
         m_ui->showErrorTips(tr("You cant change your account under the black room"), kTipsMs);
         return;
     }
-    m_jobs->logout();
-    m_ui->showLoginWindow();
+    signOut();
 }

@@ -97,6 +97,8 @@ private slots:
     void lockBits();
     void unlistedLockTimeShowsFirst();
     void lockPasswordChanged();
+    void lockPasswordForgotten_data();
+    void lockPasswordForgotten();
     void backupsCleared();
     void backupsKeptAreNamed();
     void backupFolderChosen();
@@ -138,6 +140,8 @@ void TestSettingPage::initTestCase()
 void TestSettingPage::init()
 {
     QVERIFY(f.reset());
+    // A sign-out of an earlier test let go of the token.
+    COrvaneHttp::instance()->setToken(m_author.token);
     UiManagerFixture::system().pwdLockPwd = QStringLiteral("0");
     m_shelf = f.shelf();
     QVERIFY(m_shelf);
@@ -375,6 +379,37 @@ void TestSettingPage::lockPasswordChanged()
     QVERIFY(!checkLockPassword(UiManagerFixture::kPassword, stored));
 }
 
+void TestSettingPage::lockPasswordForgotten_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("ok") << "Ok";
+    QTest::newRow("cancel") << "Cancel";
+}
+
+// Confirmed, the lock is cleared in the saved row and the author signed out.
+void TestSettingPage::lockPasswordForgotten()
+{
+    QFETCH(QString, answer);
+    lockOn();
+    const QPointer<Widget_Bookshelf> shelf = m_shelf;
+    answerModal<RzMessageBox>([answer](RzMessageBox *box) { clickAnswer(box, answer); });
+    child<QPushButton>("btnForgotPwd")->click();
+    if (answer == QLatin1String("Cancel")) {
+        QVERIFY(page()->isVisible());
+        QCOMPARE(UiManagerFixture::system().pwdLockType, kLockOn);
+        QCOMPARE(storedColumn(QStringLiteral("pwdLockType")).toInt(), kLockOn);
+        return;
+    }
+    QTRY_VERIFY(!shelf);
+    QVERIFY(UiManagerFixture::shown<Dialog_LoginMain>());
+    QCOMPARE(CPublicManager::instance()->userConf.uid, 0);
+    QCOMPARE(storedColumn(QStringLiteral("pwdLockType")).toInt(), 0);
+    QCOMPARE(storedColumn(QStringLiteral("pwdLockTime")).toInt(), 0);
+    QCOMPARE(storedColumn(QStringLiteral("pwdLockPwd")).toString(), QStringLiteral("0"));
+    QVERIFY(f.reset());
+    m_shelf = f.shelf();
+}
+
 // Only the files named as backups go to the trash, also where the desktop's
 // data folder is still missing; the label then shows what is left, counted
 // without following a link round the folder.
@@ -528,6 +563,7 @@ void TestSettingPage::switchAccount()
         if (shown->isVisible())
             shown->reject();
     });
+    const QPointer<Widget_Bookshelf> shelf = m_shelf;
     m_shelf->getShelfTop()->findChild<QPushButton *>(QStringLiteral("btn_setup"))->click();
     CPublicManager::instance()->userConf.lock.lockType = 0;
     if (writingLocked) {
@@ -536,9 +572,10 @@ void TestSettingPage::switchAccount()
         QCOMPARE(CPublicManager::instance()->userConf.uid, UiManagerFixture::kAuthor);
         return;
     }
-    QCOMPARE(CPublicManager::instance()->userConf.uid, 0);
+    // The page closed first; the bookshelf goes once the click returned.
+    QTRY_COMPARE(CPublicManager::instance()->userConf.uid, 0);
     QTRY_VERIFY(UiManagerFixture::shown<Dialog_LoginMain>());
-    QTRY_VERIFY(!f.window<Widget_Bookshelf>());
+    QTRY_VERIFY(!shelf);
     // The next test's bookshelf.
     QVERIFY(f.reset());
     m_shelf = f.shelf();
