@@ -5,14 +5,17 @@
 #include <QSlider>
 
 #include "../../manager/uimanagerfixture.h"
-#include "ui/common/cpixmapcontainer.h"
+#include "common/cmessagedispatcher.h"
 #include "common/helpers.h"
+#include "common/messageid.h"
 #include "manager/cqssmanager.h"
 #include "modalanswer.h"
 #include "ui/bookshelf/themebutton.h"
 #include "ui/bookshelf/themephotoshopdlg.h"
 #include "ui/bookshelf/widget_bookshelf_top.h"
 #include "ui/bookshelf/widget_themesettings.h"
+#include "ui/common/cpixmapcontainer.h"
+#include "ui/creation/widget_creation_content.h"
 
 // The theme picker and the custom picture's effect dialog, clicked as the
 // author does, over the real window manager and database.
@@ -75,6 +78,7 @@ private slots:
     void effectsStartAtTheirParameters();
     void originalWrittenUnchanged();
     void customThemeThroughTheButtons();
+    void writingWindowsThemeCommandOpensThePicker();
     void unreadablePictureKeepsTheTheme();
     void unwritablePictureKeepsTheOldOne();
 
@@ -265,6 +269,27 @@ void TestThemePicker::customThemeThroughTheButtons()
     QVERIFY(theme.pixelColor(31, 24) != QColor(200, 30, 40) || theme.pixelColor(32, 24) != QColor(Qt::white));
     const auto *container = shelf->findChild<CPixmapContainer *>(QStringLiteral("widgetTheme"));
     QVERIFY(container && !container->scaledSize().isEmpty());
+}
+
+// The writing window's theme command runs the same picker over it; the
+// theme chosen there reaches the application at once.
+void TestThemePicker::writingWindowsThemeCommandOpensThePicker()
+{
+    Widget_Creation_Content editor;
+    editor.resize(900, 600);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QString checkedBefore;
+    answerModal<Widget_ThemeSettings>([&checkedBefore](Widget_ThemeSettings *picker) {
+        checkedBefore = checkedSwatch(*picker);
+        picker->findChild<QAbstractButton *>(QStringLiteral("btnThemeBlack"))->click();
+        picker->reject();
+    });
+    QVERIFY(CMessageDispatcher::Instance()->PostRzMessage(MsgOpenThemeSettings));
+    QTRY_COMPARE(storedStyle(), 3);
+    QCOMPARE(checkedBefore, QStringLiteral("btnThemeWhite"));
+    QCOMPARE(CQssManager::instance()->currentStyle(), 3);
+    QCOMPARE(qApp->styleSheet(), CQssManager::instance()->appliedSheet(3));
 }
 
 void TestThemePicker::unreadablePictureKeepsTheTheme()
