@@ -66,6 +66,8 @@ QString CAppSettings::agreementPageUrl() const { return mobileWebHost() + QStrin
 
 QString CAppSettings::privacyPageUrl() const { return mobileWebHost() + QStringLiteral("/privacy"); }
 
+QString CAppSettings::businessContact() const { return value(QStringLiteral("businessContact")).toString(); }
+
 QString CAppSettings::probeHost() const
 {
     return value(QStringLiteral("probeHost"), QUrl(apiBaseUrl()).host()).toString();
@@ -127,6 +129,8 @@ QString CAppSettings::correctionApiSecret() const
 }
 
 bool CAppSettings::isDX() const { return value(QStringLiteral("isDX"), 0).toInt() == 1; }
+
+void CAppSettings::setDX(bool on) { setValue(QStringLiteral("isDX"), on ? 1 : 0); }
 
 double CAppSettings::dpiScale() const { return value(QStringLiteral("dpiScale"), 0).toDouble(); }
 

@@ -34,6 +34,9 @@ public:
     QString hiddenWebPageUrl() const;
     QString agreementPageUrl() const;
     QString privacyPageUrl() const;
+    // The address for business enquiries the settings page shows; empty
+    // unless the deployment sets it.
+    QString businessContact() const;
     // The host the network probe looks up; by default the API base URL's
     // host, so that an unconfigured build asks no name server outside.
     QString probeHost() const;
@@ -68,7 +71,9 @@ public:
     QString updateKeyring() const;
 
     // Start-up and screen values.
+    // Draws through DirectX rather than OpenGL from the next start (Windows).
     bool isDX() const;
+    void setDX(bool on);
     double dpiScale() const;
     bool hasDpiScale() const;
     int screenHeight() const;  // "rheight"

@@ -78,3 +78,15 @@ bool checkLockPassword(const QString &entered, const QString &stored)
         return checkHashed(entered, stored);
     return sameBytes(entered.toUtf8(), stored.toUtf8());
 }
+
+bool checkAndUpgradeLockPassword(const QString &entered, QString &stored)
+{
+    if (!checkLockPassword(entered, stored))
+        return false;
+    if (!isLockPasswordHash(stored)) {
+        const QString digest = hashLockPassword(entered);
+        if (!digest.isEmpty())
+            stored = digest;
+    }
+    return true;
+}

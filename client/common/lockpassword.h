@@ -24,6 +24,11 @@ QString hashLockPassword(const QString &password, int iterations = kLockPassword
 // hashLockPassword(entered).
 bool checkLockPassword(const QString &entered, const QString &stored);
 
+// checkLockPassword, and on a match with a clear text of an earlier version
+// the stored value becomes a digest of it (left as it was when no digest
+// can be made). Every dialog that takes the lock password checks through it.
+bool checkAndUpgradeLockPassword(const QString &entered, QString &stored);
+
 // True when the stored value is a digest rather than an earlier clear text.
 bool isLockPasswordHash(const QString &stored);
 

@@ -18,6 +18,7 @@ const QString kSchemaResource = QStringLiteral(":/res/db/new.sql");
 const QString kCipherDriver = QStringLiteral("SQLITECIPHER");
 const QString kSqliteDriver = QStringLiteral("QSQLITE");
 const QString kBackupNameFormat = QStringLiteral("yyyy-MM-dd-hh-mm-ss");
+const QString kBackupSuffix = QStringLiteral(".db");
 
 const QString kErrorText = QStringLiteral("[%1] %2 driver err:%3 db err:%4");
 const QString kErrorMessage = QStringLiteral("数据库错误\n%1");
@@ -61,11 +62,24 @@ bool COrvaneDb::copyToBackup(const QString &path)
 {
     const QString folder = backupFolder();
     QDir().mkpath(folder);
-    const QString target = folder + QLatin1Char('/')
-        + QDateTime::currentDateTime().toString(kBackupNameFormat) + QStringLiteral(".db");
+    const QString target = folder + QLatin1Char('/') + backupFileName(QDateTime::currentDateTime());
     const bool copied = QFile::copy(path, target);
     qDebug().noquote() << "backup" << path << "to" << target << copied;
     return copied;
+}
+
+QString COrvaneDb::backupFileName(const QDateTime &time)
+{
+    return time.toString(kBackupNameFormat) + kBackupSuffix;
+}
+
+bool COrvaneDb::isBackupFileName(const QString &name)
+{
+    if (!name.endsWith(kBackupSuffix))
+        return false;
+    const QString stamp = name.left(name.size() - kBackupSuffix.size());
+    const QDateTime time = QDateTime::fromString(stamp, kBackupNameFormat);
+    return time.isValid() && time.toString(kBackupNameFormat) == stamp;
 }
 
 bool COrvaneDb::init()

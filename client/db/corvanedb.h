@@ -1,6 +1,7 @@
 #ifndef CORVANEDB_H
 #define CORVANEDB_H
 
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -73,6 +74,10 @@ public:
     static QString backupFolder();
     // Copies a database file into the backup folder as "yyyy-MM-dd-hh-mm-ss.db".
     static bool copyToBackup(const QString &path);
+    // The name of a backup made at that time, and whether a file name is one:
+    // only such files may be cleared out of a folder the author named.
+    static QString backupFileName(const QDateTime &time);
+    static bool isBackupFileName(const QString &name);
 
     // Executes one statement; a failure is logged with the statement and
     // stored as the last error.

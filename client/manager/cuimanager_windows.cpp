@@ -12,6 +12,7 @@
 #include "common/cappsettings.h"
 #include "common/dpiadapter.h"
 #include "common/helpers.h"
+#include "db/corvanedb.h"
 #include "manager/cchapterrecovery.h"
 #include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
@@ -251,9 +252,7 @@ void CUiManager::backupsDb()
     QString folder = CAppSettings().backupFolder();
     if (folder.isEmpty())
         folder = backupDir();
-    const QString target = folder + QLatin1Char('/')
-                           + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss"))
-                           + QStringLiteral(".db");
+    const QString target = folder + QLatin1Char('/') + COrvaneDb::backupFileName(QDateTime::currentDateTime());
     const bool copied = QFile::copy(source, target);
     qDebug() << "bbbbbbbackupsDb" << source << target << copied;
 }

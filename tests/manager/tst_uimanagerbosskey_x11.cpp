@@ -38,6 +38,8 @@ void TestUiManagerBossKey::initTestCase()
 void TestUiManagerBossKey::init()
 {
     QVERIFY(f.reset());
+    // The author's stored key: the bookshelf's settings page registers it again.
+    UiManagerFixture::system().hideKey = kBossKey;
     QVERIFY(f.ui->setBoosKey(kBossKey));
 }
 

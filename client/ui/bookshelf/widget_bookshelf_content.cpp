@@ -12,6 +12,7 @@
 #include "manager/cpublicmanager.h"
 #include "manager/cqssmanager.h"
 #include "ui/bookshelf/widget_bookshelflist.h"
+#include "ui/bookshelf/widget_setting.h"
 
 namespace {
 constexpr int kGridPage = 1;
@@ -53,6 +54,7 @@ Widget_Bookshelf_Content::Widget_Bookshelf_Content(QWidget *parent)
     layout->addWidget(m_pages);
     m_bookList = new Widget_BookShelfList(m_pages);
     m_pages->addWidget(m_bookList);
+    m_setting = new Widget_Setting(m_pages);
 
     const QString hiddenPage = CAppSettings().hiddenWebPageUrl();
     if (!hiddenPage.isEmpty()) {
@@ -94,6 +96,10 @@ void Widget_Bookshelf_Content::showPage(int page)
         showFeedback();
         break;
     case kSettingsPage:
+        // The current page stays; signing out from the dialog takes this
+        // area with the bookshelf, so nothing of it is touched afterwards.
+        m_setting->exec();
+        return;
     default:
         return;
     }

@@ -9,9 +9,10 @@ class QLabel;
 class QStackedWidget;
 class QWebEngineView;
 class Widget_BookShelfList;
+class Widget_Setting;
 
 // The bookshelf's page area: the book grid, the statistics page and the
-// feedback page, one at a time.
+// feedback page, one at a time, and the settings dialog it runs.
 class Widget_Bookshelf_Content : public QWidget
 {
     Q_OBJECT
@@ -32,6 +33,7 @@ public:
     static int skinKind(int style);
 
     Widget_BookShelfList *bookList() const { return m_bookList; }
+    Widget_Setting *settingPage() const { return m_setting; }
     QStackedWidget *pages() const { return m_pages; }
     QWebEngineView *feedbackView() const { return m_feedback; }
     QWebEngineView *hiddenView() const { return m_hiddenView; }
@@ -45,6 +47,7 @@ private:
     CPublicManager *m_store = nullptr;
     QStackedWidget *m_pages = nullptr;
     Widget_BookShelfList *m_bookList = nullptr;
+    Widget_Setting *m_setting = nullptr;
     QWebEngineView *m_feedback = nullptr;
     QWebEngineView *m_hiddenView = nullptr;
     // Stands in the feedback view's place once its page process ended; the

@@ -13,9 +13,11 @@
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
 #include "ui/bookshelf/widget_bookshelf.h"
+#include "ui/bookshelf/widget_themesettings.h"
 
 namespace {
 constexpr int kTipsMs = 1000;
+constexpr int kSettingsPage = 2;
 const char *const kStartProperty = "msec";
 
 QString syncMovieFor(int style)
@@ -51,6 +53,8 @@ Widget_Bookshelf_Top::Widget_Bookshelf_Top(QWidget *parent)
             emit sig_toggleSize();
     });
     connect(m_close, &QPushButton::clicked, this, &Widget_Bookshelf_Top::sig_close);
+    connect(m_style, &QPushButton::clicked, this, [] { Widget_ThemeSettings::run(); });
+    connect(m_setup, &QPushButton::clicked, this, [] { CUiManager::instance()->setBookshelfPage(kSettingsPage); });
 }
 
 Widget_Bookshelf_Top::~Widget_Bookshelf_Top() = default;

@@ -16,6 +16,7 @@
 #include "manager/cpublicmanager.h"
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
+#include "ui/bookshelf/widget_themesettings.h"
 #include "ui/creation/booksearch/booksearchdlg.h"
 #include "ui/creation/creation_textedit.h"
 #include "ui/creation/random/widget_randomname.h"
@@ -139,6 +140,10 @@ void Widget_Creation_Content::registerCommands()
         Dialog_WritingSettings dialog(this);
         dialog.exec();
         return dialog.changedFlags();
+    });
+    setToolOpener(Tool::ThemePicker, [](const QVariant &) {
+        Widget_ThemeSettings::run();
+        return 0;
     });
     connect(m_textEdit, &Creation_TextEdit::sig_fontColor, this, [this] { openTool(Tool::FontColour, textColor()); });
     connect(m_textEdit, &QTextEdit::selectionChanged, this,

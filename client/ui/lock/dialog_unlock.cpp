@@ -10,6 +10,7 @@
 #include "common/dpiadapter.h"
 #include "common/lockpassword.h"
 #include "manager/cpublicmanager.h"
+#include "ui/common/cbusycursor.h"
 #include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 #include "ui/common/rzmessagebox.h"
@@ -138,18 +139,12 @@ void Dialog_Unlock::onTextEdited(const QString &text)
 
 void Dialog_Unlock::onConfirm()
 {
-    const QString entered = m_password->text();
-    QString &stored = m_store->userConf.system.pwdLockPwd;
-    if (!checkLockPassword(entered, stored)) {
-        m_error->setText(tr("wrong password"));
-        return;
-    }
     // A password an earlier version kept in the clear is kept as a digest
     // from now on; the next save of the settings row writes it.
-    if (!isLockPasswordHash(stored)) {
-        const QString digest = hashLockPassword(entered);
-        if (!digest.isEmpty())
-            stored = digest;
+    const CBusyCursor busy;
+    if (!checkAndUpgradeLockPassword(m_password->text(), m_store->userConf.system.pwdLockPwd)) {
+        m_error->setText(tr("wrong password"));
+        return;
     }
     m_unlockResult = kUnlocked;
     accept();
