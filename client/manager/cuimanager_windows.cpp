@@ -73,6 +73,7 @@ void CUiManager::showLoginWindow()
 {
     if (m_signInState == kSignInWindow)
         return;
+    MemoItemManager::instance()->closeAll();
     if (m_windowMode == kCreationMode)
         saveChapter();
     CJobManager::instance()->saveUser();
@@ -239,6 +240,7 @@ void CUiManager::quitApp()
 
 void CUiManager::runQuitSteps()
 {
+    MemoItemManager::instance()->closeAll();
     keepUnsavedChapters();
     CJobManager::instance()->saveUser();
     backupsDb();

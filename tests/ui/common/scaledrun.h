@@ -16,7 +16,8 @@ namespace ScaledRun {
 inline bool chooseFactor(char *argv[])
 {
     const double factor = QString::fromLocal8Bit(argv[2]).toDouble();
-    TestEnvironment::instance().setSetting(QStringLiteral("rheight"), 1000);
+    // A screen high enough that the factor asked for is the one chosen.
+    TestEnvironment::instance().setSetting(QStringLiteral("rheight"), int(1000 * qMax(factor, 1.0)));
     TestEnvironment::instance().setSetting(QStringLiteral("dpiScale"), factor);
     DPIAdapter::instance()->init(argv[0]);
     return DPIAdapter::instance()->scale() == factor && factor != 1.0;
