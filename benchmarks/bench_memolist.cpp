@@ -57,28 +57,20 @@ bool layMemos()
     return db.commit();
 }
 
-// Counts the paints a widget has finished.
+// Counts the paints a widget is sent; the event loop has finished one by the
+// time it returns to the caller that saw the count move.
 class PaintCounter : public QObject
 {
 public:
-    explicit PaintCounter(QWidget *watched) : m_watched(watched) { watched->installEventFilter(this); }
+    explicit PaintCounter(QWidget *watched) { watched->installEventFilter(this); }
     int painted = 0;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        if (watched == m_watched && event->type() == QEvent::Paint) {
-            m_watched->removeEventFilter(this);
-            static_cast<QWidget *>(watched)->event(event);
-            m_watched->installEventFilter(this);
-            ++painted;
-            return true;
-        }
+        painted += event->type() == QEvent::Paint;
         return false;
     }
-
-private:
-    QWidget *m_watched;
 };
 
 double timeListWindow()

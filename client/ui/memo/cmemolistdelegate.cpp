@@ -112,6 +112,13 @@ QSize CMemoListDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
     return QSize(item.width(), height);
 }
 
+void CMemoListDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text.clear();
+    option->features &= ~QStyleOptionViewItem::HasDisplay;
+}
+
 QRect CMemoListDelegate::buttonSquare(const QRect &item) const
 {
     const int side = qRound(16 * m_scale);

@@ -31,6 +31,9 @@ public:
     QMenu *menu() const { return m_menu.get(); }
 
 protected:
+    // The base paints the item's selection and focus only: the card draws
+    // the text itself.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
 

@@ -39,6 +39,21 @@ int pixelsAwayFrom(const QImage &image, const QColor &colour)
     }
     return count;
 }
+
+// Pixels of another colour, however light: the colour ring on a pastel.
+int pixelsUnlike(const QImage &image, const QColor &colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += qAbs(pixel.red() - colour.red()) + qAbs(pixel.green() - colour.green())
+                         + qAbs(pixel.blue() - colour.blue())
+                     > 60;
+        }
+    }
+    return count;
+}
 }
 
 class TestMemoDrawing : public QObject
@@ -143,7 +158,7 @@ void TestMemoDrawing::stickyWindowPerColour()
             QVERIFY2(widget && widget->isVisible(), qPrintable(name));
             QVERIFY2(pixelsAwayFrom(screenshot(widget), QColor(colour)) > 10, qPrintable(name));
         }
-        QVERIFY(pixelsAwayFrom(screenshot(window->findChild<QWidget *>("btnColorPallet")), QColor(colour)) > 10);
+        QVERIFY(pixelsUnlike(screenshot(window->findChild<QWidget *>("btnColorPallet")), QColor(colour)) > 10);
         window->close();
     }
 }
@@ -176,6 +191,10 @@ void TestMemoDrawing::listWithExpandedCard()
     press(viewport, button);
     release(viewport, button);
     QTRY_COMPARE(cardRect(list, 1).height(), 228);
+    // The expanded card is drawn down to its new bottom, its last line shown.
+    const QRect expanded = cardRect(list, 1);
+    QTRY_VERIFY(holdsColour(screenshot(viewport), QRect(expanded.left() + 4, expanded.top() + 200, 4, 4),
+                            QColor(MemoItemManager::colorAt(2))));
     const QImage shot = screenshot(list);
     keep(shot, QStringLiteral("memo-list-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
     for (int row = 0; row < 3; ++row) {
@@ -186,8 +205,9 @@ void TestMemoDrawing::listWithExpandedCard()
     }
     auto *title = list->findChild<QWidget *>(QStringLiteral("CommonLabelTitle"));
     QVERIFY(distinctColours(screenshot(title)) > 2);
+    const QColor titleColour = shot.pixelColor(list->findChild<QWidget *>("CommonWidgetTitle")->mapTo(list, QPoint(4, 4)));
     for (const char *name : {"btnAddMemo", "btnSort", "btn_close_popup"})
-        QVERIFY2(distinctColours(screenshot(list->findChild<QWidget *>(name))) > 1, name);
+        QVERIFY2(pixelsAwayFrom(screenshot(list->findChild<QWidget *>(name)), titleColour) > 5, name);
 }
 
 void TestMemoDrawing::colourPopup_data()
@@ -208,6 +228,7 @@ void TestMemoDrawing::colourPopup()
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btnColorPallet")), Qt::LeftButton);
     auto *pallet = window->findChild<MemoColorPallet *>();
     QVERIFY(pallet);
+    QTRY_VERIFY(pallet->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(pallet));
     QTRY_VERIFY(holdsColour(screenshot(pallet->findChild<QWidget *>("btnColor_6")), QRect(10, 10, 4, 4),
                             QColor(MemoItemManager::colorAt(5))));
