@@ -227,9 +227,9 @@ void MemoItemWidget::setColor(const QString &color)
 
 void MemoItemWidget::onTextChanged()
 {
-    const QString text = m_textEdit->toPlainText();
     if (m_discarded)
         return;
+    const QString text = m_textEdit->toPlainText();
     if (!m_memo) {
         if (!text.isEmpty())
             createMemo(text);

@@ -62,6 +62,7 @@ private slots:
     void dragStartsPastTwoPixels_data();
     void dragStartsPastTwoPixels();
     void doubleClickOpensOnce();
+    void newWindowsOpenBesideTheList();
     void deleteAnswers_data();
     void deleteAnswers();
     void refusedDeleteKeepsCard();
@@ -389,6 +390,29 @@ void TestMemoList::doubleClickOpensOnce()
     QVERIFY(offCentre.manhattanLength() <= 2);
     doubleClick(viewport, cardRect(list, 0).center());
     QCOMPARE(MemoItemManager::instance()->itemWidgets().size(), 1);
+}
+
+// Beside the list window, each further one a step lower and to the right,
+// in one colour while neither has text; closeAll closes them and the list.
+void TestMemoList::newWindowsOpenBesideTheList()
+{
+    MemoListWidget *list = showList();
+    QVERIFY(list);
+    auto *add = list->findChild<QPushButton *>(QStringLiteral("btnAddMemo"));
+    add->click();
+    add->click();
+    const QList<MemoItemWidget *> windows = MemoItemManager::instance()->itemWidgets();
+    QCOMPARE(windows.size(), 2);
+    const QPoint beside(list->frameGeometry().right() + 1, list->frameGeometry().top());
+    QCOMPARE(windows.at(0)->pos(), beside);
+    const int step = int(24 * factor());
+    QCOMPARE(windows.at(1)->pos(), beside + QPoint(step, step));
+    QCOMPARE(windows.at(0)->color(), windows.at(1)->color());
+
+    MemoItemManager::instance()->closeAll();
+    QVERIFY(MemoItemManager::instance()->itemWidgets().isEmpty());
+    QVERIFY(!list->isVisible());
+    QCOMPARE(CPublicManager::instance()->memoList.size(), 0);
 }
 
 void TestMemoList::deleteAnswers_data()
