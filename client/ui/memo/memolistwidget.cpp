@@ -88,7 +88,7 @@ MemoListWidget::MemoListWidget(QWidget *parent)
     column->setSpacing(0);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(buildTitle(background));
-    buildList(background);
+    column->addLayout(buildList(background), 1);
     auto *frameless = new NcFramelessHelper(this);
     frameless->attachWidget(this);
     frameless->setMovable(true);
@@ -138,7 +138,7 @@ QWidget *MemoListWidget::buildTitle(QWidget *parent)
     return title;
 }
 
-void MemoListWidget::buildList(QWidget *parent)
+QLayout *MemoListWidget::buildList(QWidget *parent)
 {
     m_view = new QListView(parent);
     m_view->setObjectName(QStringLiteral("listView"));
@@ -146,7 +146,6 @@ void MemoListWidget::buildList(QWidget *parent)
     area->setSpacing(0);
     area->setContentsMargins(kListMargin, kListMargin, kListMargin, area->contentsMargins().bottom());
     area->addWidget(m_view);
-    static_cast<QVBoxLayout *>(parent->layout())->addLayout(area, 1);
 
     m_model = new CMemoListModel(m_view);
     m_proxy = new CMemoListSortModel(m_view);
@@ -172,6 +171,7 @@ void MemoListWidget::buildList(QWidget *parent)
     // measures only the cards that changed.
     connect(m_proxy, &QAbstractItemModel::dataChanged, m_delegate,
             [this](const QModelIndex &changed) { emit m_delegate->sizeHintChanged(changed); });
+    return area;
 }
 
 bool MemoListWidget::deleteMemo(int row, bool fromSync)

@@ -11,6 +11,7 @@ class CMemoListModel;
 class CMemoListSortModel;
 class CPublicManager;
 class QDrag;
+class QLayout;
 class QListView;
 class QPushButton;
 struct T_Memo;
@@ -53,7 +54,7 @@ protected:
 private:
     QWidget *buildTitle(QWidget *parent);
     QPushButton *titleButton(const char *name, QWidget *parent);
-    void buildList(QWidget *parent);
+    QLayout *buildList(QWidget *parent);
     // The store's memo under a point of the viewport, unless it is open already.
     T_Memo *closedMemoAt(const QPoint &at) const;
     void openMemoAt(const QPoint &at);
