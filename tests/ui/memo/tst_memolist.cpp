@@ -1,6 +1,8 @@
 #include "../common/scaledrun.h"
 
 #include <QAbstractItemModelTester>
+#include <QClipboard>
+#include <QTextCursor>
 #include <QDrag>
 #include <QLabel>
 #include <QMenu>
@@ -63,6 +65,7 @@ private slots:
     void dragStartsPastTwoPixels();
     void doubleClickOpensOnce();
     void newWindowsOpenBesideTheList();
+    void contextMenuCutCopyPaste();
     void deleteAnswers_data();
     void deleteAnswers();
     void refusedDeleteKeepsCard();
@@ -413,6 +416,58 @@ void TestMemoList::newWindowsOpenBesideTheList()
     QVERIFY(MemoItemManager::instance()->itemWidgets().isEmpty());
     QVERIFY(!list->isVisible());
     QCOMPARE(CPublicManager::instance()->memoList.size(), 0);
+}
+
+// The text's own menu: cut and copy only with a selection, the clipboard's
+// plain text pasted at the cursor.
+void TestMemoList::contextMenuCutCopyPaste()
+{
+    T_Memo *memo = storeMemo(kAuthor, QStringLiteral("first line\nsecond line"), 100);
+    QVERIFY(memo);
+    MemoItemWidget *window = MemoItemManager::instance()->creatItemWidget();
+    window->setMemo(memo);
+    CTextEdit *text = window->textEdit();
+    auto *menu = window->findChild<QMenu *>(QStringLiteral("memoMenu"));
+    QVERIFY(menu);
+    const QList<QAction *> actions = menu->actions();
+    QCOMPARE(actions.size(), 3);
+    auto choose = [&](int entry, QList<bool> *enabled) {
+        QTimer::singleShot(0, menu, [&, entry, enabled] {
+            QTRY_VERIFY(menu->isVisible());
+            for (QAction *action : actions)
+                enabled->append(action->isEnabled());
+            if (actions.at(entry)->isEnabled())
+                actions.at(entry)->trigger();
+            menu->close();
+        });
+        emit text->customContextMenuRequested(QPoint(5, 5));
+    };
+
+    QApplication::clipboard()->clear();
+    QList<bool> enabled;
+    choose(1, &enabled);
+    QCOMPARE(enabled, (QList<bool>{false, false, false}));
+
+    QTextCursor cursor = text->textCursor();
+    cursor.setPosition(6);
+    cursor.setPosition(17, QTextCursor::KeepAnchor);
+    text->setTextCursor(cursor);
+    enabled.clear();
+    choose(1, &enabled);
+    QCOMPARE(enabled, (QList<bool>{true, true, false}));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("line\nsecond"));
+
+    enabled.clear();
+    choose(0, &enabled);
+    QCOMPARE(text->toPlainText(), QStringLiteral("first  line"));
+    QCOMPARE(memo->content, QStringLiteral("first  line"));
+
+    text->moveCursor(QTextCursor::End);
+    enabled.clear();
+    choose(2, &enabled);
+    QCOMPARE(enabled, (QList<bool>{false, false, true}));
+    QCOMPARE(text->toPlainText(), QStringLiteral("first  lineline\nsecond"));
+    QVERIFY(window->isModified());
 }
 
 void TestMemoList::deleteAnswers_data()
