@@ -167,6 +167,16 @@ struct T_Memo
     int height = 0;
     bool isShow = false;  // state of the memo windows
     bool isHold = false;  // pinned to its chapter
+
+    // Two copies of one memo state compare equal (the models' values).
+    bool operator==(const T_Memo &other) const
+    {
+        return localId == other.localId && memoId == other.memoId && color == other.color
+               && content == other.content && updateTime == other.updateTime
+               && colorUpdateTime == other.colorUpdateTime && bookId == other.bookId && chapterId == other.chapterId
+               && localBookId == other.localBookId && localChapterId == other.localChapterId && x == other.x
+               && y == other.y && width == other.width && height == other.height && isHold == other.isHold;
+    }
 };
 
 Q_DECLARE_METATYPE(T_Memo)

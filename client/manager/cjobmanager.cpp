@@ -14,6 +14,7 @@
 #include "manager/cuserjobmanager.h"
 #include "remote/apirecords_author.h"
 #include "remote/corvanehttp.h"
+#include "ui/memo/memoitemmanager.h"
 
 CJobManager *CJobManager::instance()
 {
@@ -120,6 +121,8 @@ bool CJobManager::saveUser()
 
 void CJobManager::logout()
 {
+    // The memo windows save as they close, which needs the author.
+    MemoItemManager::instance()->closeAll();
     m_db->clearLastLogin();
     m_ui->keepUnsavedChapters();
     saveUser();

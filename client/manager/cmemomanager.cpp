@@ -69,9 +69,11 @@ bool CMemoManager::reloadMemos()
     const int uid = signedInAuthor();
     if (uid < 1)
         return false;
+    emit memosAboutToBeReset();
     qDeleteAll(m_store->memoList);
     m_store->memoList.clear();
     m_db->getMemos(uid, m_store->memoList);
+    emit memosReset();
     return true;
 }
 
@@ -109,7 +111,7 @@ bool CMemoManager::memoDel(TC_Memo_Del &request)
     const int uid = signedInAuthor();
     if (uid < 1 || !m_db->deleteMemo(uid, request))
         return false;
-    m_store->deleteMemo(request);
+    removeFromStore(request);
     if (isReplayed(request.custom))
         return true;
     request.custom.uid = uid;
@@ -118,6 +120,16 @@ bool CMemoManager::memoDel(TC_Memo_Del &request)
     if (request.custom.memoId > 0)
         m_http->memoDel_asyn(request);
     return true;
+}
+
+void CMemoManager::removeFromStore(const TC_Memo_Del &request)
+{
+    const int index = m_store->indexOfMemo(request.custom.localMemoId);
+    if (index < 0)
+        return;
+    emit memoAboutToBeRemoved(index);
+    m_store->deleteMemo(request);
+    emit memoRemoved(index);
 }
 
 bool CMemoManager::memoEdit(TC_Memo_Edit &request)
@@ -130,15 +142,24 @@ bool CMemoManager::memoEditContent(TC_Memo_Edit &request)
     return editColorOrContent(request, WriteJob_MemoText);
 }
 
+// A change the database refuses is not queued and answers false: the text
+// stays in memory for the next save, a colour goes back to the stored one.
 bool CMemoManager::editColorOrContent(TC_Memo_Edit &request, int jobType)
 {
     const int uid = signedInAuthor();
     if (uid < 1)
         return false;
     const bool isColor = jobType == WriteJob_MemoColor;
+    const T_Memo *before = m_store->getMemo(request.custom.localMemoId);
+    const T_Memo previous = before ? *before : T_Memo();
     T_Memo *memo = isColor ? m_store->updateMemoColor(request) : m_store->updateMemoContent(request);
-    if (memo)
-        m_db->updateMemo(uid, memo);
+    if (memo && !m_db->updateMemo(uid, memo)) {
+        if (isColor) {
+            memo->color = previous.color;
+            memo->updateTime = previous.updateTime;
+        }
+        return false;
+    }
     if (isReplayed(request.custom))
         return true;
     request.custom.jobType = jobType;
@@ -146,7 +167,8 @@ bool CMemoManager::editColorOrContent(TC_Memo_Edit &request, int jobType)
         request.contentChanged = true;
     if (memo)
         takeMemoIds(request.custom, memo);
-    m_db->addLocalJob(request.custom, isColor ? request.color : request.content, request.updateTime, 0);
+    if (!m_db->addLocalJob(request.custom, isColor ? request.color : request.content, request.updateTime, 0))
+        return false;
     // The merge leaves the all-fields type in the header; this request
     // carries only the one change.
     request.custom.jobType = jobType;

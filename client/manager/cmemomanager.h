@@ -52,11 +52,20 @@ public:
     // Tells the memo list about a memo that changed from outside.
     void refreshMemoItem(int localMemoId, int jobType);
 
+signals:
+    // Around every removal from the store's memo list and every rebuild of
+    // it, so that a view over the list announces exactly what the store did.
+    void memoAboutToBeRemoved(int index);
+    void memoRemoved(int index);
+    void memosAboutToBeReset();
+    void memosReset();
+
 private:
     CMemoManager();
 
     int signedInAuthor() const;
     bool editColorOrContent(TC_Memo_Edit &request, int jobType);
+    void removeFromStore(const TC_Memo_Del &request);
     void sendEditNow(TC_Memo_Edit &request);
     void takeMemoIds(T_Http_Custom &custom, const T_Memo *memo) const;
     JobRun sendAdd(const T_JobData &row, const T_Http_Custom &custom);

@@ -74,6 +74,7 @@ void CUiManager::showLoginWindow()
 {
     if (m_signInState == kSignInWindow)
         return;
+    MemoItemManager::instance()->closeAll();
     if (m_windowMode == kCreationMode)
         saveChapter();
     CJobManager::instance()->saveUser();
@@ -240,6 +241,7 @@ void CUiManager::quitApp()
 
 void CUiManager::runQuitSteps()
 {
+    MemoItemManager::instance()->closeAll();
     keepUnsavedChapters();
     CJobManager::instance()->saveUser();
     backupsDb();

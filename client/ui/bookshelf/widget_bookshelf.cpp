@@ -28,6 +28,7 @@
 #include "ui/common/crzheadbutton.h"
 #include "ui/common/ncframelesshelper.h"
 #include "ui/common/widget_clienttips.h"
+#include "ui/memo/memoitemmanager.h"
 
 namespace {
 constexpr int kShadowMargin = 14;
@@ -173,6 +174,7 @@ void Widget_Bookshelf::connectSignals()
 {
     connect(m_group, &QButtonGroup::idClicked, m_content, &Widget_Bookshelf_Content::showPage);
     connect(CUiManager::instance(), &CUiManager::sig_UserNotice, this, &Widget_Bookshelf::setNotice);
+    connect(m_memo, &QPushButton::clicked, this, [this] { MemoItemManager::instance()->showMemoList(this, nullptr); });
     // Window-level actions belong to the window manager: it saves and backs
     // up on a quit, knows whether a tray exists and keeps the window-size mode.
     CUiManager *ui = CUiManager::instance();

@@ -24,6 +24,7 @@
 #include "ui/creation/dialog_writinglock.h"
 #include "ui/creation/sub/ccolordialog.h"
 #include "ui/creation/sub/dialog_writingsettings.h"
+#include "ui/memo/memoitemmanager.h"
 #include "volume/cbookvolumecontroller.h"
 
 // The editor's half of the writing window's traffic: the numbered messages
@@ -129,6 +130,10 @@ void Widget_Creation_Content::registerCommands()
     setToolOpener(Tool::WritingLock, [this](const QVariant &) {
         Dialog_WritingLock dialog(this);
         return dialog.exec() == QDialog::Accepted ? 1 : 0;
+    });
+    setToolOpener(Tool::MemoList, [](const QVariant &) {
+        MemoItemManager::instance()->showMemoList(CUiManager::instance()->currentWindow(), nullptr);
+        return 0;
     });
     setToolOpener(Tool::FontColour, [this](const QVariant &colour) {
         CColorDialog dialog(this);
