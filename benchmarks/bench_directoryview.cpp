@@ -164,7 +164,7 @@ int main(int argc, char *argv[])
     report("plain list: scrolled top to bottom", plainScroll);
 
     if (open > 0)
-        std::printf("%-44s %10s (goal: under 1000 ms)\n", "directory open", open < 1000 ? "met" : "missed");
+        std::printf("%-44s %10s (goal: under 100 ms)\n", "directory first frame", open < 100 ? "met" : "missed");
     ratio("ratio open directory / plain", open, plainOpen, "goal: at most 3");
     ratio("ratio scroll directory / plain", scroll, plainScroll, "goal: at most 3");
     delete page;
