@@ -5,6 +5,7 @@
 // in the same run.
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -95,17 +96,28 @@ QQuickItem *findList(QQuickItem *from, const QString &name)
     return nullptr;
 }
 
+// What the event loop does between two frames as an author scrolls: the
+// rows let go are deleted, the cache is filled. Without it the deleted rows
+// pile up and every later deletion searches the growing queue.
+void betweenFrames()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A page at a time from the top to the end, each step drawn.
 bool scrollThrough(QQuickWidget *page, QQuickItem *list)
 {
     list->setProperty("contentY", 0);
     page->grabFramebuffer();
+    betweenFrames();
     for (;;) {
         const qreal end = list->property("contentHeight").toReal() - list->height();
         const qreal next = qMin(end, list->property("contentY").toReal() + list->height());
         list->setProperty("contentY", next);
         if (page->grabFramebuffer().isNull())
             return false;
+        betweenFrames();
         if (next >= end)
             return end > 0;
     }

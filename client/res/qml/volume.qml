@@ -27,6 +27,16 @@ Rectangle {
 
     color: V.colour("background", theme)
 
+    // Looked up once per theme rather than by every chapter row.
+    readonly property color hoveredColour: V.colour("hovered", theme)
+    readonly property color chapterSelectedColour: V.colour("chapterSelected", theme)
+    readonly property color chapterNameOnColour: V.colour("chapterNameOn", theme)
+    readonly property color nameOffColour: V.colour("nameOff", theme)
+    readonly property string chapterIconOn: V.chapterIcon(true, theme)
+    readonly property string chapterIconOff: V.chapterIcon(false, theme)
+    readonly property real iconSize: 20 * s
+    readonly property real nameSize: 14 * s
+
     Connections {
         target: volumeCtr
         function onSigTheme() { root.theme = volumeCtr.getTheme() }
@@ -389,38 +399,36 @@ Rectangle {
                         y: 2 * root.s
                         width: parent.width
                         height: 36 * root.s
-                        color: model.chapterSelected ? V.colour("chapterSelected", root.theme)
-                             : chapterMouse.containsMouse ? V.colour("hovered", root.theme) : "transparent"
+                        color: model.chapterSelected ? root.chapterSelectedColour
+                             : chapterMouse.containsMouse ? root.hoveredColour : "transparent"
 
                         Image {
                             id: chapterIcon
                             x: 30 * root.s
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 20 * root.s; height: width
-                            sourceSize.width: width; sourceSize.height: height
-                            source: V.chapterIcon(model.chapterSelected, root.theme)
+                            y: (parent.height - height) / 2
+                            width: root.iconSize; height: root.iconSize
+                            sourceSize.width: root.iconSize; sourceSize.height: root.iconSize
+                            source: model.chapterSelected ? root.chapterIconOn : root.chapterIconOff
                         }
                         Text {
                             id: chapterName
-                            anchors.left: chapterIcon.right
-                            anchors.leftMargin: 6 * root.s
-                            anchors.right: model.conflict !== 0 ? conflictMark.left : parent.right
-                            anchors.rightMargin: (model.conflict !== 0 ? 6 : 15) * root.s
-                            anchors.verticalCenter: parent.verticalCenter
+                            x: chapterIcon.x + chapterIcon.width + 6 * root.s
+                            width: (model.conflict !== 0 ? conflictMark.x - 6 * root.s : parent.width - 15 * root.s) - x
+                            height: parent.height
+                            verticalAlignment: Text.AlignVCenter
                             visible: !model.chapterEditing
                             text: model.chapterName
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            font.pixelSize: 14 * root.s
+                            font.pixelSize: root.nameSize
                             font.family: "Microsoft Yahei"
-                            color: model.chapterSelected ? V.colour("chapterNameOn", root.theme) : V.colour("nameOff", root.theme)
+                            color: model.chapterSelected ? root.chapterNameOnColour : root.nameOffColour
                         }
                         // Built only for a chapter in conflict.
                         Loader {
                             id: conflictMark
-                            anchors.right: parent.right
-                            anchors.rightMargin: 6 * root.s
-                            anchors.verticalCenter: parent.verticalCenter
+                            x: parent.width - width - 6 * root.s
+                            y: (parent.height - height) / 2
                             active: model.conflict !== 0
                             sourceComponent: Text {
                                 objectName: "conflictMark"
