@@ -215,14 +215,18 @@ bool CBookJobManager::chapter_move(TC_Chapter_Move &request)
         chapter->orderNum = order.value();
         moved.append(chapter);
     }
-    // A move the rows could not follow is not sent either.
-    if (!m_db->updateChapterOrders(moved))
+    // A move the rows could not follow is not sent either; the rows and the
+    // job row land together, in one commit.
+    COrvaneDb::Transaction transaction(*m_db);
+    if (!transaction.isOpen() || !m_db->updateChapterOrders(moved))
         return false;
     if (isReplayed(custom))
-        return true;
-    return queueAndSend(request, moveContent(request), request.updateTime, 0,
-                        custom.bookId > 0 && request.toVolumeId > 0 && request.fromChapterId > 0,
-                        &COrvaneHttp::chapter_move_asyn, Send::InTurn);
+        return transaction.commit();
+    if (!queueJob(custom, moveContent(request), request.updateTime, 0) || !transaction.commit())
+        return false;
+    sendQueued(request, custom.bookId > 0 && request.toVolumeId > 0 && request.fromChapterId > 0,
+               &COrvaneHttp::chapter_move_asyn, Send::InTurn);
+    return true;
 }
 
 bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromReplay)

@@ -111,7 +111,7 @@ Rectangle {
         anchors.topMargin: 104 * root.s
         clip: true
         // Rows a few screens beyond the visible part stay built, not the whole book.
-        readonly property int bufferSize: Math.round(2 * height)
+        readonly property int bufferSize: Math.max(0, Math.round(2 * height))
         cacheBuffer: bufferSize
         boundsBehavior: Flickable.StopAtBounds
         model: volumeModel
