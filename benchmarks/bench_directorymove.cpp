@@ -1,10 +1,13 @@
 // Times moving the first chapter of a 3,000-chapter volume below the last
-// through the directory (the rotation of the order numbers in the model,
-// the records and the database rows renumbered, the move job stored) beside
-// one SQLite transaction updating the same 3,000 order numbers, in the same
-// run.
+// through the directory as an author has it (the page shown, the volume
+// expanded, the frame after the move drawn; the rotation of the order
+// numbers in the model, the records and the database rows renumbered, the
+// move job stored) beside one SQLite transaction updating the same 3,000
+// order numbers, in the same run; and a move over 30 rows, whose cost should
+// shrink with the rows it changes.
 
 #include <QApplication>
+#include <QQuickWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -21,6 +24,7 @@ namespace {
 constexpr int kAuthor = 7;
 constexpr int kChapters = 3000;
 constexpr int kRounds = 7;
+constexpr int kShortMove = 30;
 
 void report(const char *what, double ms)
 {
@@ -46,11 +50,14 @@ bool layBook()
     return db.commit();
 }
 
-bool moveFirstBelowLast(CBookVolumeController *directory, int localVolumeId)
+// The first row dropped below row `to`, up to the frame that shows it.
+bool moveFirstBelow(CBookVolumeController *directory, QQuickWidget *page, int localVolumeId, int to)
 {
     QSqlQuery before(QStringLiteral("select count(*) from tb_job"));
     const int jobs = before.next() ? before.value(0).toInt() : -1;
-    directory->moveChapter(0, localVolumeId, kChapters - 1, localVolumeId, true);
+    directory->moveChapter(0, localVolumeId, to, localVolumeId, true);
+    if (page->grabFramebuffer().isNull())
+        return false;
     QSqlQuery after(QStringLiteral("select count(*) from tb_job"));
     return after.next() && after.value(0).toInt() == jobs + 1;
 }
@@ -86,20 +93,35 @@ int main(int argc, char *argv[])
     }
     T_Book *book = bench::listedBook(1);
     CBookVolumeController *directory = CBookVolumeController::instance();
-    if (!book || !directory->widget()) {
+    auto *page = qobject_cast<QQuickWidget *>(directory->widget());
+    if (!book || !page) {
         std::printf("showing the book failed\n");
         return 1;
     }
+    page->resize(300, 800);
+    page->show();
     directory->loadBook(book, nullptr);
+    directory->expandAll(true);
+    page->grabFramebuffer();
 
-    const double ours = bench::medianMs(kRounds, [&] { return moveFirstBelowLast(directory, 1); });
+    const double ours = bench::medianMs(kRounds, [&] { return moveFirstBelow(directory, page, 1, kChapters - 1); });
     report("directory move, first below the last", ours);
+    const double near = bench::medianMs(kRounds, [&] { return moveFirstBelow(directory, page, 1, kShortMove); });
+    report("directory move, first below the 30th", near);
     const double rows = bench::medianMs(kRounds, [&] { return COrvaneDb::instance()->updateChapterOrders(book->chapters); });
     report("of which the 3,000 chapter rows", rows);
     int round = 0;
     const double raw = bench::medianMs(kRounds, [&] { return renumberRaw(round++); });
     report("one transaction of 3,000 order numbers", raw);
+    if (ours > 0)
+        std::printf("%-44s %10s (goal: under 100 ms)\n", "directory move", ours < 100 ? "met" : "missed");
     if (ours > 0 && raw > 0)
-        std::printf("%-44s %10.2f (goals: under 1000 ms, at most 3)\n", "ratio move / raw", ours / raw);
+        std::printf("%-44s %10.2f (goal: at most 3)\n", "ratio move / raw", ours / raw);
+    if (ours > 0 && near > 0) {
+        const double rowsRatio = double(kChapters) / (kShortMove + 1);
+        std::printf("%-44s %10.2f (goal: at most %.2f, the ratio of rows changed)\n", "ratio long move / short move",
+                    ours / near, rowsRatio);
+    }
+    delete page;
     return 0;
 }

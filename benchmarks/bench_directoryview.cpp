@@ -5,6 +5,7 @@
 // in the same run.
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -95,17 +96,28 @@ QQuickItem *findList(QQuickItem *from, const QString &name)
     return nullptr;
 }
 
+// What the event loop does between two frames as an author scrolls: the
+// rows let go are deleted, the cache is filled. Without it the deleted rows
+// pile up and every later deletion searches the growing queue.
+void betweenFrames()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A page at a time from the top to the end, each step drawn.
 bool scrollThrough(QQuickWidget *page, QQuickItem *list)
 {
     list->setProperty("contentY", 0);
     page->grabFramebuffer();
+    betweenFrames();
     for (;;) {
         const qreal end = list->property("contentHeight").toReal() - list->height();
         const qreal next = qMin(end, list->property("contentY").toReal() + list->height());
         list->setProperty("contentY", next);
         if (page->grabFramebuffer().isNull())
             return false;
+        betweenFrames();
         if (next >= end)
             return end > 0;
     }
@@ -164,7 +176,7 @@ int main(int argc, char *argv[])
     report("plain list: scrolled top to bottom", plainScroll);
 
     if (open > 0)
-        std::printf("%-44s %10s (goal: under 1000 ms)\n", "directory open", open < 1000 ? "met" : "missed");
+        std::printf("%-44s %10s (goal: under 100 ms)\n", "directory first frame", open < 100 ? "met" : "missed");
     ratio("ratio open directory / plain", open, plainOpen, "goal: at most 3");
     ratio("ratio scroll directory / plain", scroll, plainScroll, "goal: at most 3");
     delete page;

@@ -57,6 +57,10 @@ inline const QString kUpdateChapterPlace = QStringLiteral(
     "update tb_chapter set orderNum = %1,status = %2,recycleTime=%3,volumeId=%4,localVolumeId=%5 "
     "where localId = %6;");
 // A move changes only a chapter's number and, between volumes, its volume.
+// A savepoint works inside a caller's transaction as well as alone.
+inline const QString kSavepointOrders = QStringLiteral("savepoint chapter_orders;");
+inline const QString kReleaseOrders = QStringLiteral("release chapter_orders;");
+inline const QString kRollbackOrders = QStringLiteral("rollback to chapter_orders;");
 inline const QString kUpdateChapterOrder = QStringLiteral(
     "update tb_chapter set orderNum = %1,volumeId = %2,localVolumeId = %3 where localId = %4;");
 // The same for many chapters in one statement; %1 is a JSON array of

@@ -121,7 +121,8 @@ bool COrvaneDb::updateChapterPlace(T_Chapter *chapter)
 }
 
 // A move renumbers a whole volume: one statement, or where the SQLite
-// library lacks JSON or UPDATE FROM, one statement per row in one commit.
+// library lacks JSON or UPDATE FROM, one statement per row, all or none
+// (also within a caller's transaction).
 bool COrvaneDb::updateChapterOrders(const QList<T_Chapter *> &chapters)
 {
     QJsonArray places;
@@ -130,16 +131,17 @@ bool COrvaneDb::updateChapterOrders(const QList<T_Chapter *> &chapters)
     QSqlQuery bulk(m_db);
     if (bulk.exec(sqlFill(kUpdateChapterOrders, compactJson(places))))
         return true;
-    if (!m_db.transaction())
+    if (!sqlExec(kSavepointOrders))
         return false;
     for (const T_Chapter *chapter : chapters) {
         if (!sqlExec(sqlFill(kUpdateChapterOrder, chapter->orderNum, chapter->volumeId, chapter->localVolumeId,
                              chapter->localId))) {
-            m_db.rollback();
+            sqlExec(kRollbackOrders);
+            sqlExec(kReleaseOrders);
             return false;
         }
     }
-    return m_db.commit();
+    return sqlExec(kReleaseOrders);
 }
 
 bool COrvaneDb::updateChapterFromServer(T_Chapter *chapter)

@@ -275,8 +275,15 @@ private:
     {
         if (!queueJob(request.custom, content, createTime, ext1))
             return false;
+        sendQueued(request, sendNow, send, way);
+        return true;
+    }
+    // The request of a row already written, when sendNow says so.
+    template <typename Request>
+    void sendQueued(Request &request, bool sendNow, void (COrvaneHttp::*send)(Request &), Send way)
+    {
         if (!sendNow)
-            return true;
+            return;
         // The operation bound here, not captured as a member pointer: the
         // address sanitizer's stack checks misread a lambda that calls one.
         const std::function<void()> sendRequest = std::bind(send, m_http, std::ref(request));
@@ -284,7 +291,6 @@ private:
             sendThroughGate(request.custom.jobId, sendRequest);
         else
             sendRequest();
-        return true;
     }
     void sendThroughGate(int jobId, const std::function<void()> &send);
     bool signedIn() const;

@@ -198,25 +198,35 @@ bool CBookJobManager::chapter_move(TC_Chapter_Move &request)
 
     const QMap<int, int> shown = CBookVolumeController::instance()->volumeChapterMap(request.localToVolumeId);
     const bool otherVolume = request.localFromVolumeId != request.localToVolumeId;
+    // Only the rows whose place changed are written: a move near its row
+    // costs as little in a long volume as in a short one.
     QList<T_Chapter *> moved;
     for (T_Chapter *chapter : book->chapters) {
-        if (!shown.contains(chapter->localId))
+        const auto order = shown.constFind(chapter->localId);
+        if (order == shown.cend())
             continue;
-        if (otherVolume && chapter->localId == request.localFromChapterId) {
+        const bool arriving = otherVolume && chapter->localId == request.localFromChapterId;
+        if (!arriving && chapter->orderNum == order.value())
+            continue;
+        if (arriving) {
             chapter->localVolumeId = toVolume->localId;
             chapter->volumeId = toVolume->volumeId;
         }
-        chapter->orderNum = shown.value(chapter->localId);
+        chapter->orderNum = order.value();
         moved.append(chapter);
     }
-    // A move the rows could not follow is not sent either.
-    if (!m_db->updateChapterOrders(moved))
+    // A move the rows could not follow is not sent either; the rows and the
+    // job row land together, in one commit.
+    COrvaneDb::Transaction transaction(*m_db);
+    if (!transaction.isOpen() || !m_db->updateChapterOrders(moved))
         return false;
     if (isReplayed(custom))
-        return true;
-    return queueAndSend(request, moveContent(request), request.updateTime, 0,
-                        custom.bookId > 0 && request.toVolumeId > 0 && request.fromChapterId > 0,
-                        &COrvaneHttp::chapter_move_asyn, Send::InTurn);
+        return transaction.commit();
+    if (!queueJob(custom, moveContent(request), request.updateTime, 0) || !transaction.commit())
+        return false;
+    sendQueued(request, custom.bookId > 0 && request.toVolumeId > 0 && request.fromChapterId > 0,
+               &COrvaneHttp::chapter_move_asyn, Send::InTurn);
+    return true;
 }
 
 bool CBookJobManager::chapter_recycle(TC_Chapter_Recycle &request, bool fromReplay)

@@ -110,11 +110,15 @@ void CBookChapterModel::moveItem(int from, int to, int)
         return;
     }
     const QList<int> orders = rotateOrders(orderNumbers(), from, to);
-    for (int i = 0; i < m_rows.size(); ++i)
+    QList<bool> changed;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        changed.append(m_rows.at(i)->chapter.orderNum != orders.at(i));
         m_rows.at(i)->chapter.orderNum = orders.at(i);
+    }
     m_rows.move(from, to);
+    changed.move(from, to);
     endMoveRows();
-    notifyAll();
+    notifyRows(changed.indexOf(true), changed.lastIndexOf(true));
     clearMoveLines();
 }
 

@@ -11,3 +11,12 @@ void CBookChapterSortModel::setChapterSort(int flag)
 {
     setDescending(flag);
 }
+
+int CBookChapterSortModel::selectedRow() const
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        if (index(row, 0).data(CBookChapterModel::SelectedRole).toBool())
+            return row;
+    }
+    return -1;
+}

@@ -11,6 +11,8 @@ public:
     explicit CBookChapterSortModel(QObject *parent = nullptr);
 
     void setChapterSort(int flag);
+    // The shown row of the selected chapter, -1 when none is selected.
+    Q_INVOKABLE int selectedRow() const;
 };
 
 #endif

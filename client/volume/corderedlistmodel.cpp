@@ -24,8 +24,15 @@ void COrderedListModel::notifyRow(int row)
     emit dataChanged(at, at);
 }
 
+// The rows from first to last, when first is a row; only the rows a change
+// touched, so that its cost follows the rows changed.
+void COrderedListModel::notifyRows(int first, int last)
+{
+    if (first >= 0 && last >= first)
+        emit dataChanged(index(first), index(last));
+}
+
 void COrderedListModel::notifyAll()
 {
-    if (rowCount() > 0)
-        emit dataChanged(index(0), index(rowCount() - 1));
+    notifyRows(0, rowCount() - 1);
 }

@@ -19,6 +19,7 @@ protected:
     // the move is announced and the caller ends it.
     bool beginOrderMove(int from, int to);
     void notifyRow(int row);
+    void notifyRows(int first, int last);
     void notifyAll();
 
     // Gives the field of row `row` the value `mark` and every other row's

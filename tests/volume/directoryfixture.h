@@ -7,7 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QList>
-#include <QSortFilterProxyModel>
+#include <QAbstractProxyModel>
 #include <QStringList>
 
 #include "../manager/bookjobfixture.h"
@@ -83,7 +83,7 @@ inline T_Book *show(int localBookId, int localChapterId = 0)
 }
 
 // The local ids of a proxy's rows, in the order the author sees them.
-inline QList<int> shownIds(const QSortFilterProxyModel *proxy)
+inline QList<int> shownIds(const QAbstractProxyModel *proxy)
 {
     QList<int> ids;
     for (int row = 0; row < proxy->rowCount(); ++row)

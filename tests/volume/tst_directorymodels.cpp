@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include <QQmlContext>
+#include <QSignalSpy>
 #include <QQuickItem>
 #include <QQuickWidget>
 
@@ -27,6 +28,8 @@ private slots:
     void oneChapterAndOneVolumeSelected();
     void volumeSelectionKeepsChapterSelection();
     void equalNumbersKeepTheirOrder();
+    void aMoveReachesTheViewsAsAMove_data();
+    void aMoveReachesTheViewsAsAMove();
     void dropLines();
     void freedBooksEmptyTheDirectory();
 
@@ -121,6 +124,56 @@ void TestDirectoryModels::modelsStayConsistent()
     controller()->recycleVolume(layout.volumes.at(2));
     QVERIFY(controller()->createVolume(book, false));
     QVERIFY(!QTest::currentTestFailed());
+}
+
+void TestDirectoryModels::aMoveReachesTheViewsAsAMove_data()
+{
+    QTest::addColumn<bool>("volume");
+    QTest::addColumn<int>("orderType");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("proxyFrom");
+    QTest::addColumn<int>("proxyDestination");
+    QTest::newRow("chapter down") << false << 0 << 0 << 3 << 0 << 4;
+    QTest::newRow("chapter up") << false << 0 << 3 << 1 << 3 << 1;
+    QTest::newRow("chapter down, descending") << false << 1 << 0 << 3 << 0 << 4;
+    QTest::newRow("volume down") << true << 0 << 0 << 2 << 0 << 3;
+    QTest::newRow("volume up, descending") << true << 1 << 2 << 0 << 2 << 0;
+}
+
+// What the author sees of a move is one row moving: no layout change or
+// reset that would make the page refresh every row.
+void TestDirectoryModels::aMoveReachesTheViewsAsAMove()
+{
+    QFETCH(bool, volume);
+    QFETCH(int, orderType);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, proxyFrom);
+    QFETCH(int, proxyDestination);
+    const Layout layout = layDown({{1, 2, 3, 4, 5}, {1}, {1}}, orderType);
+    QVERIFY(show(layout.book));
+    const int localVolumeId = layout.volumes.at(0);
+    QAbstractProxyModel *proxy = volume ? static_cast<QAbstractProxyModel *>(controller()->volumeSortModel())
+                                        : volumes()->chapterSortModel(localVolumeId);
+    const QList<int> before = shownIds(proxy);
+    qRegisterMetaType<QList<QPersistentModelIndex>>();
+    qRegisterMetaType<QAbstractItemModel::LayoutChangeHint>();
+    QSignalSpy moves(proxy, &QAbstractItemModel::rowsMoved);
+    QSignalSpy layouts(proxy, &QAbstractItemModel::layoutChanged);
+    QSignalSpy resets(proxy, &QAbstractItemModel::modelReset);
+    if (volume)
+        controller()->moveVolume(from, to, 1);
+    else
+        controller()->moveChapter(from, localVolumeId, to, localVolumeId, to > from);
+    QCOMPARE(layouts.size(), 0);
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(moves.size(), 1);
+    QCOMPARE(moves.at(0).at(1).toInt(), proxyFrom);
+    QCOMPARE(moves.at(0).at(4).toInt(), proxyDestination);
+    QList<int> expected = before;
+    expected.move(from, to);
+    QCOMPARE(shownIds(proxy), expected);
 }
 
 void TestDirectoryModels::setBookLeavesDeletedVolumesOut()

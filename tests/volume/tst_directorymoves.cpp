@@ -39,6 +39,7 @@ private slots:
     void moveBetweenVolumes();
     void moveVolume_data();
     void moveVolume();
+    void moveWithoutItsJobRowStoresNoOrders();
 
 private:
     JobQueueFixture f;
@@ -234,6 +235,22 @@ void TestDirectoryMoves::moveVolume()
     const QJsonObject content = bookjob::jsonObject(jobs.first().content);
     QCOMPARE(content.value("localFromVolumeId").toInt(), before.at(from));
     QCOMPARE(content.value("localToVolumeId").toInt(), before.at(to));
+}
+
+// The new numbers and the move's job row land together: a job row that
+// cannot be written leaves the stored numbers as they were.
+void TestDirectoryMoves::moveWithoutItsJobRowStoresNoOrders()
+{
+    const Layout layout = layDown({{1, 2, 3}});
+    QVERIFY(show(layout.book));
+    const int volume = layout.volumes.first();
+    const QList<int> &ids = layout.chapters.first();
+    QVERIFY(bookjob::refuseJobRows(true));
+    controller()->moveChapter(0, volume, 2, volume, true);
+    QVERIFY(bookjob::refuseJobRows(false));
+    QVERIFY(rowsOfType(WriteJob_ChapterMove).isEmpty());
+    for (int i = 0; i < ids.size(); ++i)
+        QCOMPARE(storedChapterOrder(ids.at(i)), i + 1);
 }
 
 QUILLORY_TEST_MAIN(TestDirectoryMoves)

@@ -92,6 +92,8 @@ private slots:
     void readOnlyRowOpensNoMenu();
     void newVolumeScrolledIntoView_data();
     void newVolumeScrolledIntoView();
+    void longVolumeBuildsTheShownRows();
+    void moveKeepsTheRowsItPasses();
 
 private:
     JobQueueFixture m_fixture;
@@ -500,6 +502,67 @@ void TestDirectoryPage::newVolumeScrolledIntoView()
         return top >= 0 && top + header->height() <= list->height();
     };
     QTRY_VERIFY(inView());
+}
+
+namespace {
+Layout longVolume(int chapters)
+{
+    QList<int> orders;
+    for (int order = 1; order <= chapters; ++order)
+        orders << order;
+    return layDown({orders});
+}
+
+QQuickItem *chapterItem(int localChapterId)
+{
+    return item(QStringLiteral("chapter_%1").arg(localChapterId));
+}
+}
+
+// Rows far from the shown part of a long volume have no delegate until the
+// author scrolls to them, and the ones scrolled away from are let go.
+void TestDirectoryPage::longVolumeBuildsTheShownRows()
+{
+    const Layout layout = longVolume(400);
+    QVERIFY(show(layout.book));
+    controller()->expand(layout.volumes.at(0), true);
+    const QList<int> &ids = layout.chapters.at(0);
+    QTRY_VERIFY(chapterItem(ids.at(1)) && chapterItem(ids.at(1))->isVisible());
+    QVERIFY(!chapterItem(ids.last()));
+    auto *list = qobject_cast<QQuickItem *>(item(QStringLiteral("volumeList")));
+    QVERIFY(list);
+    QTRY_COMPARE(list->property("contentHeight").toReal(), 40.0 * 401);
+    list->setProperty("contentY", list->property("contentHeight").toReal() - list->height());
+    QTRY_VERIFY(chapterItem(ids.last()) && chapterItem(ids.last())->isVisible());
+    QTRY_VERIFY(!chapterItem(ids.first()));
+    QQuickItem *last = chapterRow(ids.last());
+    QTest::mouseClick(page(), Qt::LeftButton, {}, centreOf(last));
+    QTRY_VERIFY(controller()->currentChapter());
+    QCOMPARE(controller()->currentChapter()->localId, ids.last());
+}
+
+// A chapter moved down a long volume: the rows it passes keep their own
+// delegates (a move, not every row refreshed), and the order is stored.
+void TestDirectoryPage::moveKeepsTheRowsItPasses()
+{
+    const Layout layout = longVolume(300);
+    QVERIFY(show(layout.book));
+    const int localVolumeId = layout.volumes.at(0);
+    controller()->expand(localVolumeId, true);
+    const QList<int> &ids = layout.chapters.at(0);
+    QTRY_VERIFY(chapterItem(ids.at(5)) && chapterItem(ids.at(5))->isVisible());
+    QList<QPointer<QQuickItem>> passed;
+    for (int row = 1; row <= 5; ++row)
+        passed << chapterItem(ids.at(row));
+    controller()->moveChapter(0, localVolumeId, 3, localVolumeId, true);
+    QList<int> expected = ids;
+    expected.move(0, 3);
+    QCOMPARE(shownIds(volumes()->chapterSortModel(localVolumeId)), expected);
+    QCOMPARE(storedChapters(localVolumeId), expected);
+    for (int row = 1; row <= 5; ++row) {
+        QVERIFY(passed.at(row - 1));
+        QCOMPARE(chapterItem(ids.at(row)), passed.at(row - 1).data());
+    }
 }
 
 QUILLORY_TEST_MAIN(TestDirectoryPage)

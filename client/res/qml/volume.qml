@@ -27,6 +27,16 @@ Rectangle {
 
     color: V.colour("background", theme)
 
+    // Looked up once per theme rather than by every chapter row.
+    readonly property color hoveredColour: V.colour("hovered", theme)
+    readonly property color chapterSelectedColour: V.colour("chapterSelected", theme)
+    readonly property color chapterNameOnColour: V.colour("chapterNameOn", theme)
+    readonly property color nameOffColour: V.colour("nameOff", theme)
+    readonly property string chapterIconOn: V.chapterIcon(true, theme)
+    readonly property string chapterIconOff: V.chapterIcon(false, theme)
+    readonly property real iconSize: 20 * s
+    readonly property real nameSize: 14 * s
+
     Connections {
         target: volumeCtr
         function onSigTheme() { root.theme = volumeCtr.getTheme() }
@@ -100,7 +110,9 @@ Rectangle {
         anchors.fill: parent
         anchors.topMargin: 104 * root.s
         clip: true
-        cacheBuffer: 10000
+        // Rows a few screens beyond the visible part stay built, not the whole book.
+        readonly property int bufferSize: Math.max(0, Math.round(2 * height))
+        cacheBuffer: bufferSize
         boundsBehavior: Flickable.StopAtBounds
         model: volumeModel
         ScrollBar.vertical: ScrollBar {
@@ -126,7 +138,14 @@ Rectangle {
             readonly property int volumeLocalId: model.localId
             readonly property bool expanded: model.isExpand
             width: volumeList.width
-            height: root.itemHeight + (expanded ? chapterList.count * root.itemHeight : 0)
+            height: root.itemHeight + chaptersHeight
+
+            // The part of the chapter rows inside the list's visible area, in
+            // the chapter list's own coordinates: only those rows (and the
+            // list's cache around them) have delegates.
+            readonly property real chaptersHeight: expanded ? chapterList.count * root.itemHeight : 0
+            readonly property real shownTop: Math.max(0, Math.min(chaptersHeight, volumeList.contentY - y - root.itemHeight))
+            readonly property real shownBottom: Math.max(shownTop, Math.min(chaptersHeight, volumeList.contentY + volumeList.height - y - root.itemHeight))
 
             Rectangle {
                 width: parent.width; height: 2 * root.s
@@ -297,7 +316,26 @@ Rectangle {
                 height: count * root.itemHeight
                 visible: volumeItem.expanded
                 interactive: false
+                // A current item would be kept built wherever the list is scrolled.
+                currentIndex: -1
+                highlightFollowsCurrentItem: false
                 model: volumeCtr.getChapterSortModel(volumeItem.volumeIndex)
+                // The list is as high as all its rows but fills only the shown
+                // part; until it is complete, only its first row, so that a
+                // list made far down the book does not build every row above.
+                property bool windowed: false
+                Component.onCompleted: {
+                    windowed = true
+                    forceLayout()
+                }
+                cacheBuffer: volumeList.bufferSize
+                displayMarginBeginning: windowed ? -Math.round(volumeItem.shownTop) : 0
+                displayMarginEnd: windowed ? -Math.round(height - volumeItem.shownBottom) : -Math.round(height)
+                onCountChanged: {
+                    var row = model ? model.selectedRow() : -1
+                    if (row >= 0)
+                        reveal(row)
+                }
 
                 // Keeps a selected chapter row within the visible part of the list.
                 function reveal(row) {
@@ -347,22 +385,13 @@ Rectangle {
                     z: dragging ? 100 : 0
                     opacity: dragging ? 0.8 : 1
 
-                    Connections {
-                        target: chapterList
-                        function onCountChanged() {
-                            if (chapterItem.selected)
-                                chapterList.reveal(index)
-                        }
-                    }
-
+                    // The drop line above (0) or below (1) the row; the gaps
+                    // show the page background without it.
                     Rectangle {
+                        visible: model.moveLine === 0 || model.moveLine === 1
+                        y: model.moveLine === 1 ? parent.height - height : 0
                         width: parent.width; height: 2 * root.s
-                        color: model.moveLine === 0 ? "#3470FF" : root.color
-                    }
-                    Rectangle {
-                        y: parent.height - height
-                        width: parent.width; height: 2 * root.s
-                        color: model.moveLine === 1 ? "#3470FF" : root.color
+                        color: "#3470FF"
                     }
                     Rectangle {
                         id: chapterRow
@@ -370,43 +399,45 @@ Rectangle {
                         y: 2 * root.s
                         width: parent.width
                         height: 36 * root.s
-                        color: model.chapterSelected ? V.colour("chapterSelected", root.theme)
-                             : chapterMouse.containsMouse ? V.colour("hovered", root.theme) : "transparent"
+                        color: model.chapterSelected ? root.chapterSelectedColour
+                             : chapterMouse.containsMouse ? root.hoveredColour : "transparent"
 
                         Image {
                             id: chapterIcon
                             x: 30 * root.s
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 20 * root.s; height: width
-                            sourceSize.width: width; sourceSize.height: height
-                            source: V.chapterIcon(model.chapterSelected, root.theme)
+                            y: (parent.height - height) / 2
+                            width: root.iconSize; height: root.iconSize
+                            sourceSize.width: root.iconSize; sourceSize.height: root.iconSize
+                            source: model.chapterSelected ? root.chapterIconOn : root.chapterIconOff
                         }
                         Text {
                             id: chapterName
-                            anchors.left: chapterIcon.right
-                            anchors.leftMargin: 6 * root.s
-                            anchors.right: model.conflict !== 0 ? conflictMark.left : parent.right
-                            anchors.rightMargin: (model.conflict !== 0 ? 6 : 15) * root.s
-                            anchors.verticalCenter: parent.verticalCenter
+                            x: chapterIcon.x + chapterIcon.width + 6 * root.s
+                            width: (model.conflict !== 0 ? conflictMark.x - 6 * root.s : parent.width - 15 * root.s) - x
+                            height: parent.height
+                            verticalAlignment: Text.AlignVCenter
                             visible: !model.chapterEditing
                             text: model.chapterName
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            font.pixelSize: 14 * root.s
+                            font.pixelSize: root.nameSize
                             font.family: "Microsoft Yahei"
-                            color: model.chapterSelected ? V.colour("chapterNameOn", root.theme) : V.colour("nameOff", root.theme)
+                            color: model.chapterSelected ? root.chapterNameOnColour : root.nameOffColour
                         }
-                        Text {
+                        // Built only for a chapter in conflict.
+                        Loader {
                             id: conflictMark
-                            anchors.right: parent.right
-                            anchors.rightMargin: 6 * root.s
-                            anchors.verticalCenter: parent.verticalCenter
-                            visible: model.conflict !== 0
-                            text: "同步冲突"
-                            textFormat: Text.PlainText
-                            font.pixelSize: 12 * root.s
-                            font.family: "Microsoft Yahei"
-                            color: "#FF8C00"
+                            x: parent.width - width - 6 * root.s
+                            y: (parent.height - height) / 2
+                            active: model.conflict !== 0
+                            sourceComponent: Text {
+                                objectName: "conflictMark"
+                                text: "同步冲突"
+                                textFormat: Text.PlainText
+                                font.pixelSize: 12 * root.s
+                                font.family: "Microsoft Yahei"
+                                color: "#FF8C00"
+                            }
                         }
                         // Built only while editing: a text field per row costs more than the rest of the row.
                         Loader {
