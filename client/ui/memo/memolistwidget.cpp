@@ -194,24 +194,17 @@ bool MemoListWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_view->viewport())
         return QWidget::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonDblClick)
+        return false;
     const auto *mouse = static_cast<const QMouseEvent *>(event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        if (mouse->button() == Qt::LeftButton)
-            m_pressPos = mouse->pos();
-        break;
-    case QEvent::MouseMove:
-        if ((mouse->buttons() & Qt::LeftButton) && !m_view->property("Invalid").toBool()
-            && (mouse->pos() - m_pressPos).manhattanLength() > kDragDistance)
-            dragMemoAt(mouse->pos());
-        break;
-    case QEvent::MouseButtonDblClick:
-        if (mouse->buttons() & Qt::LeftButton)
-            openMemoAt(mouse->pos());
-        break;
-    default:
-        break;
-    }
+    if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
+        m_pressPos = mouse->pos();
+    else if (type == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton) && !m_view->property("Invalid").toBool()
+             && (mouse->pos() - m_pressPos).manhattanLength() > kDragDistance)
+        dragMemoAt(mouse->pos());
+    else if (type == QEvent::MouseButtonDblClick && (mouse->buttons() & Qt::LeftButton))
+        openMemoAt(mouse->pos());
     return false;
 }
 
