@@ -11,6 +11,10 @@
 #include "ui/creation/sub/textreaderwidget.h"
 #include "writingwindow_fixture.h"
 
+namespace {
+constexpr int kPanelWaitMs = 60000;
+}
+
 // The read-aloud panel over the chapter as the display shows it in every
 // theme: reading, paused, the round button and the panel without a speech
 // engine. With QUILLORY_SHOT_DIR set the pictures are kept there.
@@ -97,7 +101,10 @@ TextReaderWidget *TestTextReaderDrawing::openPanel()
     Widget_Creation_Content *content = window->getContentWidget();
     content->setChapterText(QStringLiteral("天色渐渐暗下来，远处的山只剩下一道淡淡的影子。她合上书，听窗外的雨声。"), true);
     QTest::mouseClick(window->getTopWidget()->findChild<QPushButton *>(QStringLiteral("btnReader")), Qt::LeftButton);
-    if (!QTest::qWaitFor([content] { return content->readerPanel() && content->readerPanel()->isVisible(); }))
+    // The speech engine's first start lists every voice: seconds on a busy
+    // machine or under the sanitizers.
+    if (!QTest::qWaitFor([content] { return content->readerPanel() && content->readerPanel()->isVisible(); },
+                         kPanelWaitMs))
         return nullptr;
     return content->readerPanel();
 }
@@ -108,7 +115,7 @@ bool TestTextReaderDrawing::verifyDrawn(TextReaderWidget *panel, const QColor &b
 {
     for (const char *name : {"btnPlay", "btnSelect", "btnSpeed", "labelVoice", "voiceSlider", "btnMin", "btn_close"}) {
         auto *widget = panel->findChild<QWidget *>(QLatin1String(name));
-        if (!QTest::qWaitFor([&] { return contrastingPixels(screenshot(widget), background) > 10; })) {
+        if (!QTest::qWaitFor([&] { return contrastingPixels(screenshot(widget), background) > 10; }, kPanelWaitMs)) {
             qWarning() << name << "is not drawn";
             return false;
         }
