@@ -117,6 +117,9 @@ public:
     // information, 2 a switch turned on, 3 off.
     void changeSkin(int style);
     int skinKind() const;
+    // The theme number of the local web pages for a style: 0 light, kraft
+    // and custom, 1 any dark style, 2 green.
+    static int skinKindOf(int style);
     void showTips(const QString &text, int kind, int ms);
     void showErrorTips(const QString &text, int ms);
     void showSuccessTips(const QString &text, int ms);

@@ -41,7 +41,11 @@ void CUiManager::applyStoredStyle()
 
 int CUiManager::skinKind() const
 {
-    const int style = m_qssManager->currentStyle();
+    return skinKindOf(m_qssManager->currentStyle());
+}
+
+int CUiManager::skinKindOf(int style)
+{
     if (style == 1 || style == 8 || style == 16)
         return kWebLight;
     if (style & kStyleDarkBit)

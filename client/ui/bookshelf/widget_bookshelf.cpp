@@ -20,6 +20,7 @@
 #include "manager/cuserjobmanager.h"
 #include "platform/ccompositing.h"
 #include "ui/bookshelf/ciconbutton.h"
+#include "ui/bookshelf/dialog_userinfo.h"
 #include "ui/bookshelf/widget_bookshelf_content.h"
 #include "ui/bookshelf/widget_bookshelf_top.h"
 #include "ui/bookshelf/widget_bookshelflist.h"
@@ -174,6 +175,7 @@ void Widget_Bookshelf::connectSignals()
 {
     connect(m_group, &QButtonGroup::idClicked, m_content, &Widget_Bookshelf_Content::showPage);
     connect(CUiManager::instance(), &CUiManager::sig_UserNotice, this, &Widget_Bookshelf::setNotice);
+    connect(m_head, &QPushButton::clicked, this, &Widget_Bookshelf::openUserInfo);
     connect(m_memo, &QPushButton::clicked, this, [this] { MemoItemManager::instance()->showMemoList(this, nullptr); });
     // Window-level actions belong to the window manager: it saves and backs
     // up on a quit, knows whether a tray exists and keeps the window-size mode.
@@ -283,6 +285,15 @@ void Widget_Bookshelf::loadUserHeadImg(const QString &path)
     m_head->scale = scale;
     m_head->setImageSize(int(80 * scale));
     m_head->setImage(shown);
+}
+
+void Widget_Bookshelf::openUserInfo()
+{
+    if (!m_userInfo)
+        m_userInfo = new Dialog_UserInfo(this);
+    else
+        m_userInfo->initData();
+    m_userInfo->exec();
 }
 
 void Widget_Bookshelf::showTips(const QString &text, int kind, int milliseconds)

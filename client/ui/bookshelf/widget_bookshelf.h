@@ -7,6 +7,7 @@
 class CIconButton;
 class CPixmapContainer;
 class CRzHeadButton;
+class Dialog_UserInfo;
 class NcFramelessHelper;
 class QButtonGroup;
 class QHBoxLayout;
@@ -50,6 +51,8 @@ public:
     Widget_Bookshelf_Top *getShelfTop() const { return m_top; }
     CIconButton *feedbackButton() const { return m_feedback; }
     CRzHeadButton *headButton() const { return m_head; }
+    // Null until the head image was first clicked.
+    Dialog_UserInfo *userInfoDialog() const { return m_userInfo; }
     QLabel *nameLabel() const { return m_name; }
 
 protected:
@@ -65,6 +68,7 @@ private:
     void connectSignals();
     void recordGeometry();
     void writeGeometry();
+    void openUserInfo();
 
     NcFramelessHelper *m_frameless = nullptr;
     Widget_ClientTips *m_tips = nullptr;
@@ -80,6 +84,7 @@ private:
     QButtonGroup *m_group = nullptr;
     Widget_Bookshelf_Top *m_top = nullptr;
     Widget_Bookshelf_Content *m_content = nullptr;
+    Dialog_UserInfo *m_userInfo = nullptr;
     bool m_geometryChanged = false;
 };
 

@@ -9,9 +9,13 @@
 
 #include "common/cappsettings.h"
 #include "common/dpiadapter.h"
+#include "common/helpers.h"
 #include "manager/cpublicmanager.h"
+#include "manager/cjobmanager.h"
 #include "manager/cqssmanager.h"
+#include "manager/cuimanager.h"
 #include "ui/bookshelf/widget_bookshelflist.h"
+#include "ui/bookshelf/widget_personaldata.h"
 #include "ui/bookshelf/widget_setting.h"
 
 namespace {
@@ -68,9 +72,7 @@ Widget_Bookshelf_Content::~Widget_Bookshelf_Content() = default;
 
 int Widget_Bookshelf_Content::skinKind(int style)
 {
-    if (style & STYLE_DARK)
-        return 1;
-    return style == STYLE_GREEN ? 2 : 0;
+    return CUiManager::skinKindOf(style);
 }
 
 QString Widget_Bookshelf_Content::feedbackScript(int skinKind, const QString &token, const QString &versionName)
@@ -90,7 +92,7 @@ void Widget_Bookshelf_Content::showPage(int page)
             m_pages->setCurrentWidget(m_bookList);
         break;
     case kStatisticsPage:
-        loadStatistics();
+        showStatistics();
         break;
     case kFeedbackPage:
         showFeedback();
@@ -168,12 +170,34 @@ void Widget_Bookshelf_Content::loadFeedBack()
     m_feedback->page()->runJavaScript(script);
 }
 
+void Widget_Bookshelf_Content::showStatistics()
+{
+    if (!m_statistics) {
+        m_statistics = new Widget_PersonalData(m_pages);
+        m_pages->addWidget(m_statistics);
+    }
+    loadStatistics();
+    m_pages->setCurrentWidget(m_statistics);
+}
+
+QString Widget_Bookshelf_Content::statisticsPageUrl()
+{
+    return QUrl::fromLocalFile(appDirPath() + QStringLiteral("/data/h5/statistics.html")).toString();
+}
+
 void Widget_Bookshelf_Content::loadStatistics()
 {
+    if (!m_statistics)
+        return;
+    QString data;
+    CJobManager::instance()->authorCountJson(data);
+    m_statistics->loadPersionData(statisticsPageUrl(), CUiManager::instance()->skinKind(), data);
 }
 
 void Widget_Bookshelf_Content::changeSkin()
 {
-    if (m_feedback && m_pages->currentWidget() == m_feedback)
+    if (m_statistics && m_pages->currentWidget() == m_statistics)
+        loadStatistics();
+    else if (m_feedback && m_pages->currentWidget() == m_feedback)
         loadFeedBack();
 }

@@ -9,6 +9,7 @@ class QLabel;
 class QStackedWidget;
 class QWebEngineView;
 class Widget_BookShelfList;
+class Widget_PersonalData;
 class Widget_Setting;
 
 // The bookshelf's page area: the book grid, the statistics page and the
@@ -27,6 +28,8 @@ public:
     // but only while the view shows a page of the configured web site.
     void loadFeedBack();
     void loadStatistics();
+    // The program folder's statistics page as a file address.
+    static QString statisticsPageUrl();
     // The script that loadFeedBack runs; every text goes in as a JSON value.
     static QString feedbackScript(int skinKind, const QString &token, const QString &versionName);
     // The theme number the web pages take: 0 light, kraft and custom, 1 dark, 2 green.
@@ -36,11 +39,13 @@ public:
     Widget_Setting *settingPage() const { return m_setting; }
     QStackedWidget *pages() const { return m_pages; }
     QWebEngineView *feedbackView() const { return m_feedback; }
+    Widget_PersonalData *statisticsPage() const { return m_statistics; }
     QWebEngineView *hiddenView() const { return m_hiddenView; }
     int currentPage() const { return m_page; }
 
 private:
     void showFeedback();
+    void showStatistics();
     void showFeedbackFailure();
     bool showsFeedbackSite() const;
 
@@ -49,6 +54,7 @@ private:
     Widget_BookShelfList *m_bookList = nullptr;
     Widget_Setting *m_setting = nullptr;
     QWebEngineView *m_feedback = nullptr;
+    Widget_PersonalData *m_statistics = nullptr;
     QWebEngineView *m_hiddenView = nullptr;
     // Stands in the feedback view's place once its page process ended; the
     // next visit of the page loads it again.
