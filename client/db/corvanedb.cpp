@@ -30,6 +30,31 @@ const QString kUpdateIntByKey = QStringLiteral("update %1 set %2 = %3 where %4 =
 const QString kBegin = QStringLiteral("begin;");
 const QString kCommit = QStringLiteral("commit;");
 const QString kRollback = QStringLiteral("rollback;");
+const QString kVacuumInto = QStringLiteral("vacuum into '%1';");
+const QString kBackupConnection = QStringLiteral("backup-%1");
+
+QString driverName()
+{
+    // A cipher-capable driver reads plain SQLite files too; no key is set.
+    return QSqlDatabase::drivers().contains(kCipherDriver) ? kCipherDriver : kSqliteDriver;
+}
+
+bool vacuumInto(const QString &connection, const QString &source, const QString &target)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(driverName(), connection);
+    db.setDatabaseName(source);
+    if (!db.open()) {
+        qDebug().noquote() << "backup: open failed" << source << db.lastError().text();
+        return false;
+    }
+    QSqlQuery query(db);
+    const bool written = query.exec(sqlFill(kVacuumInto, target));
+    if (!written)
+        qDebug().noquote() << "backup: vacuum failed" << target << query.lastError().text();
+    query.finish();
+    db.close();
+    return written;
+}
 }
 
 COrvaneDb *COrvaneDb::instance()
@@ -41,9 +66,7 @@ COrvaneDb *COrvaneDb::instance()
 COrvaneDb::COrvaneDb(QObject *parent)
     : QObject(parent)
 {
-    // A cipher-capable driver reads plain SQLite files too; no key is set.
-    const QString driver = QSqlDatabase::drivers().contains(kCipherDriver) ? kCipherDriver : kSqliteDriver;
-    m_db = QSqlDatabase::addDatabase(driver);
+    m_db = QSqlDatabase::addDatabase(driverName());
 }
 
 QString COrvaneDb::databasePath() { return dbDir() + kDbFileName; }
@@ -63,9 +86,21 @@ bool COrvaneDb::copyToBackup(const QString &path)
     const QString folder = backupFolder();
     QDir().mkpath(folder);
     const QString target = folder + QLatin1Char('/') + backupFileName(QDateTime::currentDateTime());
-    const bool copied = QFile::copy(path, target);
+    const bool copied = backupDatabase(path, target);
     qDebug().noquote() << "backup" << path << "to" << target << copied;
     return copied;
+}
+
+bool COrvaneDb::backupDatabase(const QString &source, const QString &target)
+{
+    // Opening a missing source would make an empty database there.
+    if (!QFile::exists(source) || QFile::exists(target))
+        return false;
+    static int backups = 0;
+    const QString connection = kBackupConnection.arg(++backups);
+    const bool written = vacuumInto(connection, source, target);
+    QSqlDatabase::removeDatabase(connection);
+    return written;
 }
 
 QString COrvaneDb::backupFileName(const QDateTime &time)

@@ -74,6 +74,11 @@ public:
     static QString backupFolder();
     // Copies a database file into the backup folder as "yyyy-MM-dd-hh-mm-ss.db".
     static bool copyToBackup(const QString &path);
+    // Writes every committed row of the database at source into a new file at
+    // target through SQLite itself (VACUUM INTO), so that commits still in the
+    // write-ahead log or a write in progress never leave the copy torn. False,
+    // with nothing written, when the source is missing or the target exists.
+    static bool backupDatabase(const QString &source, const QString &target);
     // The name of a backup made at that time, and whether a file name is one:
     // only such files may be cleared out of a folder the author named.
     static QString backupFileName(const QDateTime &time);

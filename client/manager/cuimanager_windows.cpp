@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDebug>
-#include <QFile>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <optional>
@@ -255,7 +254,7 @@ void CUiManager::backupsDb()
     if (folder.isEmpty())
         folder = backupDir();
     const QString target = folder + QLatin1Char('/') + COrvaneDb::backupFileName(QDateTime::currentDateTime());
-    const bool copied = QFile::copy(source, target);
+    const bool copied = COrvaneDb::backupDatabase(source, target);
     qDebug() << "bbbbbbbackupsDb" << source << target << copied;
 }
 

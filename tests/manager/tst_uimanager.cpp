@@ -2,9 +2,13 @@
 
 #include <QCursor>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTime>
 
 #include "common/cappsettings.h"
@@ -20,6 +24,28 @@ int storedStyle()
 {
     return dbtest::scalar(QStringLiteral("select style from tb_user where uid = %1").arg(UiManagerFixture::kAuthor))
         .toInt();
+}
+
+// The rows of a table in a database file, each row's columns joined; empty
+// when the file or the table cannot be read.
+QStringList fileRows(const QString &path, const QString &statement)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("read-backup"));
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        if (db.open() && query.exec(statement)) {
+            while (query.next()) {
+                QStringList columns;
+                for (int column = 0; column < query.record().count(); ++column)
+                    columns.append(query.value(column).toString());
+                rows.append(columns.join(QLatin1Char('|')));
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("read-backup"));
+    return rows;
 }
 
 void removeSetting(const QString &key)
@@ -43,6 +69,7 @@ private slots:
     void placesSmallWindows();
     void backupNamesAndNeverOverwrites();
     void backupIntoMissingFolderMakesNothing();
+    void backupHoldsCommitsStillInTheLog();
     void writingLockRefusesLeaving();
     void writingLockModeKeepsAutoStartAndTopmost();
     void closeToTrayKeepsWindowReachable();
@@ -241,9 +268,9 @@ void TestUiManager::placesSmallWindows()
 void TestUiManager::backupNamesAndNeverOverwrites()
 {
     const QString database = appDataPath() + QStringLiteral("/data/db/wrt.db");
-    QFile source(database);
-    QVERIFY(source.open(QIODevice::ReadOnly));
-    const QByteArray content = source.readAll();
+    const QString users = QStringLiteral("select * from tb_user order by uid");
+    const QStringList content = fileRows(database, users);
+    QVERIFY(!content.isEmpty());
     QRegularExpression name(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d\\.db$"));
 
     // Both backups must fall in one second.
@@ -253,9 +280,7 @@ void TestUiManager::backupNamesAndNeverOverwrites()
     QCOMPARE(f.backupFiles(), QStringList{second + QStringLiteral(".db")});
     QVERIFY(name.match(f.backupFiles().constFirst()).hasMatch());
     QFile first(f.backups.filePath(f.backupFiles().constFirst()));
-    QVERIFY(first.open(QIODevice::ReadOnly));
-    QCOMPARE(first.readAll(), content);
-    first.close();
+    QCOMPARE(fileRows(first.fileName(), users), content);
 
     QVERIFY(first.open(QIODevice::WriteOnly | QIODevice::Truncate));
     first.write("first backup");
@@ -274,6 +299,40 @@ void TestUiManager::backupIntoMissingFolderMakesNothing()
     f.ui->backupsDb();
     QVERIFY(!QDir(missing).exists());
     QCOMPARE(f.backupFiles(), QStringList());
+}
+
+// A second connection keeps a burst of commits in the write-ahead log, none
+// checkpointed into the database file; the backup must hold every one.
+void TestUiManager::backupHoldsCommitsStillInTheLog()
+{
+    const QString database = appDataPath() + QStringLiteral("/data/db/wrt.db");
+    const QString writer = QStringLiteral("log-writer");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), writer);
+        db.setDatabaseName(database);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("pragma journal_mode = wal")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("wal"));
+        QVERIFY(query.exec(QStringLiteral("pragma wal_autocheckpoint = 0")));
+        QVERIFY(query.exec(QStringLiteral("create table burst_rows (n integer)")));
+        for (int n = 1; n <= 100; ++n)
+            QVERIFY(query.exec(QStringLiteral("insert into burst_rows values (%1)").arg(n)));
+        QVERIFY(QFileInfo(database + QStringLiteral("-wal")).size() > 0);
+
+        f.ui->backupsDb();
+        QCOMPARE(f.backupFiles().size(), 1);
+        const QString backup = f.backups.filePath(f.backupFiles().constFirst());
+        QCOMPARE(fileRows(backup, QStringLiteral("select count(*), sum(n) from burst_rows")),
+                 QStringList{QStringLiteral("100|5050")});
+        QCOMPARE(fileRows(backup, QStringLiteral("select uid from tb_user")),
+                 fileRows(database, QStringLiteral("select uid from tb_user")));
+
+        QVERIFY(query.exec(QStringLiteral("drop table burst_rows")));
+        QVERIFY(query.exec(QStringLiteral("pragma journal_mode = delete")));
+    }
+    QSqlDatabase::removeDatabase(writer);
 }
 
 void TestUiManager::writingLockRefusesLeaving()
