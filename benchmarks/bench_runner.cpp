@@ -1,7 +1,9 @@
 // Sends 1,000 queued memo edits to the fake writing service through the job
 // runner (one request at a time, each reply routed, its row deleted and the
 // next row started), beside a plain loop that posts the same requests one at
-// a time with a single QNetworkAccessManager, in the same run.
+// a time with a single QNetworkAccessManager, and beside the durable
+// baseline: that loop with one committed delete of a queue row per answer,
+// in the client database's journal mode, in the same run.
 
 #include <QApplication>
 #include <QEventLoop>
@@ -60,10 +62,13 @@ double runnerRound(int &replies)
     });
 }
 
-double plainRound(const FakeWritingService &service)
+// With rows, each answer is followed by the durable delete of one of them.
+double plainRound(const FakeWritingService &service, bench::DurableRows *rows = nullptr)
 {
     QNetworkAccessManager manager;
     const QUrl url(service.url(kEditPath));
+    if (rows && !rows->fill(kEdits))
+        return -1;
     return bench::medianMs(1, [&] {
         for (int i = 0; i < kEdits; ++i) {
             QNetworkRequest request(url);
@@ -72,6 +77,8 @@ double plainRound(const FakeWritingService &service)
             const QByteArray body =
                 QStringLiteral("{\"memo_id\":%1,\"content\":\"edit %1\",\"update_time\":100}").arg(i).toUtf8();
             if (!bench::postAndWait(manager, request, body))
+                return false;
+            if (rows && !rows->remove(i + 1))
                 return false;
         }
         return true;
@@ -118,13 +125,17 @@ int main(int argc, char *argv[])
 
     const double runner = median([&] { return runnerRound(replies); });
     const double plain = median([&] { return plainRound(service); });
-    if (runner < 0 || plain < 0) {
+    bench::DurableRows rows;
+    const double durable = median([&] { return plainRound(service, &rows); });
+    if (runner < 0 || plain < 0 || durable < 0) {
         std::printf("a round failed\n");
         return 1;
     }
     std::printf("%d memo edits to the fake writing service, median of %d rounds\n", kEdits, kRounds);
     std::printf("%-44s %10.0f requests/s (%.1f ms)\n", "job runner", bench::perSecond(kEdits, runner), runner);
     std::printf("%-44s %10.0f requests/s (%.1f ms)\n", "plain QNetworkAccessManager loop", bench::perSecond(kEdits, plain), plain);
-    std::printf("%-44s %10.2f (goal: at least 0.80)\n", "ratio runner / plain", plain / runner);
+    std::printf("%-44s %10.0f requests/s (%.1f ms)\n", qPrintable(QStringLiteral("durable baseline (%1 journal)").arg(rows.journalMode())),
+                bench::perSecond(kEdits, durable), durable);
+    bench::reportRatios(runner, durable, plain);
     return 0;
 }

@@ -2,7 +2,9 @@
 // local writing service through the job runner (one request at a time, each
 // reply routed, its row deleted and the next row started), beside a plain
 // loop that posts the same requests one at a time with a single
-// QNetworkAccessManager, in the same run.
+// QNetworkAccessManager, and beside the durable baseline: that loop with one
+// committed delete of a queue row per answer, in the client database's
+// journal mode, in the same run.
 
 #include <QApplication>
 #include <QEventLoop>
@@ -149,7 +151,9 @@ QList<FakeRequest> sentEdits(const StatefulWritingService &service)
     return edits.mid(edits.size() - kEdits);
 }
 
-double plainRound(const StatefulWritingService &service, const QList<FakeRequest> &edits, int round)
+// With rows, each answer is followed by the durable delete of one of them.
+double plainRound(const StatefulWritingService &service, const QList<FakeRequest> &edits, int round,
+                  bench::DurableRows *rows = nullptr)
 {
     QNetworkAccessManager manager;
     const QUrl url(service.baseUrl() + kEditPath);
@@ -159,6 +163,8 @@ double plainRound(const StatefulWritingService &service, const QList<FakeRequest
         body.insert(QStringLiteral("update_time"), 1800000000 + round);
         bodies << QJsonDocument(body).toJson(QJsonDocument::Compact);
     }
+    if (rows && !rows->fill(edits.size()))
+        return -1;
     return bench::medianMs(1, [&] {
         for (int i = 0; i < edits.size(); ++i) {
             QNetworkRequest request(url);
@@ -167,6 +173,8 @@ double plainRound(const StatefulWritingService &service, const QList<FakeRequest
                     request.setRawHeader(header.key(), header.value());
             }
             if (!bench::postAndWait(manager, request, bodies.at(i)))
+                return false;
+            if (rows && !rows->remove(i + 1))
                 return false;
         }
         return true;
@@ -207,21 +215,29 @@ int main(int argc, char *argv[])
 
     std::vector<double> runner;
     std::vector<double> plain;
+    std::vector<double> durable;
+    bench::DurableRows rows;
     for (int round = 1; round <= kRounds; ++round) {
         runner.push_back(runnerRound(book, round));
         const QList<FakeRequest> edits = sentEdits(service);
-        plain.push_back(edits.size() == kEdits ? plainRound(service, edits, round) : -1);
-        if (runner.back() < 0 || plain.back() < 0) {
-            std::printf("round %d failed (runner %.0f, plain %.0f)\n", round, runner.back(), plain.back());
+        const bool complete = edits.size() == kEdits;
+        plain.push_back(complete ? plainRound(service, edits, 2 * round) : -1);
+        durable.push_back(complete ? plainRound(service, edits, 2 * round + 1, &rows) : -1);
+        if (runner.back() < 0 || plain.back() < 0 || durable.back() < 0) {
+            std::printf("round %d failed (runner %.0f, plain %.0f, durable %.0f)\n", round, runner.back(),
+                        plain.back(), durable.back());
             return 1;
         }
     }
     const double runnerMs = bench::medianOf(runner);
     const double plainMs = bench::medianOf(plain);
+    const double durableMs = bench::medianOf(durable);
     std::printf("%d chapter edits of %d characters to the local writing service, median of %d rounds\n", kEdits,
                 kTextLength, kRounds);
     std::printf("%-44s %10.0f requests/s (%.1f ms)\n", "job runner", bench::perSecond(kEdits, runnerMs), runnerMs);
     std::printf("%-44s %10.0f requests/s (%.1f ms)\n", "plain QNetworkAccessManager loop", bench::perSecond(kEdits, plainMs), plainMs);
-    std::printf("%-44s %10.2f (goal: at least 0.80)\n", "ratio runner / plain", plainMs / runnerMs);
+    std::printf("%-44s %10.0f requests/s (%.1f ms)\n", qPrintable(QStringLiteral("durable baseline (%1 journal)").arg(rows.journalMode())),
+                bench::perSecond(kEdits, durableMs), durableMs);
+    bench::reportRatios(runnerMs, durableMs, plainMs);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QString>
@@ -160,6 +161,78 @@ inline bool postAndWait(QNetworkAccessManager &manager, const QNetworkRequest &r
     const bool ok = reply->error() == QNetworkReply::NoError && !reply->readAll().isEmpty();
     reply->deleteLater();
     return ok;
+}
+
+// The limit of a durable queue on this disk: a table of its own in the
+// client's database file, reached through a second connection in the same
+// journal mode and synchronous setting as the client's, from which the
+// durable baseline deletes one row per answer, each delete its own commit,
+// as the runner deletes each answered job row.
+class DurableRows
+{
+public:
+    DurableRows()
+    {
+        QSqlQuery client;
+        const QString journal = client.exec(QStringLiteral("pragma journal_mode")) && client.next()
+                                    ? client.value(0).toString() : QStringLiteral("delete");
+        const int synchronous = client.exec(QStringLiteral("pragma synchronous")) && client.next()
+                                    ? client.value(0).toInt() : 2;
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+        m_db.setDatabaseName(COrvaneDb::databasePath());
+        QSqlQuery query(m_db);
+        m_ok = m_db.open() && query.exec(QStringLiteral("pragma journal_mode = %1").arg(journal))
+               && query.exec(QStringLiteral("pragma synchronous = %1").arg(synchronous))
+               && query.exec(QStringLiteral("create table if not exists bench_durable (id integer primary key)"));
+        m_journal = journal;
+    }
+    ~DurableRows()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(kConnection);
+    }
+    DurableRows(const DurableRows &) = delete;
+    DurableRows &operator=(const DurableRows &) = delete;
+
+    const QString &journalMode() const { return m_journal; }
+
+    // Rows 1 to count in one transaction, outside the timing.
+    bool fill(int count)
+    {
+        QSqlQuery query(m_db);
+        if (!m_ok || !m_db.transaction() || !query.exec(QStringLiteral("delete from bench_durable")))
+            return false;
+        query.prepare(QStringLiteral("insert into bench_durable (id) values (?)"));
+        for (int id = 1; id <= count; ++id) {
+            query.bindValue(0, id);
+            if (!query.exec())
+                return false;
+        }
+        return m_db.commit();
+    }
+
+    bool remove(int id)
+    {
+        QSqlQuery query(m_db);
+        query.prepare(QStringLiteral("delete from bench_durable where id = ?"));
+        query.bindValue(0, id);
+        return query.exec() && query.numRowsAffected() == 1;
+    }
+
+private:
+    static inline const QString kConnection = QStringLiteral("durable-baseline");
+    QSqlDatabase m_db;
+    QString m_journal;
+    bool m_ok = false;
+};
+
+// The runner's ratio lines: to the durable baseline (goal 0.80) and to the
+// plain loop (goal 0.45).
+inline void reportRatios(double runnerMs, double durableMs, double plainMs)
+{
+    std::printf("%-44s %10.2f (goal: at least 0.80)\n", "ratio runner / durable baseline", durableMs / runnerMs);
+    std::printf("%-44s %10.2f (goal: at least 0.45)\n", "ratio runner / plain", plainMs / runnerMs);
 }
 
 // The sqlite3 program on the search path; empty when it is not installed.
