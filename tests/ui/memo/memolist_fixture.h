@@ -53,6 +53,17 @@ inline QStringList shownTexts(const MemoListWidget *list)
     return texts;
 }
 
+// The list's row of the memo, wherever the order puts it; -1 when none.
+inline int rowOfMemo(const MemoListWidget *list, int localId)
+{
+    const QAbstractItemModel *rows = list->listView()->model();
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        if (rows->index(row, 0).data().value<T_Memo>().localId == localId)
+            return row;
+    }
+    return -1;
+}
+
 inline QRect cardRect(const MemoListWidget *list, int row)
 {
     return list->listView()->visualRect(list->listView()->model()->index(row, 0));

@@ -454,8 +454,10 @@ void TestMemoAuthor::refusedColourGoesBack()
     QTest::mouseClick(pallet->findChild<QPushButton *>(QStringLiteral("btnColor_%1").arg(other + 1)), Qt::LeftButton);
     QCOMPARE(window->color(), before);
     QCOMPARE(CPublicManager::instance()->getMemo(window->localMemoId())->color, before);
-    QCOMPARE(shownTexts(list).value(0), QStringLiteral("colour stays"));
-    QCOMPARE(list->listView()->model()->index(0, 0).data().value<T_Memo>().color, before);
+    // Memos made within one second share their place in the order.
+    const int row = rowOfMemo(list, window->localMemoId());
+    QCOMPARE(shownTexts(list).value(row), QStringLiteral("colour stays"));
+    QCOMPARE(list->listView()->model()->index(row, 0).data().value<T_Memo>().color, before);
     QTRY_COMPARE(UiManagerFixture::toastOn(UiManagerFixture::window<Widget_Bookshelf>()),
                  QStringLiteral("The note's colour could not be changed"));
     pallet->close();
