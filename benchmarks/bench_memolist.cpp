@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "benchutil.h"
+#include "paintcounter.h"
 #include "manager/cmemomanager.h"
 #include "ui/common/ctextedit.h"
 #include "ui/memo/memoitemmanager.h"
@@ -59,20 +60,6 @@ bool layMemos()
 
 // Counts the paints a widget is sent; the event loop has finished one by the
 // time it returns to the caller that saw the count move.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *watched) { watched->installEventFilter(this); }
-    int painted = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        painted += event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
 double timeListWindow()
 {
     return bench::medianMs(kOpenRounds, [] {
@@ -107,18 +94,14 @@ double timeKeys()
     MemoItemWidget *window = MemoItemManager::instance()->creatItemWidget();
     window->setMemo(CPublicManager::instance()->memoList.last());
     QCoreApplication::processEvents();
-    PaintCounter counter(list->listView()->viewport());
+    bench::PaintCounter counter(list->listView()->viewport());
     return bench::medianMs(kKeys, [&] {
-        const int before = counter.painted;
+        const int before = counter.paints;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
         QApplication::sendEvent(window->textEdit(), &press);
         QApplication::sendEvent(window->textEdit(), &release);
-        QElapsedTimer waited;
-        waited.start();
-        while (counter.painted == before && waited.elapsed() < 2000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return counter.painted > before;
+        return counter.waitBeyond(before, 2000);
     });
 }
 }

@@ -20,6 +20,7 @@
 #include <cstdio>
 
 #include "benchutil.h"
+#include "paintcounter.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
@@ -38,30 +39,6 @@ constexpr int kBooks = 200;
 constexpr int kRounds = 7;
 constexpr int kPhotoRounds = 3;
 constexpr int kWidth = 56;
-
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-bool waitForPaint(const PaintCounter &counter, int before)
-{
-    QElapsedTimer limit;
-    limit.start();
-    while (counter.paints == before && limit.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    return counter.paints > before;
-}
 
 // 200 books; the first holds one chapter of 200,000 characters.
 bool layBooks()
@@ -93,13 +70,13 @@ void registerSheets()
 // author looks at.
 double swatchToPaint(Widget_ThemeSettings &picker, QWidget *watched)
 {
-    PaintCounter painted(watched);
+    bench::PaintCounter painted(watched);
     int round = 0;
     return bench::medianMs(kRounds, [&] {
         const char *swatch = ++round % 2 ? "btnThemeBlack" : "btnThemeWhite";
         const int before = painted.paints;
         picker.findChild<QPushButton *>(QLatin1String(swatch))->click();
-        return waitForPaint(painted, before);
+        return painted.waitBeyond(before);
     });
 }
 
@@ -109,12 +86,12 @@ double sheetOnEmptyWindow()
     window.resize(800, 600);
     window.show();
     QApplication::processEvents();
-    PaintCounter painted(&window);
+    bench::PaintCounter painted(&window);
     int round = 0;
     return bench::medianMs(kRounds, [&] {
         const int before = painted.paints;
         qApp->setStyleSheet(CQssManager::instance()->appliedSheet(++round % 2 ? STYLE_DARK : STYLE_LIGHT));
-        return waitForPaint(painted, before);
+        return painted.waitBeyond(before);
     });
 }
 

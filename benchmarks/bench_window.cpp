@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "benchutil.h"
+#include "paintcounter.h"
 #include "common/bookrecords.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
@@ -34,31 +35,6 @@ constexpr int kChapters = 400;
 constexpr int kLargeChapter = 200;
 constexpr int kRounds = 7;
 constexpr int kWidth = 52;
-
-// Counts the paints a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-bool waitForPaint(const PaintCounter &counter, int before)
-{
-    QElapsedTimer limit;
-    limit.start();
-    while (counter.paints == before && limit.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    return counter.paints > before;
-}
 
 bool layBook()
 {
@@ -81,7 +57,7 @@ bool layBook()
 }
 }
 
-void throughTheWindow(Widget_Creation *window, const PaintCounter &painted);
+void throughTheWindow(Widget_Creation *window, const bench::PaintCounter &painted);
 
 int main(int argc, char *argv[])
 {
@@ -113,8 +89,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     QWidget *viewport = window->getContentWidget()->getTextEdit()->viewport();
-    PaintCounter painted(viewport);
-    waitForPaint(painted, 0);
+    bench::PaintCounter painted(viewport);
+    painted.waitBeyond(0);
     const double first = cold.nsecsElapsed() / 1e6;
     T_Chapter *large = store->getChapter(1, kLargeChapter);
     if (window->getContentWidget()->getChapter() != large) {
@@ -129,7 +105,7 @@ int main(int argc, char *argv[])
         large->contentLoaded = false;
         const int before = painted.paints;
         windows->openCreation(book);
-        return waitForPaint(painted, before) && window->getContentWidget()->getChapter() == large;
+        return painted.waitBeyond(before) && window->getContentWidget()->getChapter() == large;
     });
     bench::report("openCreation of 400 chapters, 200,000 chars, to paint", again, kRounds, kWidth, 1);
     std::printf("%-*s goal: under 1000 ms\n", kWidth, "");
@@ -137,13 +113,13 @@ int main(int argc, char *argv[])
     Widget_Creation_Content editor;
     editor.resize(window->getContentWidget()->size());
     editor.show();
-    PaintCounter editorPainted(editor.getTextEdit()->viewport());
+    bench::PaintCounter editorPainted(editor.getTextEdit()->viewport());
     const double own = bench::medianMs(kRounds, [&] {
         editor.showChapter(nullptr, nullptr, false);
         large->contentLoaded = false;
         const int before = editorPainted.paints;
         editor.showChapter(book, large, false);
-        return waitForPaint(editorPainted, before);
+        return editorPainted.waitBeyond(before);
     });
     bench::report("editor alone: showChapter of the same chapter", own, kRounds, kWidth, 1);
     editor.hide();
@@ -153,7 +129,7 @@ int main(int argc, char *argv[])
         QApplication::processEvents();
         const int before = painted.paints;
         windows->setWindowFullScreen(true);
-        return waitForPaint(painted, before);
+        return painted.waitBeyond(before);
     });
     bench::report("entering full screen to the first paint", full, kRounds, kWidth, 2);
     std::printf("%-*s goal: under 200 ms\n", kWidth, "");
@@ -165,7 +141,7 @@ int main(int argc, char *argv[])
 // The window as the author types in it: the editor's copy, paste, undo and
 // redo states reach the toolbar on every key, the status bar counts and the
 // typing sounds play.
-void throughTheWindow(Widget_Creation *window, const PaintCounter &painted)
+void throughTheWindow(Widget_Creation *window, const bench::PaintCounter &painted)
 {
     constexpr int kKeys = 101;
     CPublicManager::instance()->userConf.system.isSound = 1;
@@ -197,7 +173,7 @@ void throughTheWindow(Widget_Creation *window, const PaintCounter &painted)
         size = size == 16 ? 18 : 16;
         const int before = painted.paints;
         sizes->setCurrentText(QString::number(size));
-        return waitForPaint(painted, before) && CPublicManager::instance()->userConf.creation.fontSize == size;
+        return painted.waitBeyond(before) && CPublicManager::instance()->userConf.creation.fontSize == size;
     });
     bench::report("whole window: toolbar font size to repaint", fontSize, kRounds, kWidth, 2);
     std::printf("%-*s goal: under 500 ms\n", kWidth, "");

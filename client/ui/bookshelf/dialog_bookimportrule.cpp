@@ -9,6 +9,7 @@
 #include "common/dpiadapter.h"
 #include "manager/cuimanager.h"
 #include "ui/common/cbasetitlebar.h"
+#include "ui/common/cframedform.h"
 #include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 
@@ -58,21 +59,10 @@ void Dialog_BookImportRule::buildForm()
     setObjectName(QStringLiteral("Dialog_BookImportRule"));
     setWindowTitle(QStringLiteral("Dialog"));
     setFixedSize(358, 546);
-    auto *outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayout"));
-    outer->setSpacing(0);
-    outer->setContentsMargins(10, 10, 10, 10);
-    m_background = new QWidget(this);
-    m_background->setObjectName(QStringLiteral("Dialog_BookImportRule_Bg"));
-    outer->addWidget(m_background);
-    auto *layout = new QVBoxLayout(m_background);
-    layout->setObjectName(QStringLiteral("verticalLayout_2"));
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_titleBar = new CBaseTitleBar(m_background);
-    m_titleBar->setObjectName(QStringLiteral("widgetTitle"));
-    m_titleBar->setFixedHeight(46);
-    layout->addWidget(m_titleBar);
+    CFramedForm form(this, QStringLiteral("Dialog_BookImportRule_Bg"));
+    m_background = form.background();
+    auto *layout = form.column();
+    m_titleBar = form.addTitleBar(46);
     auto *content = new QWidget(m_background);
     content->setObjectName(QStringLiteral("widgetContent"));
     buildContent(content);

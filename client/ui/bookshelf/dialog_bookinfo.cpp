@@ -30,6 +30,7 @@
 #include "ui/bookshelf/csystemcoverdelegate.h"
 #include "ui/bookshelf/dialog_createbook.h"
 #include "ui/common/cbasetitlebar.h"
+#include "ui/common/cframedform.h"
 #include "ui/common/ctextedit.h"
 #include "ui/common/cwindowframe.h"
 #include "ui/common/imageclipdlg.h"
@@ -126,21 +127,10 @@ void Dialog_BookInfo::buildForm()
     setObjectName(QStringLiteral("Dialog_BookInfo"));
     setWindowTitle(QStringLiteral("Dialog"));
     setFixedSize(542, 560);
-    auto *outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayout"));
-    outer->setSpacing(0);
-    outer->setContentsMargins(10, 10, 10, 10);
-    m_background = new QWidget(this);
-    m_background->setObjectName(QStringLiteral("Dialog_BookInfo_Bg"));
-    outer->addWidget(m_background);
-    auto *column = new QVBoxLayout(m_background);
-    column->setObjectName(QStringLiteral("verticalLayout_2"));
-    column->setSpacing(0);
-    column->setContentsMargins(0, 0, 0, 0);
-    m_titleBar = new CBaseTitleBar(m_background);
-    m_titleBar->setObjectName(QStringLiteral("widgetTitle"));
-    m_titleBar->setFixedHeight(45);
-    column->addWidget(m_titleBar);
+    CFramedForm form(this, QStringLiteral("Dialog_BookInfo_Bg"));
+    m_background = form.background();
+    auto *column = form.column();
+    m_titleBar = form.addTitleBar(45);
     m_pages = new QStackedWidget(m_background);
     m_pages->setObjectName(QStringLiteral("stackedWidget"));
     m_pages->addWidget(buildInfoPage());

@@ -14,6 +14,7 @@
 #include "ui/bookshelf/cbookrecycledelegate.h"
 #include "ui/bookshelf/cbookrecyclemodel.h"
 #include "ui/common/cbasetitlebar.h"
+#include "ui/common/cframedform.h"
 #include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 #include "ui/common/rzmessagebox.h"
@@ -72,21 +73,10 @@ void Dialog_BookRecycle::buildForm()
     setObjectName(QStringLiteral("Dialog_BookRecycle"));
     setWindowTitle(QStringLiteral("Dialog"));
     setFixedSize(640, 480);
-    auto *outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayout"));
-    outer->setSpacing(0);
-    outer->setContentsMargins(10, 10, 10, 10);
-    m_background = new QWidget(this);
-    m_background->setObjectName(QStringLiteral("Dialog_BookRecycle_Bg"));
-    outer->addWidget(m_background);
-    auto *layout = new QVBoxLayout(m_background);
-    layout->setObjectName(QStringLiteral("verticalLayout_2"));
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_titleBar = new CBaseTitleBar(m_background);
-    m_titleBar->setObjectName(QStringLiteral("widgetTitle"));
-    m_titleBar->setFixedHeight(46);
-    layout->addWidget(m_titleBar);
+    CFramedForm form(this, QStringLiteral("Dialog_BookRecycle_Bg"));
+    m_background = form.background();
+    auto *layout = form.column();
+    m_titleBar = form.addTitleBar(46);
     m_stack = new QStackedWidget(m_background);
     m_stack->setObjectName(QStringLiteral("stackedWidget"));
     m_stack->addWidget(buildEmptyPage());

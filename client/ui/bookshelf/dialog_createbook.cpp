@@ -20,6 +20,7 @@
 #include "remote/corvanehttp.h"
 #include "ui/bookshelf/csystemcoverdelegate.h"
 #include "ui/common/cbasetitlebar.h"
+#include "ui/common/cframedform.h"
 #include "ui/common/cwholecharactersvalidator.h"
 #include "ui/common/cwindowframe.h"
 #include "ui/common/imageclipdlg.h"
@@ -124,18 +125,10 @@ void Dialog_CreateBook::buildForm()
     setObjectName(QStringLiteral("Dialog_CreateBook"));
     setWindowTitle(QStringLiteral("Dialog"));
     setFixedSize(770, 576);
-    auto *outer = new QVBoxLayout(this);
-    outer->setSpacing(0);
-    outer->setContentsMargins(10, 10, 10, 10);
-    m_background = new QWidget(this);
-    outer->addWidget(m_background);
-    auto *backgroundLayout = new QVBoxLayout(m_background);
-    backgroundLayout->setSpacing(0);
-    backgroundLayout->setContentsMargins(0, 0, 0, 0);
-    m_titleBar = new CBaseTitleBar(m_background);
-    m_titleBar->setObjectName(QStringLiteral("widgetTitle"));
-    m_titleBar->setFixedHeight(31);
-    backgroundLayout->addWidget(m_titleBar);
+    CFramedForm form(this, QString());
+    m_background = form.background();
+    auto *backgroundLayout = form.column();
+    m_titleBar = form.addTitleBar(31);
 
     auto *content = new QWidget(m_background);
     content->setObjectName(QStringLiteral("widgetContent"));

@@ -23,6 +23,7 @@
 #include "remote/corvanehttp.h"
 #include "ui/bookshelf/dialog_createbook.h"
 #include "ui/common/cbasetitlebar.h"
+#include "ui/common/cframedform.h"
 #include "ui/common/crzheadlabel.h"
 #include "ui/common/cwindowframe.h"
 #include "ui/common/imageclipdlg.h"
@@ -94,20 +95,10 @@ void Dialog_UserInfo::buildForm()
 {
     setObjectName(QStringLiteral("Dialog_UserInfo"));
     setFixedSize(380, 486);
-    auto *outer = new QVBoxLayout(this);
-    outer->setSpacing(0);
-    outer->setContentsMargins(10, 10, 10, 10);
-    m_background = new QWidget(this);
-    m_background->setObjectName(QStringLiteral("Dialog_UserInfo_Bg"));
-    outer->addWidget(m_background);
-    auto *layoutMain = new QVBoxLayout(m_background);
-    layoutMain->setObjectName(QStringLiteral("layoutMain"));
-    layoutMain->setSpacing(0);
-    layoutMain->setContentsMargins(0, 0, 0, 0);
-    m_titleBar = new CBaseTitleBar(m_background);
-    m_titleBar->setObjectName(QStringLiteral("widgetTitle"));
-    m_titleBar->setFixedHeight(46);
-    layoutMain->addWidget(m_titleBar);
+    CFramedForm form(this, QStringLiteral("Dialog_UserInfo_Bg"));
+    m_background = form.background();
+    auto *layoutMain = form.column();
+    m_titleBar = form.addTitleBar(46);
     layoutMain->addWidget(buildRows(m_background), 1);
 
     auto *layoutBtn = new QHBoxLayout;

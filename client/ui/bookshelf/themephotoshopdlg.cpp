@@ -19,6 +19,7 @@
 #include "common/helpers.h"
 #include "ui/common/cbasetitlebar.h"
 #include "ui/common/cbusycursor.h"
+#include "ui/common/cframedform.h"
 #include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 
@@ -96,18 +97,12 @@ void ThemePhotoshopDlg::buildForm()
 {
     setObjectName(QStringLiteral("ThemePhotoshopDlg"));
     setFixedSize(400, 540);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(10, 10, 10, 10);
-    m_background = new QWidget(this);
-    m_background->setObjectName(QStringLiteral("ThemePhotoshopBg"));
-    outer->addWidget(m_background);
-    auto *column = new QVBoxLayout(m_background);
+    CFramedForm form(this, QStringLiteral("ThemePhotoshopBg"));
+    m_background = form.background();
+    auto *column = form.column();
     column->setContentsMargins(0, 0, 0, 20);
     column->setSpacing(12);
-    m_titleBar = new CBaseTitleBar(m_background);
-    m_titleBar->setObjectName(QStringLiteral("widgetTitle"));
-    m_titleBar->setFixedHeight(46);
-    column->addWidget(m_titleBar);
+    m_titleBar = form.addTitleBar(46);
 
     m_preview = new QLabel(m_background);
     m_preview->setObjectName(QStringLiteral("labelPreview"));
@@ -157,21 +152,11 @@ void ThemePhotoshopDlg::buildForm()
     column->addWidget(m_error);
     column->addStretch(1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(20);
-    buttons->addStretch(1);
     m_cancel = new QPushButton(tr("取消"), m_background);
     m_cancel->setObjectName(QStringLiteral("btnCancel"));
     m_confirm = new QPushButton(tr("保存"), m_background);
     m_confirm->setObjectName(QStringLiteral("btnConfirm"));
-    for (QPushButton *button : {m_cancel, m_confirm}) {
-        button->setFixedSize(92, 30);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+    form.addButtonRow({m_cancel, m_confirm});
 }
 
 void ThemePhotoshopDlg::setImage(const QString &path)

@@ -23,6 +23,7 @@
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
 #include "ui/common/cbasetitlebar.h"
+#include "ui/common/cframedform.h"
 #include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 
@@ -115,18 +116,10 @@ void Widget_Setting::buildForm()
     setMinimumSize(750, 486);
     setMaximumSize(779, 486);
     resize(779, 486);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(10, 10, 10, 10);
-    m_background = new QWidget(this);
-    m_background->setObjectName(QStringLiteral("Widget_Setting_Bg"));
-    outer->addWidget(m_background);
-    auto *column = new QVBoxLayout(m_background);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_titleBar = new CBaseTitleBar(m_background);
-    m_titleBar->setObjectName(QStringLiteral("widgetTitle"));
-    m_titleBar->setFixedHeight(46);
-    column->addWidget(m_titleBar);
+    CFramedForm form(this, QStringLiteral("Widget_Setting_Bg"));
+    m_background = form.background();
+    auto *column = form.column();
+    m_titleBar = form.addTitleBar(46);
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);

@@ -16,6 +16,7 @@
 #include "ui/bookshelf/themebutton.h"
 #include "ui/bookshelf/themephotoshopdlg.h"
 #include "ui/common/cbasetitlebar.h"
+#include "ui/common/cframedform.h"
 #include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 
@@ -103,18 +104,10 @@ void Widget_ThemeSettings::buildForm()
     setObjectName(QStringLiteral("Widget_ThemeSettings"));
     setFixedSize(770, 556);
     setStyleSheet(kSwatchSheet);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(10, 10, 10, 10);
-    m_background = new QWidget(this);
-    m_background->setObjectName(QStringLiteral("Widget_ThemeSettingsBg"));
-    outer->addWidget(m_background);
-    auto *column = new QVBoxLayout(m_background);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_titleBar = new CBaseTitleBar(m_background);
-    m_titleBar->setObjectName(QStringLiteral("widgetTitle"));
-    m_titleBar->setFixedHeight(46);
-    column->addWidget(m_titleBar);
+    CFramedForm form(this, QStringLiteral("Widget_ThemeSettingsBg"));
+    m_background = form.background();
+    auto *column = form.column();
+    m_titleBar = form.addTitleBar(46);
 
     auto *scroll = new QScrollArea(m_background);
     scroll->setObjectName(QStringLiteral("scrollArea"));

@@ -24,6 +24,7 @@
 #include "manager/cuimanager.h"
 #include "remote/apirecords_update.h"
 #include "ui/common/bordershadow.h"
+#include "ui/common/cframedform.h"
 #include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 
@@ -335,16 +336,10 @@ void Dialog_UpdateOnline::buildForm()
 {
     setObjectName(QStringLiteral("Dialog_UpdateOnline"));
     setFixedSize(750, 556);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(10, 10, 10, 10);
-    outer->setSpacing(10);
-    m_background = new QWidget(this);
-    m_background->setObjectName(QStringLiteral("updateonline_bg"));
-    outer->addWidget(m_background);
-
-    auto *column = new QVBoxLayout(m_background);
+    CFramedForm form(this, QStringLiteral("updateonline_bg"));
+    m_background = form.background();
+    auto *column = form.column();
     column->setContentsMargins(40, 0, 30, 30);
-    column->setSpacing(0);
     m_close = new QPushButton(m_background);
     m_close->setObjectName(QStringLiteral("btnClose"));
     m_close->setFixedSize(20, 20);

@@ -16,6 +16,7 @@
 #include "common/helpers.h"
 #include "ui/common/bordershadow.h"
 #include "ui/common/cbasetitlebar.h"
+#include "ui/common/cframedform.h"
 #include "ui/common/cwindowframe.h"
 #include "ui/common/imagecliphelper.h"
 #include "ui/common/widget_clienttips.h"
@@ -64,23 +65,12 @@ void ImageClipDlg::buildForm()
     setFixedSize(600, 560);
     setWindowTitle(tr("Dialog"));
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayout"));
-    outer->setSpacing(0);
-    outer->setContentsMargins(10, 10, 10, 10);
-
-    m_background = new QWidget(this);
-    m_background->setObjectName(QStringLiteral("CommonWidgetBg"));
-    outer->addWidget(m_background);
-    auto *column = new QVBoxLayout(m_background);
-    column->setObjectName(QStringLiteral("verticalLayout_2"));
+    CFramedForm form(this, QStringLiteral("CommonWidgetBg"));
+    m_background = form.background();
+    auto *column = form.column();
     column->setSpacing(20);
     column->setContentsMargins(0, 0, 0, 20);
-
-    m_titleBar = new CBaseTitleBar(m_background);
-    m_titleBar->setObjectName(QStringLiteral("widgetTitle"));
-    m_titleBar->setFixedHeight(44);
-    column->addWidget(m_titleBar);
+    m_titleBar = form.addTitleBar(44);
     column->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
     auto *clipRow = new QHBoxLayout();

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ui/common/cbasetitlebar.h"
+#include "ui/common/cframedform.h"
 #include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 
@@ -74,24 +75,11 @@ void RzMessageBox::buildForm()
     setMaximumSize(kBoxWidth, kBoxHeight);
     setWindowTitle(tr("Dialog"));
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayout_2"));
-    outer->setSpacing(0);
-    outer->setContentsMargins(10, 10, 10, 10);
-
-    m_background = new QWidget(this);
-    m_background->setObjectName(QStringLiteral("MessageBoxBg"));
-    outer->addWidget(m_background);
-    auto *backgroundLayout = new QVBoxLayout(m_background);
-    backgroundLayout->setObjectName(QStringLiteral("verticalLayout"));
-    backgroundLayout->setSpacing(0);
-    backgroundLayout->setContentsMargins(0, 0, 0, 0);
-
-    m_titleBar = new CBaseTitleBar(m_background);
-    m_titleBar->setObjectName(QStringLiteral("widgetTitleBar"));
+    CFramedForm form(this, QStringLiteral("MessageBoxBg"));
+    m_background = form.background();
+    auto *backgroundLayout = form.column();
+    m_titleBar = form.addTitleBar(38, QStringLiteral("widgetTitleBar"));
     m_titleBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_titleBar->setFixedHeight(38);
-    backgroundLayout->addWidget(m_titleBar);
 
     auto *content = new QWidget(m_background);
     content->setObjectName(QStringLiteral("widgetContent"));

@@ -7,6 +7,7 @@
 
 #include "common/dpiadapter.h"
 #include "ui/common/cbasetitlebar.h"
+#include "ui/common/cframedform.h"
 #include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 
@@ -62,22 +63,10 @@ void Dialog_Search::buildForm()
     setObjectName(QStringLiteral("Dialog_Search"));
     setWindowTitle(QStringLiteral("Dialog"));
     setFixedSize(380, 280);
-    auto *outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayout"));
-    outer->setSpacing(0);
-    outer->setContentsMargins(10, 10, 10, 10);
-    m_background = new QWidget(this);
-    m_background->setObjectName(QStringLiteral("Dialog_Search_Bg"));
-    outer->addWidget(m_background);
-
-    auto *column = new QVBoxLayout(m_background);
-    column->setObjectName(QStringLiteral("verticalLayout_2"));
-    column->setSpacing(0);
-    column->setContentsMargins(0, 0, 0, 0);
-    m_titleBar = new CBaseTitleBar(m_background);
-    m_titleBar->setObjectName(QStringLiteral("widgetTitle"));
-    m_titleBar->setFixedHeight(kTitleHeight);
-    column->addWidget(m_titleBar);
+    CFramedForm form(this, QStringLiteral("Dialog_Search_Bg"));
+    m_background = form.background();
+    auto *column = form.column();
+    m_titleBar = form.addTitleBar(kTitleHeight);
     auto *content = new QWidget(m_background);
     content->setObjectName(QStringLiteral("widgetContent"));
     column->addWidget(content);

@@ -14,6 +14,7 @@
 #include "manager/cuimanager.h"
 #include "remote/apirecords_chapters.h"
 #include "ui/common/cbasetitlebar.h"
+#include "ui/common/cframedform.h"
 #include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 
@@ -126,20 +127,10 @@ void MergeConflictDlg::buildForm()
 {
     setObjectName(QStringLiteral("MergeConflictDlg"));
     setFixedSize(1000, 680);
-    auto *outer = new QVBoxLayout(this);
-    outer->setSpacing(0);
-    outer->setContentsMargins(10, 10, 10, 10);
-    m_background = new QWidget(this);
-    m_background->setObjectName(QStringLiteral("MergeConflictBg"));
-    outer->addWidget(m_background);
-
-    auto *column = new QVBoxLayout(m_background);
-    column->setSpacing(0);
-    column->setContentsMargins(0, 0, 0, 0);
-    m_titleBar = new CBaseTitleBar(m_background);
-    m_titleBar->setObjectName(QStringLiteral("widgetTitle"));
-    m_titleBar->setFixedHeight(kTitleHeight);
-    column->addWidget(m_titleBar);
+    CFramedForm form(this, QStringLiteral("MergeConflictBg"));
+    m_background = form.background();
+    auto *column = form.column();
+    m_titleBar = form.addTitleBar(kTitleHeight);
     auto *content = new QWidget(m_background);
     content->setObjectName(QStringLiteral("widgetContent"));
     column->addWidget(content);

@@ -12,6 +12,7 @@
 #include "manager/cpublicmanager.h"
 #include "ui/common/cbasetitlebar.h"
 #include "ui/common/cbusycursor.h"
+#include "ui/common/cframedform.h"
 #include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 
@@ -61,18 +62,12 @@ QLineEdit *Dialog_ChangeLockPwd::passwordRow(const QString &labelName, const QSt
 void Dialog_ChangeLockPwd::buildForm()
 {
     setObjectName(QStringLiteral("Dialog_ChangeLockPwd"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(10, 10, 10, 10);
-    m_background = new QWidget(this);
-    m_background->setObjectName(QStringLiteral("Dialog_ChangeLockPwdBg"));
-    outer->addWidget(m_background);
-    auto *column = new QVBoxLayout(m_background);
+    CFramedForm form(this, QStringLiteral("Dialog_ChangeLockPwdBg"));
+    m_background = form.background();
+    auto *column = form.column();
     column->setContentsMargins(0, 0, 0, 20);
     column->setSpacing(10);
-    m_titleBar = new CBaseTitleBar(m_background);
-    m_titleBar->setObjectName(QStringLiteral("widgetTitle"));
-    m_titleBar->setFixedHeight(45);
-    column->addWidget(m_titleBar);
+    m_titleBar = form.addTitleBar(45);
 
     auto *rows = new QGridLayout;
     rows->setContentsMargins(40, 10, 40, 0);
@@ -99,21 +94,11 @@ void Dialog_ChangeLockPwd::buildForm()
     column->addWidget(m_error);
     column->addStretch(1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(20);
-    buttons->addStretch(1);
     m_cancel = new QPushButton(tr("取消"), m_background);
     m_cancel->setObjectName(QStringLiteral("btnCancel"));
     m_ok = new QPushButton(tr("确定"), m_background);
     m_ok->setObjectName(QStringLiteral("btnConfirm"));
-    for (QPushButton *button : {m_cancel, m_ok}) {
-        button->setFixedSize(92, 30);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setAutoDefault(false);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch(1);
-    column->addLayout(buttons);
+    form.addButtonRow({m_cancel, m_ok});
 }
 
 void Dialog_ChangeLockPwd::applyMode()

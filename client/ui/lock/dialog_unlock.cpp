@@ -11,6 +11,7 @@
 #include "common/lockpassword.h"
 #include "manager/cpublicmanager.h"
 #include "ui/common/cbusycursor.h"
+#include "ui/common/cframedform.h"
 #include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 #include "ui/common/rzmessagebox.h"
@@ -62,16 +63,11 @@ void Dialog_Unlock::buildForm()
 {
     setObjectName(QStringLiteral("Dialog_Unlock"));
     setFixedSize(348, 442);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(10, 10, 10, 10);
-    m_background = new QWidget(this);
-    m_background->setObjectName(QStringLiteral("CommonWidgetBg"));
-    outer->addWidget(m_background);
-
-    auto *column = new QVBoxLayout(m_background);
+    CFramedForm form(this, QStringLiteral("CommonWidgetBg"));
+    m_background = form.background();
+    auto *column = form.column();
     column->setContentsMargins(14, 12, 14, 24);
     column->setSpacing(10);
-
     auto *header = new QHBoxLayout;
     header->setSpacing(6);
     header->addWidget(hiddenMacButton("btnCloseMac", m_background));

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ui/common/cbasetitlebar.h"
+#include "ui/common/cframedform.h"
 
 namespace {
 constexpr int kDialogWidth = 1000;
@@ -35,20 +36,12 @@ void BookSearchForm::setupUi(QDialog *dialog)
 {
     dialog->setObjectName(QStringLiteral("BookSearchDlg"));
     dialog->setFixedSize(kDialogWidth, kDialogHeight);
-    auto *outer = noMargins(new QVBoxLayout(dialog));
-    outer->setContentsMargins(10, 10, 10, 10);
-    background = new QWidget(dialog);
-    background->setObjectName(QStringLiteral("BookSearchBg"));
-    outer->addWidget(background);
-
-    auto *column = noMargins(new QVBoxLayout(background));
-    widgetTitle = new CBaseTitleBar(background);
-    widgetTitle->setObjectName(QStringLiteral("widgetTitle"));
-    widgetTitle->setFixedHeight(kTitleHeight);
-    column->addWidget(widgetTitle);
+    CFramedForm form(dialog, QStringLiteral("BookSearchBg"));
+    background = form.background();
+    widgetTitle = form.addTitleBar(kTitleHeight);
     auto *content = new QWidget(background);
     content->setObjectName(QStringLiteral("widgetContent"));
-    column->addWidget(content);
+    form.column()->addWidget(content);
 
     auto *row = noMargins(new QHBoxLayout(content));
     row->addWidget(buildLeft(content));

@@ -9,6 +9,7 @@
 #include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "ui/common/cbasetitlebar.h"
+#include "ui/common/cframedform.h"
 #include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 #include "ui/creation/sub/hcolorarea.h"
@@ -117,20 +118,10 @@ void CColorDialog::buildForm()
     setObjectName(QStringLiteral("CColorDialog"));
     setWindowTitle(QStringLiteral("Dialog"));
     setFixedSize(kSize);
-    auto *outer = new QVBoxLayout(this);
-    outer->setSpacing(0);
-    outer->setContentsMargins(10, 10, 10, 10);
-    m_background = new QWidget(this);
-    m_background->setObjectName(QStringLiteral("CColorDialogBg"));
-    outer->addWidget(m_background);
-
-    auto *column = new QVBoxLayout(m_background);
-    column->setSpacing(0);
-    column->setContentsMargins(0, 0, 0, 0);
-    m_titleBar = new CBaseTitleBar(m_background);
-    m_titleBar->setObjectName(QStringLiteral("widgetTitle"));
-    m_titleBar->setFixedHeight(kTitleHeight);
-    column->addWidget(m_titleBar);
+    CFramedForm form(this, QStringLiteral("CColorDialogBg"));
+    m_background = form.background();
+    auto *column = form.column();
+    m_titleBar = form.addTitleBar(kTitleHeight);
 
     const double scale = DPIAdapter::instance()->scale();
     auto *areas = new QHBoxLayout;

@@ -21,6 +21,7 @@
 #include "manager/cuimanager.h"
 #include "remote/apirecords_chapters.h"
 #include "ui/common/cbasetitlebar.h"
+#include "ui/common/cframedform.h"
 #include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 #include "ui/creation/sub/widget_comparehint.h"
@@ -261,20 +262,10 @@ void Dialog_TimeMachine::buildForm()
 {
     setObjectName(QStringLiteral("Dialog_TimeMachine"));
     setFixedSize(kWidth, kHeight);
-    auto *outer = new QVBoxLayout(this);
-    outer->setSpacing(0);
-    outer->setContentsMargins(10, 10, 10, 10);
-    m_background = new QWidget(this);
-    m_background->setObjectName(QStringLiteral("Dialog_TimeMachine_Bg"));
-    outer->addWidget(m_background);
-
-    auto *column = new QVBoxLayout(m_background);
-    column->setSpacing(0);
-    column->setContentsMargins(0, 0, 0, 0);
-    m_titleBar = new CBaseTitleBar(m_background);
-    m_titleBar->setObjectName(QStringLiteral("widgetTitle"));
-    m_titleBar->setFixedHeight(kTitleHeight);
-    column->addWidget(m_titleBar);
+    CFramedForm form(this, QStringLiteral("Dialog_TimeMachine_Bg"));
+    m_background = form.background();
+    auto *column = form.column();
+    m_titleBar = form.addTitleBar(kTitleHeight);
     m_pages = new QStackedWidget(m_background);
     m_pages->setObjectName(QStringLiteral("stackedWidget"));
     m_pages->addWidget(buildVersionsPage());
