@@ -55,6 +55,34 @@ inline int contrastingPixels(const QImage &image, const QColor &background)
     return count;
 }
 
+// Pixels that stand out from the widget's own background colour, read
+// where nothing is drawn: near the middle of its bottom edge.
+inline int contrastingPixels(const QImage &image, int threshold = 60)
+{
+    const QColor background = image.pixelColor(image.width() / 2, image.height() - 3);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += qAbs(image.pixelColor(x, y).lightness() - background.lightness()) > threshold;
+    }
+    return count;
+}
+
+// Pixels within a few steps of the colour in every channel: a marking drawn
+// in it, antialiased.
+inline int pixelsNear(const QImage &image, const QColor &wanted)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += qAbs(pixel.red() - wanted.red()) < 40 && qAbs(pixel.green() - wanted.green()) < 40
+                     && qAbs(pixel.blue() - wanted.blue()) < 40;
+        }
+    }
+    return count;
+}
+
 // Whether a pixel of the area comes within a few steps of the colour:
 // glyph cores are drawn in the colour itself, antialiased edges only come
 // near it.

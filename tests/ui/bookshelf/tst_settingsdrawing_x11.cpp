@@ -22,7 +22,7 @@
 
 namespace {
 // Pixels that differ clearly from the widget's most common colour.
-int contrastingPixels(const QImage &image)
+int pixelsOffCommonColour(const QImage &image)
 {
     QHash<QRgb, int> counts;
     for (int y = 0; y < image.height(); ++y) {
@@ -53,14 +53,14 @@ void legible(QWidget *window)
     for (QLabel *label : window->findChildren<QLabel *>()) {
         if (!label->isVisible() || label->text().isEmpty())
             continue;
-        QVERIFY2(contrastingPixels(screenshot(label)) > 8, qPrintable(label->objectName()));
+        QVERIFY2(pixelsOffCommonColour(screenshot(label)) > 8, qPrintable(label->objectName()));
         if (!label->wordWrap())
             QVERIFY2(label->sizeHint().width() <= label->width() + 1, qPrintable(label->objectName()));
     }
     for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
         if (!button->isVisible() || button->text().isEmpty() || !button->isEnabled())
             continue;
-        QVERIFY2(contrastingPixels(screenshot(button)) > 8, qPrintable(button->objectName()));
+        QVERIFY2(pixelsOffCommonColour(screenshot(button)) > 8, qPrintable(button->objectName()));
     }
 }
 
@@ -215,7 +215,7 @@ void TestSettingsDrawing::picker()
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
     keep(screenshot(&picker), QStringLiteral("themepicker-") + tag());
     // The custom button's picture is drawn.
-    QVERIFY(contrastingPixels(screenshot(picker.findChild<QPushButton *>(QStringLiteral("btnCustom")))) > 100);
+    QVERIFY(pixelsOffCommonColour(screenshot(picker.findChild<QPushButton *>(QStringLiteral("btnCustom")))) > 100);
 
     ThemePhotoshopDlg effects;
     effects.setImage(m_pictures.filePath(QStringLiteral("photo.png")));

@@ -25,19 +25,6 @@
 // set the pictures are kept there.
 
 namespace {
-// Pixels that stand out from the widget's own background colour, read at
-// the middle of its bottom edge.
-int contrastingPixels(const QImage &image)
-{
-    const QColor background = image.pixelColor(image.width() / 2, image.height() - 2);
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            count += qAbs(image.pixelColor(x, y).lightness() - background.lightness()) > 40;
-    }
-    return count;
-}
-
 void fillBin(int count)
 {
     QList<T_Book *> &bin = CPublicManager::instance()->recycledBookList;
@@ -56,7 +43,7 @@ void legible(QWidget *dialog, const QStringList &names)
     for (const QString &name : names) {
         auto *label = dialog->findChild<QLabel *>(name);
         QVERIFY2(label, qPrintable(name));
-        QVERIFY2(contrastingPixels(screenshot(label)) > 10, qPrintable(name));
+        QVERIFY2(contrastingPixels(screenshot(label), 40) > 10, qPrintable(name));
         if (!label->wordWrap())
             QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(name));
     }
@@ -123,7 +110,7 @@ void TestShelfDialogsDrawing::bin()
     if (books == 0) {
         auto *picture = dialog.findChild<QLabel *>(QStringLiteral("labelPixmap"));
         QVERIFY(picture->isVisible());
-        QVERIFY(contrastingPixels(screenshot(picture)) > 200);
+        QVERIFY(contrastingPixels(screenshot(picture), 40) > 200);
         legible(&dialog, {QStringLiteral("labelExplain")});
         return;
     }
@@ -154,7 +141,7 @@ void TestShelfDialogsDrawing::notice()
     legible(&dialog, {QStringLiteral("label"), QStringLiteral("label_4"), QStringLiteral("label_8"),
                       QStringLiteral("label_9"), QStringLiteral("label_2"), QStringLiteral("label_3"),
                       QStringLiteral("label_7"), QStringLiteral("label_6"), QStringLiteral("label_5")});
-    QVERIFY(contrastingPixels(screenshot(dialog.example()->viewport())) > 200);
+    QVERIFY(contrastingPixels(screenshot(dialog.example()->viewport()), 40) > 200);
     for (const char *name : {"btnConfirm", "btnCancel"}) {
         auto *button = dialog.findChild<QPushButton *>(QLatin1String(name));
         QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width(), name);
@@ -205,7 +192,7 @@ void TestShelfDialogsDrawing::info()
     if (coverPage) {
         auto *list = dialog.findChild<QListView *>(QStringLiteral("listView"));
         QVERIFY(list->isVisible());
-        QVERIFY(contrastingPixels(screenshot(list->viewport())) > 2000);
+        QVERIFY(contrastingPixels(screenshot(list->viewport()), 40) > 2000);
     } else {
         legible(&dialog, {QStringLiteral("label"), QStringLiteral("label_2"), QStringLiteral("label_3")});
         // The theme's default cover: its lines on the paper, under the shade in the dark.
@@ -214,7 +201,7 @@ void TestShelfDialogsDrawing::info()
         QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("labelShade"))->isVisible(), bool(style & STYLE_DARK));
         for (const char *name : {"comPrimaryMan", "comSubMan", "lineEdit", "textEdit", "radioMan", "radioWomen"}) {
             auto *field = dialog.findChild<QWidget *>(QLatin1String(name));
-            QVERIFY2(field->isVisible() && contrastingPixels(screenshot(field)) > 10, name);
+            QVERIFY2(field->isVisible() && contrastingPixels(screenshot(field), 40) > 10, name);
         }
     }
     const QString page = coverPage ? QStringLiteral("pageCover") : QStringLiteral("pageInfo");
@@ -222,7 +209,7 @@ void TestShelfDialogsDrawing::info()
         if (button->text().isEmpty())
             continue;
         QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width(), qPrintable(button->objectName()));
-        QVERIFY2(contrastingPixels(screenshot(button)) > 10, qPrintable(button->objectName()));
+        QVERIFY2(contrastingPixels(screenshot(button), 40) > 10, qPrintable(button->objectName()));
     }
 }
 

@@ -19,18 +19,6 @@
 // QUILLORY_SHOT_DIR set the pictures are kept there.
 
 namespace {
-// Pixels that stand out from the colour at the widget's centre-bottom.
-int contrastingPixels(const QImage &image)
-{
-    const QColor background = image.pixelColor(image.width() / 2, image.height() - 2);
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            count += qAbs(image.pixelColor(x, y).lightness() - background.lightness()) > 60;
-    }
-    return count;
-}
-
 QWidget *shown(QWidget *dialog, const char *name)
 {
     QWidget *widget = dialog->findChild<QWidget *>(QLatin1String(name));

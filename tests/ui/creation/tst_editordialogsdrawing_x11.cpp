@@ -28,7 +28,7 @@ using DialogMaker = std::function<QDialog *()>;
 
 // Pixels that stand out from the widget's own background colour, read at
 // its top left corner, where nothing is drawn.
-int contrastingPixels(const QImage &image)
+int pixelsOffCorner(const QImage &image)
 {
     const QColor background = image.pixelColor(1, 1);
     int count = 0;
@@ -131,14 +131,14 @@ void TestEditorDialogsDrawing::dialogs()
     for (QLabel *label : background->findChildren<QLabel *>()) {
         if (label->text().isEmpty() || !label->isVisible())
             continue;
-        QVERIFY2(contrastingPixels(screenshot(label)) > 10, qPrintable(label->objectName()));
+        QVERIFY2(pixelsOffCorner(screenshot(label)) > 10, qPrintable(label->objectName()));
         QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->objectName()));
     }
     for (QAbstractButton *button : background->findChildren<QAbstractButton *>()) {
         // A disabled button is meant to recede.
         if (button->text().isEmpty() || !button->isEnabled() || !button->isVisible())
             continue;
-        QVERIFY2(contrastingPixels(screenshot(button)) > 10, qPrintable(button->objectName()));
+        QVERIFY2(pixelsOffCorner(screenshot(button)) > 10, qPrintable(button->objectName()));
         QVERIFY2(button->sizeHint().width() <= button->width() + 1, qPrintable(button->objectName()));
     }
     for (QLineEdit *field : background->findChildren<QLineEdit *>()) {

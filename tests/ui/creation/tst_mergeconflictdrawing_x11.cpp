@@ -17,35 +17,6 @@
 namespace {
 const QString kCloud = QStringLiteral("雨下了一整夜，街上没有人。\n天亮的时候，他才回到家里。\n门口的灯还亮着。");
 const QString kLocal = QStringLiteral("雨下了一整夜，街上没有人。\n风也停了，天亮的时候，他回到家里。\n门口的灯还亮着。");
-
-bool nearColour(const QColor &pixel, const QColor &wanted)
-{
-    return qAbs(pixel.red() - wanted.red()) < 40 && qAbs(pixel.green() - wanted.green()) < 40
-           && qAbs(pixel.blue() - wanted.blue()) < 40;
-}
-
-int pixelsNear(const QImage &image, const QColor &wanted)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            count += nearColour(image.pixelColor(x, y), wanted);
-    }
-    return count;
-}
-
-// Pixels that stand out from the widget's own background colour, read
-// where nothing is drawn: near the middle of its bottom edge.
-int contrastingPixels(const QImage &image)
-{
-    const QColor background = image.pixelColor(image.width() / 2, image.height() - 3);
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            count += qAbs(image.pixelColor(x, y).lightness() - background.lightness()) > 60;
-    }
-    return count;
-}
 }
 
 class TestMergeConflictDrawing : public QObject
