@@ -12,6 +12,7 @@
 #include "common/lockpassword.h"
 #include "common/qxtglobalshortcut.h"
 #include "db/corvanedb.h"
+#include "manager/cbookjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cuimanager.h"
 #include "ui/lock/dialog_unlock.h"
@@ -22,6 +23,7 @@ constexpr int kSavedStyle = 4;
 const QString kCloseShelf = QStringLiteral("close-shelf");
 const QString kCloseUnlock = QStringLiteral("close-unlock");
 const QString kWindowManagerClose = QStringLiteral("window-manager-close");
+const QString kWindowManagerCloseWriting = QStringLiteral("window-manager-close-writing");
 
 void closeUnlockDialogWhenShown()
 {
@@ -31,6 +33,24 @@ void closeUnlockDialogWhenShown()
         return;
     }
     dialog->findChild<QPushButton *>(QStringLiteral("btn_close_popup"))->click();
+}
+
+// A book of one chapter on the author's shelf, opened in the writing window.
+QWidget *openWritingWindow()
+{
+    QSqlQuery query;
+    const bool laid = query.exec(QStringLiteral("insert into tb_book(authorId,bookName,status,lastEditChapterId) "
+                                                "values(%1,'book',1,1)")
+                                     .arg(kAuthor))
+        && query.exec(QStringLiteral("insert into tb_volume(localBookId,bookId,orderNum,volumeName) values(1,0,1,'v')"))
+        && query.exec(QStringLiteral("insert into tb_chapter(localBookId,bookId,localVolumeId,orderNum,name,content,"
+                                     "status) values(1,0,1,1,'chapter','text',1)"));
+    if (!laid || !CBookJobManager::instance()->loadBooks() || CPublicManager::instance()->bookList.isEmpty())
+        return nullptr;
+    CUiManager *ui = CUiManager::instance();
+    ui->openCreation(CPublicManager::instance()->bookList.first());
+    QWidget *window = ui->currentWindow();
+    return window && window->inherits("Widget_Creation") ? window : nullptr;
 }
 
 // The program from a signed-in start to its own end: the bookshelf's close
@@ -65,7 +85,11 @@ int runChild(int argc, char *argv[])
             return 5;
         store->authorInfo.style = kSavedStyle;
         QWidget *shelf = ui->currentWindow();
-        if (mode == kWindowManagerClose) {
+        if (mode == kWindowManagerCloseWriting) {
+            QWidget *writing = openWritingWindow();
+            if (!writing || !QTest::qWaitForWindowExposed(writing) || !requestWindowClose(writing->winId()))
+                return 8;
+        } else if (mode == kWindowManagerClose) {
             if (!QTest::qWaitForWindowExposed(shelf) || !requestWindowClose(shelf->winId()))
                 return 7;
         } else {
@@ -111,6 +135,7 @@ void TestUiManagerQuit::quitsCleanly_data()
     QTest::addColumn<QString>("mode");
     QTest::newRow("bookshelf closed with isTray 0") << kCloseShelf;
     QTest::newRow("bookshelf closed by the window manager with isTray 0") << kWindowManagerClose;
+    QTest::newRow("writing window closed by the window manager with isTray 0") << kWindowManagerCloseWriting;
     QTest::newRow("unlock dialog closed at start") << kCloseUnlock;
 }
 

@@ -470,8 +470,10 @@ void Widget_Creation::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-// A close request from the desktop: the chapter is saved whichever way the
-// window goes, since hiding or closing it leaves the editor unattended.
+// A close request: the chapter is saved whichever way the window goes, since
+// hiding or closing it leaves the editor unattended. The window system's
+// close (Alt+F4) does what the close button does, the close action included;
+// the window manager's own close of the window comes back here.
 void Widget_Creation::closeEvent(QCloseEvent *event)
 {
     CUiManager *windows = CUiManager::instance();
@@ -481,6 +483,11 @@ void Widget_Creation::closeEvent(QCloseEvent *event)
         return;
     }
     windows->saveChapter();
+    if (event->spontaneous() && windows->currentWindow() == this) {
+        event->ignore();
+        windows->closeMainWindow();
+        return;
+    }
     if (CPublicManager::instance()->userConf.system.isTray != 0) {
         hide();
         event->ignore();
