@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
+#include <QVariant>
 #include <QWidgetAction>
 
 #include "common/dpiadapter.h"
@@ -354,7 +355,9 @@ void CBookListDelegate::trackHover(QMouseEvent *event)
         list->setProperty("index", -2);
         return;
     }
-    if (list->property("index").toInt() != index.row())
+    // Unset until the mouse first comes over a tile, which may be the first.
+    const QVariant shown = list->property("index");
+    if (!shown.isValid() || shown.toInt() != index.row())
         list->setToolTip(plainToolTip(index.data().value<BookShelf_Book>().bookName));
     list->setProperty("index", index.row());
 }

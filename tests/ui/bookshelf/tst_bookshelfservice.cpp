@@ -315,12 +315,19 @@ void TestBookshelfService::bookNameShownAsTyped()
     auto *view = grid.findChild<QListView *>();
     auto *delegate = qobject_cast<CBookListDelegate *>(view->itemDelegate());
     const QRect cover = delegate->hitArea(view->visualRect(grid.model()->index(0)));
-    // The mouse comes over the cover, then over the title below it.
-    for (const QPoint &at : {cover.center(), QPoint(cover.left() + 5, cover.bottom() + 20)}) {
+    const auto moveTo = [view](const QPoint &at) {
         QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
         QApplication::sendEvent(view->viewport(), &move);
-    }
+    };
+    // The mouse comes straight onto the first tile's title, then over the
+    // cover and back to the title below it.
+    const QPoint title(cover.left() + 5, cover.bottom() + 20);
+    moveTo(title);
+    QCOMPARE(screenText(view->toolTip()), name);
+    moveTo(cover.center());
+    QVERIFY(view->toolTip().isEmpty());
+    moveTo(title);
     QCOMPARE(screenText(view->toolTip()), name);
 
     QString asked;
