@@ -14,14 +14,42 @@ bool isChinese(const QVoice &voice)
 
 CQtSpeechEngine::CQtSpeechEngine(const QString &engine, QObject *parent)
     : CSpeechEngine(parent)
-    , m_speech(new QTextToSpeech(engine, this))
+    , m_home(new QObject)
 {
-    connect(m_speech, &QTextToSpeech::stateChanged, this, &CSpeechEngine::stateChanged);
-    if (m_speech->state() != QTextToSpeech::BackendError)
-        takeChineseVoice();
+    m_thread.setObjectName(QStringLiteral("speech"));
+    m_home->moveToThread(&m_thread);
+    m_thread.start();
+    onEngineThread([this, engine] { startSpeech(engine); });
 }
 
-CQtSpeechEngine::~CQtSpeechEngine() = default;
+// The engine goes on its own thread, after whatever was asked of it.
+CQtSpeechEngine::~CQtSpeechEngine()
+{
+    onEngineThread([this] {
+        delete m_speech;
+        m_speech = nullptr;
+    });
+    m_thread.quit();
+    m_thread.wait();
+    delete m_home;
+}
+
+void CQtSpeechEngine::onEngineThread(const std::function<void()> &step)
+{
+    QMetaObject::invokeMethod(m_home, step, Qt::QueuedConnection);
+}
+
+// On the engine's thread. Its reports reach this object on its own thread,
+// the start among them and in order.
+void CQtSpeechEngine::startSpeech(const QString &engine)
+{
+    m_speech = new QTextToSpeech(engine);
+    connect(m_speech, &QTextToSpeech::stateChanged, this, &CQtSpeechEngine::takeState, Qt::QueuedConnection);
+    if (m_speech->state() != QTextToSpeech::BackendError)
+        takeChineseVoice();
+    const Report report{m_speech->state(), m_speech->rate(), m_speech->volume(), m_speech->voice().name()};
+    QMetaObject::invokeMethod(this, [this, report] { takeStart(report); }, Qt::QueuedConnection);
+}
 
 // The engine's locale may be refused (speech-dispatcher takes no zh_CN),
 // but its voices are listed under any locale. espeak-ng names its variants
@@ -46,42 +74,72 @@ void CQtSpeechEngine::takeChineseVoice()
         m_speech->setVoice(*chosen);
 }
 
+// A rate or volume set before the start is already on its way to the engine.
+void CQtSpeechEngine::takeStart(const Report &report)
+{
+    m_started = true;
+    if (!m_rateSet)
+        m_rate = report.rate;
+    if (!m_volumeSet)
+        m_volume = report.volume;
+    m_voiceName = report.voiceName;
+    takeState(report.state);
+    emit started();
+}
+
+void CQtSpeechEngine::takeState(QTextToSpeech::State state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
 QTextToSpeech::State CQtSpeechEngine::state() const
 {
-    return m_speech->state();
+    return m_state;
 }
 
 void CQtSpeechEngine::say(const QString &text)
 {
-    m_speech->say(text);
+    onEngineThread([this, text] { m_speech->say(text); });
 }
 
 void CQtSpeechEngine::stop()
 {
-    m_speech->stop();
+    onEngineThread([this] { m_speech->stop(); });
 }
 
+// An engine that cannot speak keeps its settings, as Qt's does.
 void CQtSpeechEngine::setRate(double rate)
 {
-    m_speech->setRate(rate);
+    if (m_state == QTextToSpeech::BackendError)
+        return;
+    m_rate = rate;
+    m_rateSet = true;
+    onEngineThread([this, rate] { m_speech->setRate(rate); });
 }
 
 double CQtSpeechEngine::rate() const
 {
-    return m_speech->rate();
+    return m_rate;
 }
 
 void CQtSpeechEngine::setVolume(double volume)
 {
-    m_speech->setVolume(volume);
+    if (m_state == QTextToSpeech::BackendError)
+        return;
+    m_volume = volume;
+    m_volumeSet = true;
+    onEngineThread([this, volume] { m_speech->setVolume(volume); });
 }
 
 double CQtSpeechEngine::volume() const
 {
-    return m_speech->volume();
+    return m_volume;
 }
 
 QString CQtSpeechEngine::voiceName() const
 {
-    return m_speech->voice().name();
+    return m_voiceName;
 }

@@ -168,7 +168,8 @@ private:
         QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", m_runtime.toLocal8Bit());
         CQtSpeechEngine probe(QString(), nullptr);
-        if (probe.state() == QTextToSpeech::BackendError)
+        if (!QTest::qWaitFor([&probe] { return probe.isStarted(); }, 60000)
+            || probe.state() == QTextToSpeech::BackendError)
             return no(QStringLiteral("speech-dispatcher does not answer"));
         return true;
     }

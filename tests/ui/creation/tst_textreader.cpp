@@ -46,6 +46,7 @@ private slots:
     void minimiseKeepsReadingCloseForgets();
     void withoutEngineThePanelSaysSo();
     void engineLostWhileReading();
+    void engineGoneBeforeItStarted();
 
 private:
     void makePanel();
@@ -159,6 +160,8 @@ void TestTextReader::playRules()
     if (before == QLatin1String("error"))
         SpeechSession::useNoEngine();
     makePanel();
+    if (before == QLatin1String("error"))
+        QTRY_COMPARE(int(reader()->state()), int(QTextToSpeech::BackendError));
     if (select)
         click("btnSelect");
     if (before == QLatin1String("speaking") || before == QLatin1String("paused")) {
@@ -332,8 +335,10 @@ void TestTextReader::withoutEngineThePanelSaysSo()
     SpeechSession::useNoEngine();
     makePanel();
     m_panel->show();
+    // The engine is looked for on its own thread: the panel says so once it
+    // has answered.
     auto *line = child<QLabel>("labelNoEngine");
-    QVERIFY(line->isVisible());
+    QTRY_VERIFY(line->isVisible());
     QCOMPARE(line->text(), TextReaderWidget::tr("Reading aloud is not available: no speech engine was found."));
     for (const char *name : {"btnPlay", "btnSelect", "btnSpeed", "voiceSlider", "labelVoice"})
         QVERIFY2(!child<QWidget>(name)->isVisible(), name);
@@ -371,6 +376,21 @@ void TestTextReader::engineLostWhileReading()
     QVERIFY(!child<QWidget>("btnPlay")->isVisible());
     child<QPushButton>("btnPlay")->click();
     QCOMPARE(int(reader()->state()), int(QTextToSpeech::BackendError));
+}
+
+// The panel closed while the system's engine is still being made: what was
+// asked of it meanwhile is dropped with it, and nothing reaches the reader.
+void TestTextReader::engineGoneBeforeItStarted()
+{
+    auto *engine = new CQtSpeechEngine(QString(), nullptr);
+    QSignalSpy states(engine, &CSpeechEngine::stateChanged);
+    engine->setVolume(0.5);
+    engine->say(kText);
+    engine->stop();
+    QCOMPARE(engine->volume(), 0.5);
+    delete engine;
+    QCoreApplication::processEvents();
+    QCOMPARE(states.count(), 0);
 }
 
 QUILLORY_TEST_MAIN(TestTextReader)

@@ -161,7 +161,7 @@ void TestTextReaderDrawing::panelStates()
     panel = openPanel(style, background);
     QVERIFY(panel);
     auto *line = panel->findChild<QLabel *>(QStringLiteral("labelNoEngine"));
-    QVERIFY(line->isVisible());
+    QTRY_VERIFY(line->isVisible());
     QTRY_VERIFY(contrastingPixels(screenshot(line), background) > 100);
     QVERIFY(line->sizeHint().width() <= line->width() || line->heightForWidth(line->width()) <= line->height());
     keep(screenshot(panel), QStringLiteral("textreader-noengine-%1").arg(tag));
