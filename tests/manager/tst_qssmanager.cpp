@@ -75,6 +75,8 @@ private slots:
     void missingThemeFileStoresNothing();
     void picturesOfEveryTheme_data();
     void picturesOfEveryTheme();
+    void everyThemeSheetParses_data();
+    void everyThemeSheetParses();
     void shadowColour_data();
     void shadowColour();
     void shadowFollowsCurrentTheme();
@@ -183,6 +185,48 @@ void TestQssManager::picturesOfEveryTheme()
             missing << path;
     }
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+}
+
+void TestQssManager::everyThemeSheetParses_data()
+{
+    picturesOfEveryTheme_data();
+}
+
+// Qt drops a whole sheet it cannot parse, and a declaration it cannot read
+// without a word: every theme is whole rules of "property: value"
+// declarations, and Qt takes it.
+void TestQssManager::everyThemeSheetParses()
+{
+    QFETCH(int, style);
+    QString sheet = CQssManager::instance()->styleSheet(style);
+    QVERIFY(!sheet.isEmpty());
+    sheet.remove(QRegularExpression(QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption));
+    static const QRegularExpression rule(QStringLiteral("([^{}]+)\\{([^{}]*)\\}"));
+    static const QRegularExpression bracketed(QStringLiteral("\\([^()]*\\)"));
+    QStringList faults;
+    QRegularExpressionMatchIterator rules = rule.globalMatch(sheet);
+    while (rules.hasNext()) {
+        const QRegularExpressionMatch match = rules.next();
+        for (QString declaration : match.captured(2).split(QLatin1Char(';'))) {
+            declaration.remove(bracketed);
+            if (!declaration.trimmed().isEmpty() && declaration.count(QLatin1Char(':')) != 1)
+                faults << match.captured(1).simplified() + QLatin1String(" { ") + declaration.simplified();
+        }
+    }
+    if (!sheet.remove(rule).trimmed().isEmpty())
+        faults << QLatin1String("outside any rule: ") + sheet.simplified().left(120);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        warnings << text;
+    });
+    QWidget widget;
+    widget.setStyleSheet(CQssManager::instance()->styleSheet(style));
+    widget.ensurePolished();
+    qInstallMessageHandler(previous);
+    QVERIFY2(warnings.filter(QStringLiteral("parse")).isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
 }
 
 void TestQssManager::shadowColour_data()
