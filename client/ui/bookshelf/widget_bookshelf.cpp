@@ -243,12 +243,14 @@ void Widget_Bookshelf::updateWindowState()
             QStringLiteral("#Widget_BookshelfBg{border: 0px;             border-image:none;background: %1;}")
                 .arg(custom ? QStringLiteral("#FFFFFF") : QStringLiteral("transparent")));
     } else if (!CCompositing::instance()->isRunning()) {
-        // The shadow picture's transparent band would show black.
+        // The shadow picture's transparent band would show black, and so
+        // would the panels' rounded corners over a transparent background.
         const int border = CWindowFrame::borderWidth();
         m_layoutMain->setContentsMargins(border, border, border, border);
-        const bool custom = CQssManager::instance()->currentStyle() == STYLE_CUSTOM;
+        const int style = CQssManager::instance()->currentStyle();
         m_background->setStyleSheet(CWindowFrame::borderSheet(
-            m_background->objectName(), custom ? QStringLiteral("#FFFFFF") : QStringLiteral("transparent")));
+            m_background->objectName(),
+            style == STYLE_CUSTOM ? QStringLiteral("#FFFFFF") : CQssManager::frameColorFor(style).name()));
     } else {
         m_layoutMain->setContentsMargins(kShadowMargin, kShadowMargin, kShadowMargin, kShadowMargin);
         m_background->setStyleSheet(QStringLiteral(

@@ -78,9 +78,11 @@ bool CWindowFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_bordered && event->type() == QEvent::Paint && m_background && watched == m_background->window()) {
         QWidget *window = m_background->window();
+        // The whole window, under the background: its margin is the border,
+        // and where the background's corners are rounded they show the
+        // border's colour instead of the black of a transparent pixel.
         QPainter painter(window);
-        painter.setPen(QPen(CQssManager::frameColorFor(CQssManager::instance()->currentStyle()), kBorderWidth));
-        painter.drawRect(window->rect().adjusted(0, 0, -kBorderWidth, -kBorderWidth));
+        painter.fillRect(window->rect(), CQssManager::frameColorFor(CQssManager::instance()->currentStyle()));
     }
     return false;
 }

@@ -230,7 +230,11 @@ void Widget_Creation::setBorderMargin(int margin)
     if (margin > 0 && !CCompositing::instance()->isRunning()) {
         const int border = CWindowFrame::borderWidth();
         m_layoutMain->setContentsMargins(border, border, border, border);
-        m_background->setStyleSheet(CWindowFrame::borderSheet(m_background->objectName(), colour));
+        // Rounded panels show the border's colour at their corners, not black.
+        const QString under = isCustomStyle()
+            ? colour
+            : CQssManager::frameColorFor(CQssManager::instance()->currentStyle()).name();
+        m_background->setStyleSheet(CWindowFrame::borderSheet(m_background->objectName(), under));
         return;
     }
     m_layoutMain->setContentsMargins(margin, margin, margin, margin);

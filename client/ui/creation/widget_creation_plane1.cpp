@@ -6,6 +6,7 @@
 #include "common/dpiadapter.h"
 #include "common/helpers.h"
 #include "common/itemdata.h"
+#include "ui/common/cwindowframe.h"
 #include "ui/creation/creationcontrolitemdelegate.h"
 #include "ui/creation/creationcontrolitemmodel.h"
 
@@ -36,6 +37,9 @@ Widget_Creation_Plane1::Widget_Creation_Plane1(QWidget *parent)
 
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    // The panel's picture draws its own edge; without compositing its
+    // rounded corners get the opaque frame.
+    CWindowFrame::attach(background, [] {}, [] {});
     m_model = new CreationControlItemModel(T_ItemData::kToolsPanel, this);
     m_delegate = new CreationControlItemDelegate(T_ItemData::kToolsPanel, m_list);
     m_delegate->serve(m_model);

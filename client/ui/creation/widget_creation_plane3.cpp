@@ -7,6 +7,7 @@
 #include "common/helpers.h"
 #include "common/itemdata.h"
 #include "manager/cuimanager.h"
+#include "ui/common/cwindowframe.h"
 #include "ui/creation/creationcontrolitemdelegate.h"
 #include "ui/creation/creationcontrolitemmodel.h"
 
@@ -49,6 +50,9 @@ Widget_Creation_Plane3::Widget_Creation_Plane3(QWidget *parent)
 
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    // The panel's picture draws its own edge; without compositing its
+    // rounded corners get the opaque frame.
+    CWindowFrame::attach(background, [] {}, [] {});
     m_model = new CreationControlItemModel(T_ItemData::kFocusPanel, this);
     m_delegate = new CreationControlItemDelegate(T_ItemData::kFocusPanel, m_list);
     m_delegate->serve(m_model);

@@ -12,6 +12,9 @@
 #include "screenshots.h"
 #include "ui/bookshelf/cbooklistdelegate.h"
 #include "ui/bookshelf/dialog_createbook.h"
+#include "ui/bookshelf/widget_bookshelf.h"
+#include "ui/creation/widget_creation_plane1.h"
+#include "ui/creation/widget_creation_plane3.h"
 #include "ui/login/dialog_loginmain.h"
 
 namespace {
@@ -61,6 +64,8 @@ private slots:
     void dialogs();
     void menus_data();
     void menus();
+    void roundedCornersOnOpaqueFrames_data();
+    void roundedCornersOnOpaqueFrames();
     void followsTheDesktop();
 };
 
@@ -161,6 +166,56 @@ void TestWindowFrame::menus()
     menu->hide();
     if (!composited)
         QVERIFY2(bordered, qPrintable(corners(shot).first().name()));
+}
+
+void TestWindowFrame::roundedCornersOnOpaqueFrames_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("style");
+    for (const char *window : {"bookshelf", "tools panel", "focus panel"}) {
+        for (int style : {int(STYLE_LIGHT), int(STYLE_DARK)})
+            QTest::addRow("%s, style %d", window, style) << QString::fromLatin1(window) << style;
+    }
+}
+
+// Without compositing, what lies inside the border at each corner, where a
+// rounded panel or picture leaves transparent pixels, is never black.
+void TestWindowFrame::roundedCornersOnOpaqueFrames()
+{
+    QFETCH(QString, window);
+    QFETCH(int, style);
+    CCompositing::instance()->setQuery([] { return false; });
+    CQssManager::instance()->applyStyle(style);
+    std::unique_ptr<QWidget> shown;
+    if (window == QLatin1String("bookshelf")) {
+        auto *shelf = new Widget_Bookshelf;
+        shown.reset(shelf);
+        shelf->updateWindowState();
+    } else if (window == QLatin1String("tools panel")) {
+        shown = std::make_unique<Widget_Creation_Plane1>();
+    } else {
+        shown = std::make_unique<Widget_Creation_Plane3>();
+    }
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+    const auto innerCorners = [](const QImage &shot) {
+        const int right = shot.width() - 1;
+        const int bottom = shot.height() - 1;
+        QList<QColor> pixels;
+        for (int step = 1; step <= 3; ++step) {
+            pixels << shot.pixelColor(step, step) << shot.pixelColor(right - step, step)
+                   << shot.pixelColor(step, bottom - step) << shot.pixelColor(right - step, bottom - step);
+        }
+        return pixels;
+    };
+    QImage shot;
+    const bool opaque = QTest::qWaitFor([&] {
+        shot = windowShot(shown.get());
+        const QList<QColor> pixels = innerCorners(shot);
+        return std::none_of(pixels.begin(), pixels.end(), [](const QColor &pixel) { return pixel.lightness() < 24; });
+    }, 5000);
+    keep(shot, QStringLiteral("frame-corners-%1-%2").arg(QString(window).replace(QLatin1Char(' '), QLatin1Char('-'))).arg(style));
+    QVERIFY2(opaque, qPrintable(innerCorners(shot).first().name()));
 }
 
 // A compositing manager that starts or stops while the windows are up.
