@@ -285,6 +285,8 @@ private:
     // was the last of the row on the way.
     bool failRowPart(int jobId);
     void routeToOwner(const T_Http_Custom &sent, const QByteArray &body);
+    // A request that ended without an answer its owner reads.
+    void routeFailure(const T_Http_Custom &sent);
 
     CBookJobManager *m_bookJobs = nullptr;
     CUserJobManager *m_userJobs = nullptr;

@@ -144,6 +144,7 @@ void CJobManager::onRequestFailed(const T_Http_Custom &sent, const QString &reas
         m_store->resetBookFlags();
     }
     qDebug().noquote() << reason;
+    routeFailure(sent);
 }
 
 void CJobManager::onAnswered(const T_Http_Custom &sent, const T_Http_S &head, const QByteArray &body)
@@ -154,6 +155,7 @@ void CJobManager::onAnswered(const T_Http_Custom &sent, const T_Http_S &head, co
         m_replay->abandon();
         m_ui->setRefreshFlag(false);
         m_ui->showSignInExpired();
+        routeFailure(sent);
         return;
     }
     // Deleting the row would lose the author's change for good; it waits
@@ -267,4 +269,10 @@ void CJobManager::routeToOwner(const T_Http_Custom &sent, const QByteArray &body
     case JobOwner::None:
         break;
     }
+}
+
+void CJobManager::routeFailure(const T_Http_Custom &sent)
+{
+    if (jobOwner(sent.jobType) == JobOwner::Account)
+        m_userJobs->asynFailed(sent.jobType);
 }

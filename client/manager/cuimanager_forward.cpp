@@ -14,6 +14,7 @@
 #include "ui/creation/creation_textedit.h"
 #include "ui/creation/widget_creation_content.h"
 #include "ui/login/dialog_loginmain.h"
+#include "ui/login/widget_wechatlogin.h"
 
 void CUiManager::saveChapter()
 {
@@ -93,13 +94,15 @@ void CUiManager::setSettingWidget(QWidget *page)
     m_settingWidget = page;
 }
 
-// The WeChat windows take the polls once they exist; until then a poll only
-// reaches the log.
+// A poll whose window has gone is dropped.
 void CUiManager::pollingWx(TS_Author_PollingWx &reply)
 {
-    if (!m_loginWindow)
+    Widget_WeChatLogin *window = m_loginWindow ? m_loginWindow->weChatLogin() : nullptr;
+    if (!window) {
+        qDebug() << "WeChat sign-in poll without its window: status" << reply.status;
         return;
-    qDebug() << "WeChat sign-in poll: status" << reply.status << "isBindPhone" << reply.isBindPhone;
+    }
+    window->pollingWx(reply);
 }
 
 void CUiManager::pollingBindWx(TS_Author_PollingBindWx &reply)

@@ -85,6 +85,8 @@ public:
 
     // The reply of an account job type (2 to 8).
     void asynBack(int jobType, const QByteArray &bytes);
+    // An account request of that type ended without an answer to read.
+    void asynFailed(int jobType);
     // Runs a queued account row; the row belongs to the caller.
     JobRun execUserJob(const T_JobData &job);
 

@@ -35,6 +35,16 @@ void CUserJobManager::asynBack(int jobType, const QByteArray &bytes)
     }
 }
 
+// The sign-in window sends its next poll only once the last one ended: a
+// poll without an answer reads as "not confirmed yet".
+void CUserJobManager::asynFailed(int jobType)
+{
+    if (jobType != WriteJob_PollingWx)
+        return;
+    TS_Author_PollingWx poll;
+    m_ui->pollingWx(poll);
+}
+
 void CUserJobManager::asynAuthorInfo(const QByteArray &bytes)
 {
     TS_Author_Info profile;

@@ -139,4 +139,38 @@
         <translation>两次输入的密码不一致</translation>
     </message>
 </context>
+<context>
+    <name>Widget_WeChatLogin</name>
+    <message>
+        <source>WeChat Login</source>
+        <translation>微信登录</translation>
+    </message>
+    <message>
+        <source>The QR code cannot be shown.</source>
+        <translation>无法显示二维码。</translation>
+    </message>
+</context>
+<context>
+    <name>Widget_BindWechat</name>
+    <message>
+        <source>Bind PhoneNumber</source>
+        <translation>绑定手机号</translation>
+    </message>
+    <message>
+        <source>Please enter account</source>
+        <translation>请输入手机号</translation>
+    </message>
+    <message>
+        <source>Please Enter Verify Code</source>
+        <translation>请输入短信验证码</translation>
+    </message>
+    <message>
+        <source>Get Code</source>
+        <translation>获取验证码</translation>
+    </message>
+    <message>
+        <source>Bind</source>
+        <translation>绑定</translation>
+    </message>
+</context>
 </TS>

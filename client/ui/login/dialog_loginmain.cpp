@@ -6,15 +6,19 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QUuid>
 
+#include "manager/cjobmanager.h"
 #include "ui/common/cwindowframe.h"
 #include "ui/common/ncframelesshelper.h"
 #include "ui/login/widget_banner.h"
+#include "ui/login/widget_bindwechat.h"
 #include "ui/login/widget_forgetpwd.h"
 #include "ui/login/widget_login.h"
 #include "ui/login/widget_register.h"
 #include "ui/login/widget_tips.h"
+#include "ui/login/widget_wechatlogin.h"
 
 namespace {
 constexpr int kWidth = 882;
@@ -24,6 +28,7 @@ constexpr int kBannerWidth = 517;
 constexpr int kShadowMargin = 10;
 constexpr int kCloseInset = 28;
 constexpr int kToastMs = 1000;
+constexpr int kBindPhoneDelayMs = 20;
 // The light skin's pictures, whatever the theme.
 const char *const kBannerPictures[] = {":/res/skin/light/login/banner_1.jpg", ":/res/skin/light/login/banner_2.jpg",
                                        ":/res/skin/light/login/banner_3.jpg"};
@@ -73,7 +78,8 @@ Dialog_LoginMain::Dialog_LoginMain(QWidget *parent)
     connect(m_forgetPwd, &Widget_ForgetPwd::sig_forgetpwdMsg, this, &Dialog_LoginMain::onPasswordReset);
 }
 
-Dialog_LoginMain::~Dialog_LoginMain() = default;
+// The WeChat window has no parent: it goes with the dialog.
+Dialog_LoginMain::~Dialog_LoginMain() { delete m_weChat; }
 
 void Dialog_LoginMain::buildForm()
 {
@@ -116,10 +122,54 @@ void Dialog_LoginMain::onDealToggle(int index)
         m_forgetPwd->getCode(m_uuid);
         m_stack->setCurrentWidget(m_forgetPwd);
         break;
+    case 3:
+        showWeChatLogin();
+        break;
+    case 4:
+        m_stack->setCurrentWidget(m_login);
+        QTimer::singleShot(kBindPhoneDelayMs, this, &Dialog_LoginMain::showBindPhonePage);
+        break;
     default:
-        // 3 and 4, the WeChat sign-in and the phone binding, are not reachable yet.
         break;
     }
+}
+
+void Dialog_LoginMain::showWeChatLogin()
+{
+    if (!m_weChat) {
+        m_weChat = new Widget_WeChatLogin(nullptr);
+        connect(m_weChat, &Widget_WeChatLogin::sig_toggle, this, &Dialog_LoginMain::onDealToggle);
+        connect(m_weChat, &Widget_WeChatLogin::sig_quit, this, &Dialog_LoginMain::onWeChatSignedIn);
+        // Its web page must go before the web engine does at the end of the
+        // program, and nothing else deletes this dialog by then.
+        connect(qApp, &QCoreApplication::aboutToQuit, m_weChat, [this] {
+            delete m_weChat;
+            m_weChat = nullptr;
+        });
+    }
+    m_weChat->show();
+}
+
+// Over the pages, sized to them; the dialog's close button goes with them.
+void Dialog_LoginMain::showBindPhonePage()
+{
+    if (!m_bindPhone) {
+        m_bindPhone = new Widget_BindWechat(m_uuid, m_stack);
+        m_bindPhone->setFixedSize(m_stack->size());
+        m_bindPhone->move(0, 0);
+    }
+    m_bindPhone->show();
+    m_bindPhone->raise();
+    m_close->hide();
+}
+
+// The window announced its sign-in from inside its own poll handling, so it
+// goes once that has returned.
+void Dialog_LoginMain::onWeChatSignedIn()
+{
+    m_weChat->deleteLater();
+    m_weChat = nullptr;
+    CJobManager::instance()->restoreLogin();
 }
 
 void Dialog_LoginMain::onDealTips(const QString &tips) { m_tips->showTips(tips); }

@@ -28,11 +28,16 @@ QLineEdit *lineEdit(QWidget *parent, const char *name, const QString &placeholde
     return edit;
 }
 
-QLineEdit *phoneEdit(QWidget *parent, const QString &placeholder)
+QLineEdit *digitsEdit(QWidget *parent, const char *name, const QString &placeholder, int maxLength)
 {
-    QLineEdit *edit = lineEdit(parent, "lineEditAccount", placeholder, kPhoneLength);
+    QLineEdit *edit = lineEdit(parent, name, placeholder, maxLength);
     edit->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[0-9]+$"), Qt::CaseSensitive), edit));
     return edit;
+}
+
+QLineEdit *phoneEdit(QWidget *parent, const QString &placeholder)
+{
+    return digitsEdit(parent, "lineEditAccount", placeholder, kPhoneLength);
 }
 
 QLineEdit *passwordEdit(QWidget *parent, const char *name, const QString &placeholder, int maxLength)

@@ -15,6 +15,8 @@ namespace LoginWidgets {
 QLabel *label(QWidget *parent, const char *name, const QString &text);
 // Digits only, at most 11 of them.
 QLineEdit *phoneEdit(QWidget *parent, const QString &placeholder);
+// Digits only, at most maxLength of them.
+QLineEdit *digitsEdit(QWidget *parent, const char *name, const QString &placeholder, int maxLength);
 QLineEdit *lineEdit(QWidget *parent, const char *name, const QString &placeholder, int maxLength);
 QLineEdit *passwordEdit(QWidget *parent, const char *name, const QString &placeholder, int maxLength);
 // The page's error line, empty until something goes wrong.

@@ -1,6 +1,5 @@
 #include "ui/login/widget_smscodepage.h"
 
-#include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,15 +8,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "common/cappsettings.h"
 #include "common/dpiadapter.h"
-#include "common/picturecode.h"
-#include "manager/cjobmanager.h"
-#include "remote/apirecords_account.h"
 #include "ui/common/verificationcodelabel.h"
 #include "ui/login/ctimerbutton.h"
 #include "ui/login/loginreplytext.h"
 #include "ui/login/loginwidgets.h"
+#include "ui/login/smscoderequest.h"
 
 namespace {
 constexpr int kSuccess = 200;
@@ -122,28 +118,15 @@ QString Widget_SmsCodePage::passwordText() const { return m_password->text(); }
 void Widget_SmsCodePage::getCode(const QString &uuid)
 {
     m_uuid = uuid;
-    TC_Account_AuthNumber request;
-    request.uuid = uuid;
-    TS_Account_AuthNumber reply;
-    CJobManager::instance()->account_authNumber(request, reply);
-    if (reply.head.code != kSuccess) {
-        showError(loginReplyText(reply.head));
+    const SmsCodeRequest::PictureAnswer fetched = SmsCodeRequest::fetchPictureCode(uuid);
+    if (!fetched.error.isEmpty()) {
+        showError(fetched.error);
         return;
     }
-    const QByteArray key = CAppSettings().pictureCodeKey().toUtf8();
-    if (key.isEmpty()) {
-        showError(tr("No picture-code key is configured, so the picture code cannot be shown."));
-        return;
-    }
-    const QString code = PictureCode::decipher(reply.code, key);
-    if (code.isEmpty()) {
-        showError(tr("The picture code cannot be read. Click the picture for a new one."));
-        return;
-    }
-    m_code = code;
+    m_code = fetched.code;
     // A code that is not four characters stays undrawn, yet it is the one typed
     // codes are compared with.
-    m_picture->setCode(code);
+    m_picture->setCode(m_code);
 }
 
 void Widget_SmsCodePage::applyCodeRule()
@@ -191,17 +174,11 @@ void Widget_SmsCodePage::onGetCodeClicked()
     // Disabled for the whole count-down, whatever the reply.
     m_getCode->setEnabled(false);
     m_smsCode->setFocus();
-    TC_Author_SendCode request;
-    request.phone = m_phone->text();
-    request.code = m_code;
-    request.uuid = m_uuid;
-    TS_Author_SendCode reply;
-    CJobManager::instance()->author_sendCode(request, reply);
-    qDebug() << "author_sendCode reply" << reply.head.code << reply.head.msg;
-    if (reply.head.code == kSuccess)
+    const T_Http_S head = SmsCodeRequest::sendSmsCode(m_phone->text(), m_code, m_uuid);
+    if (head.code == kSuccess)
         m_error->clear();
     else
-        showError(loginReplyText(reply.head));
+        showError(loginReplyText(head));
 }
 
 void Widget_SmsCodePage::onActionClicked()

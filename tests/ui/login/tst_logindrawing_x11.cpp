@@ -3,6 +3,7 @@
 #include "loginfixture.h"
 #include "manager/cqssmanager.h"
 #include "screenshots.h"
+#include "ui/login/widget_bindwechat.h"
 #include "ui/login/widget_login.h"
 
 namespace {
@@ -18,6 +19,8 @@ Theme themeOf(int style)
 {
     if (style & STYLE_DARK)
         return {QColor(0x2B2F33), QColor(0x5B8DEF), QColor(0xFF6B73)};
+    if (style == STYLE_GREEN)
+        return {QColor(0xF4FAF6), QColor(0x3FA463), QColor(0xE5484D)};
     return {QColor(0xFFFFFF), QColor(0x51A8FF), QColor(0xF5505A)};
 }
 
@@ -51,6 +54,8 @@ private slots:
     void initTestCase();
     void drawn_data();
     void drawn();
+    void bindPageDrawn_data();
+    void bindPageDrawn();
 
 private:
     LoginFixture f;
@@ -62,6 +67,7 @@ void TestLoginDrawing::initTestCase()
     QVERIFY(f.start());
     CQssManager::instance()->setQssStyle(STYLE_LIGHT, QStringLiteral(":/res/qss/light.qss"));
     CQssManager::instance()->setQssStyle(STYLE_DARK, QStringLiteral(":/res/qss/dark.qss"));
+    CQssManager::instance()->setQssStyle(STYLE_GREEN, QStringLiteral(":/res/qss/green.qss"));
 }
 
 void TestLoginDrawing::drawn_data()
@@ -129,6 +135,60 @@ void TestLoginDrawing::drawn()
         if (child->isVisibleTo(form))
             QVERIFY2(pageArea.contains(inFrame(child, frame)), qPrintable(child->objectName()));
     }
+}
+
+void TestLoginDrawing::bindPageDrawn_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("light") << int(STYLE_LIGHT);
+    QTest::newRow("dark") << int(STYLE_DARK);
+    QTest::newRow("green") << int(STYLE_GREEN);
+}
+
+// Over the sign-in pages in the theme's colours; the long sentence of an
+// unanswered binding fits on the card with every field.
+void TestLoginDrawing::bindPageDrawn()
+{
+    QFETCH(int, style);
+    CQssManager::instance()->applyStyle(style);
+    const Theme theme = themeOf(style);
+    Dialog_LoginMain dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.onDealToggle(4);
+    QTRY_VERIFY(dialog.bindPhonePage() && dialog.bindPhonePage()->isVisible());
+    QWidget *page = dialog.bindPhonePage();
+    LoginFixture::type(page, "lineEditAccount", QStringLiteral("13944440002"));
+    LoginFixture::type(page, "lineEditCode", QStringLiteral("123456"));
+    f.service->refuseConnections();
+    LoginFixture::click(page, "btnConfirm");
+    QVERIFY(f.service->listenAgain());
+    QVERIFY(!LoginFixture::text(page, "labelError").isEmpty());
+
+    QWidget *frame = dialog.findChild<QWidget *>(QStringLiteral("widget_frame"));
+    auto *card = page->findChild<QWidget *>(QStringLiteral("widgetContent"));
+    auto *button = LoginFixture::child<QPushButton>(page, "btnConfirm");
+    auto *error = LoginFixture::child<QLabel>(page, "labelError");
+    const QRect pageArea = inFrame(page, frame);
+    QImage shot;
+    // Drawn once the error line shows in the theme's error colour.
+    const bool drawn = QTest::qWaitFor([&] {
+        shot = screenshot(frame);
+        return near(shot.pixel(pageArea.topLeft() + QPoint(4, 4)), theme.background)
+            && pixelsNear(shot, inFrame(error, frame), theme.error) > 10;
+    });
+    keep(shot, QStringLiteral("bindphone-%1").arg(style));
+
+    QVERIFY(drawn);
+    QCOMPARE(pageArea, inFrame(dialog.findChild<QWidget *>(QStringLiteral("stackedWidget")), frame));
+    QVERIFY(pixelsNear(shot, inFrame(button, frame), theme.accent) > button->width() * button->height() / 2);
+    const QRect cardArea = inFrame(card, frame);
+    QVERIFY(pageArea.contains(cardArea));
+    for (QWidget *child : card->findChildren<QWidget *>()) {
+        if (child->isVisibleTo(card))
+            QVERIFY2(cardArea.contains(inFrame(child, frame)), qPrintable(child->objectName()));
+    }
+    QVERIFY(error->y() + error->height() <= button->y());
 }
 
 QUILLORY_TEST_MAIN(TestLoginDrawing)

@@ -10,6 +10,7 @@
 #include "ui/common/verificationcodelabel.h"
 #include "ui/login/ctimerbutton.h"
 #include "ui/login/widget_banner.h"
+#include "ui/login/widget_bindwechat.h"
 #include "ui/login/widget_forgetpwd.h"
 #include "ui/login/widget_login.h"
 #include "ui/login/widget_register.h"
@@ -68,6 +69,13 @@ private slots:
 
     void timerButtonCountsDown();
     void failedSmsRequestStillCountsDown();
+
+    void bindPageRules_data();
+    void bindPageRules();
+    void bindPageCountdownEnd_data();
+    void bindPageCountdownEnd();
+    void bindPageCodeFailures_data();
+    void bindPageCodeFailures();
 
     void carouselWrapsAndDotFadesFromPrevious();
     void escapeKeepsDialogOpen();
@@ -363,6 +371,104 @@ void TestLoginPages::failedSmsRequestStillCountsDown()
     tick(button, 1);
     QVERIFY(button->isEnabled());
     QCOMPARE(button->text(), QStringLiteral("Send Code"));
+}
+
+void TestLoginPages::bindPageRules_data()
+{
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("shownPhone");
+    QTest::addColumn<QString>("shownCode");
+    QTest::addColumn<bool>("getCode");
+    QTest::addColumn<bool>("bind");
+    QTest::newRow("10 digits") << "1390000000" << "" << "1390000000" << "" << false << false;
+    QTest::newRow("11 digits") << kPhone << "" << kPhone << "" << true << false;
+    QTest::newRow("no 12th digit") << "138000000012" << "1" << kPhone << "1" << true << true;
+    QTest::newRow("no letters") << "13a9b" << "1c2" << "139" << "12" << false << true;
+    QTest::newRow("no 7th code digit") << kPhone << "1234567" << kPhone << "123456" << true << true;
+    QTest::newRow("code only") << "" << "1" << "" << "1" << false << false;
+}
+
+void TestLoginPages::bindPageRules()
+{
+    QFETCH(QString, phone);
+    QFETCH(QString, code);
+    QFETCH(QString, shownPhone);
+    QFETCH(QString, shownCode);
+    QFETCH(bool, getCode);
+    QFETCH(bool, bind);
+    Widget_BindWechat page(pictureUuid(), nullptr);
+    QVERIFY(!LoginFixture::enabled(&page, "btnGetCode"));
+    QVERIFY(!LoginFixture::enabled(&page, "btnConfirm"));
+    LoginFixture::type(&page, "lineEditAccount", phone);
+    LoginFixture::type(&page, "lineEditCode", code);
+    QCOMPARE(LoginFixture::text(&page, "lineEditAccount"), shownPhone);
+    QCOMPARE(LoginFixture::text(&page, "lineEditCode"), shownCode);
+    QCOMPARE(LoginFixture::enabled(&page, "btnGetCode"), getCode);
+    QCOMPARE(LoginFixture::enabled(&page, "btnConfirm"), bind);
+}
+
+void TestLoginPages::bindPageCountdownEnd_data()
+{
+    QTest::addColumn<QString>("phoneAtEnd");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("11 digits") << kPhone << true;
+    QTest::newRow("10 digits") << kPhone.left(10) << false;
+}
+
+// The service texts the code; the button stays off through the count-down
+// and comes back only for a whole phone number.
+void TestLoginPages::bindPageCountdownEnd()
+{
+    QFETCH(QString, phoneAtEnd);
+    QFETCH(bool, enabled);
+    Widget_BindWechat page(pictureUuid(), nullptr);
+    LoginFixture::type(&page, "lineEditAccount", kPhone);
+    auto *button = LoginFixture::child<CTimerButton>(&page, "btnGetCode");
+    LoginFixture::click(&page, "btnGetCode");
+    QCOMPARE(LoginFixture::text(&page, "labelError"), QString());
+    QVERIFY(!f.smsCodeFor(kPhone).isEmpty());
+    QVERIFY(button->isCounting());
+    QVERIFY(!button->isEnabled());
+    LoginFixture::type(&page, "lineEditAccount", phoneAtEnd);
+    LoginFixture::type(&page, "lineEditAccount", kPhone);
+    QVERIFY(!button->isEnabled());
+    LoginFixture::type(&page, "lineEditAccount", phoneAtEnd);
+    tick(button, 61);
+    QCOMPARE(button->isEnabled(), enabled);
+}
+
+void TestLoginPages::bindPageCodeFailures_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("clientKey");
+    QTest::addColumn<QString>("error");
+    const QString key = LoginFixture::kPictureKey;
+    QTest::newRow("no key configured")
+        << FakeReply::envelope(200, QJsonObject{{"code", kAb3x}}) << QString()
+        << "No picture-code key is configured, so the picture code cannot be shown.";
+    QTest::newRow("another key") << FakeReply::envelope(200, QJsonObject{{"code", kAb3xOtherKey}}) << key
+                                 << "The picture code cannot be read. Click the picture for a new one.";
+    QTest::newRow("refused") << FakeReply::envelope(500, QJsonObject(), QStringLiteral("too many codes")) << key
+                             << "too many codes";
+    QTest::newRow("service down") << FakeReply::drop() << key << kUnreachable;
+}
+
+void TestLoginPages::bindPageCodeFailures()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, clientKey);
+    QFETCH(QString, error);
+    f.service->setComputedReply(QStringLiteral("/account/authNumber"),
+                                [reply](const FakeRequest &) { return std::optional<FakeReply>(reply); });
+    LoginFixture::setClientKey(clientKey);
+    const QString phone = QStringLiteral("13800000077");
+    Widget_BindWechat page(pictureUuid(), nullptr);
+    LoginFixture::type(&page, "lineEditAccount", phone);
+    LoginFixture::click(&page, "btnGetCode");
+    QCOMPARE(LoginFixture::text(&page, "labelError"), error);
+    QVERIFY(f.smsCodeFor(phone).isEmpty());
+    QVERIFY(LoginFixture::child<CTimerButton>(&page, "btnGetCode")->isCounting());
 }
 
 void TestLoginPages::carouselWrapsAndDotFadesFromPrevious()
