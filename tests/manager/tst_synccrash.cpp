@@ -306,11 +306,13 @@ void TestSyncCrash::runClient(const QStringList &arguments, const std::function<
     QCOMPARE(child.exitCode(), 0);
 }
 
-// The file is whole and every queued row still reads as what it was.
+// The file is whole, still under the write-ahead log, and every queued row
+// still reads as what it was.
 void TestSyncCrash::checkClientDatabase()
 {
     QVERIFY(!clientDatabase().isEmpty());
     QCOMPARE(clientColumn(QStringLiteral("pragma integrity_check")), QVariantList{QStringLiteral("ok")});
+    QCOMPARE(clientColumn(QStringLiteral("pragma journal_mode")), QVariantList{QStringLiteral("wal")});
     const QVariantList edits =
         clientColumn(QStringLiteral("select content from tb_job where jobType = %1").arg(WriteJob_ChapterEdit));
     for (const QVariant &edit : edits)
