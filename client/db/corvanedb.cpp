@@ -31,6 +31,9 @@ const QString kBegin = QStringLiteral("begin;");
 const QString kCommit = QStringLiteral("commit;");
 const QString kRollback = QStringLiteral("rollback;");
 const QString kVacuumInto = QStringLiteral("vacuum into '%1';");
+const QString kWriteAheadLog = QStringLiteral("pragma journal_mode = wal;");
+const QString kSyncEveryCommit = QStringLiteral("pragma synchronous = full;");
+const QString kCheckpoint = QStringLiteral("pragma wal_checkpoint(truncate);");
 const QString kBackupConnection = QStringLiteral("backup-%1");
 
 QString driverName()
@@ -125,11 +128,29 @@ bool COrvaneDb::init()
     // A database that did not open leaves the upgrade for a later start.
     if (!m_db.isOpen())
         return ok;
+    useWriteAheadLog();
     if (!updateDb(updateScriptPath())) {
         qDebug() << "update db error";
         return false;
     }
     return ok;
+}
+
+// A commit under the write-ahead log costs one disk sync instead of the
+// rollback journal's four. FULL syncs the log at every commit, so every
+// commit the queue acknowledged survives a power loss; NORMAL would save
+// that sync but could lose the last commits before a checkpoint, and with
+// them a delete of an answered job row, which would then be sent again.
+void COrvaneDb::useWriteAheadLog()
+{
+    if (!sqlExec(kWriteAheadLog) || !sqlExec(kSyncEveryCommit))
+        qDebug() << "write-ahead log not in use";
+}
+
+void COrvaneDb::checkpoint()
+{
+    if (m_db.isOpen())
+        sqlExec(kCheckpoint);
 }
 
 void COrvaneDb::applyResetMarker(const QString &path)

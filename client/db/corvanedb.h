@@ -66,6 +66,9 @@ public:
     // Opens the database, or creates it when it is missing or the reset
     // marker asks for a new one, then runs the upgrade script once.
     bool init();
+    // Moves every commit of the write-ahead log into the database file and
+    // empties the log; at quit, so that the file alone holds everything.
+    void checkpoint();
 
     static QString databasePath();     // per-user data folder + "/data/db/wrt.db"
     static QString updateScriptPath(); // program folder + "/data/db/update.sql"
@@ -339,6 +342,7 @@ private:
     void discardDb(const QString &path);
     // Runs the statements of a script; false when any of them failed.
     bool runScript(const QString &script);
+    void useWriteAheadLog();
 
     // A statement and the form of it that may be logged.
     struct LoggedStatement

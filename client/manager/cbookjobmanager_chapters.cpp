@@ -125,8 +125,11 @@ bool CBookJobManager::chapter_add(TC_Chapter_Add &request)
     countBookWords(book);
     if (isReplayed(custom))
         return true;
+    // In turn: a burst of new chapters goes out one add at a time, each
+    // carried by the reply before it, not all at once with the last of them
+    // timing out behind the rest.
     return queueAndSend(request, request.chapterName, request.updateTime, request.orderNum,
-                        custom.bookId > 0 && custom.volumeId > 0, &COrvaneHttp::chapter_add_asyn);
+                        custom.bookId > 0 && custom.volumeId > 0, &COrvaneHttp::chapter_add_asyn, Send::InTurn);
 }
 
 bool CBookJobManager::chapter_batchCreate(T_Book *book, int time, QList<T_Chapter *> &chapters)

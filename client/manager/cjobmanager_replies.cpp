@@ -85,7 +85,6 @@ void CJobManager::setReplyStepHook(ReplyStepHook hook)
 void CJobManager::onGetAsynData(QNetworkReply *reply)
 {
     reply->deleteLater();
-    reply->manager()->deleteLater();
 
     T_Http_Custom sent;
     sent.fromString(QString::fromLatin1(reply->request().rawHeader(kUserDataHeader)));

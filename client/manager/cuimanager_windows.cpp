@@ -243,6 +243,7 @@ void CUiManager::runQuitSteps()
     MemoItemManager::instance()->closeAll();
     keepUnsavedChapters();
     CJobManager::instance()->saveUser();
+    COrvaneDb::instance()->checkpoint();
     backupsDb();
     QTimer::singleShot(kQuitDelayMs, qApp, &QCoreApplication::quit);
 }

@@ -43,7 +43,7 @@ int CHttpBase::httpGet(const QString &url, const QString &query, QByteArray &out
     if (!requestPrecheck())
         return kPrecheckRefused;
     const QNetworkRequest request = jsonRequest(requestUrl(url, query), userData);
-    return waitForReply(newManager()->get(request), out);
+    return waitForReply(accessManager()->get(request), out);
 }
 
 int CHttpBase::httpPost(const QString &url, const QString &body, QByteArray &out, const QByteArray &userData)
@@ -52,14 +52,14 @@ int CHttpBase::httpPost(const QString &url, const QString &body, QByteArray &out
         return kPrecheckRefused;
     const QByteArray bytes = body.toUtf8();
     const QNetworkRequest request = withBodyLength(jsonRequest(QUrl(url), userData), bytes);
-    return waitForReply(newManager()->post(request, bytes), out);
+    return waitForReply(accessManager()->post(request, bytes), out);
 }
 
 void CHttpBase::httpGet_asyn(const QString &url, const QString &query, const QByteArray &userData)
 {
     if (!requestPrecheck())
         return;
-    newAsyncManager()->get(jsonRequest(requestUrl(url, query), userData));
+    sendAsync(accessManager()->get(withDeadline(jsonRequest(requestUrl(url, query), userData))));
 }
 
 void CHttpBase::httpPost_asyn(const QString &url, const QString &body, const QByteArray &userData)
@@ -67,7 +67,8 @@ void CHttpBase::httpPost_asyn(const QString &url, const QString &body, const QBy
     if (!requestPrecheck())
         return;
     const QByteArray bytes = body.toUtf8();
-    newAsyncManager()->post(withBodyLength(jsonRequest(QUrl(url), userData), bytes), bytes);
+    const QNetworkRequest request = withDeadline(withBodyLength(jsonRequest(QUrl(url), userData), bytes));
+    sendAsync(accessManager()->post(request, bytes));
 }
 
 void CHttpBase::applyRawHeaders(QNetworkRequest &request) const
@@ -107,11 +108,6 @@ void CHttpBase::logNetworkError(const QNetworkReply *reply)
     qDebug().noquote() << networkErrorLine(reply);
 }
 
-void CHttpBase::onFinished(QNetworkReply *reply)
-{
-    emit sigGetAsynData(reply);
-}
-
 QUrl CHttpBase::requestUrl(const QString &url, const QString &query)
 {
     if (query.isEmpty())
@@ -123,6 +119,7 @@ QNetworkRequest CHttpBase::jsonRequest(const QUrl &url, const QByteArray &userDa
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setTransferTimeout(kTransferTimeoutMs);
     if (!userData.isEmpty())
         request.setRawHeader(kUserDataHeader, userData);
     return request;
@@ -134,22 +131,28 @@ QNetworkRequest CHttpBase::withBodyLength(QNetworkRequest request, const QByteAr
     return request;
 }
 
-CServiceAccessManager *CHttpBase::newManager()
-{
-    auto *manager = new CServiceAccessManager(this, this);
-    manager->setTransferTimeout(kTransferTimeoutMs);
-    return manager;
-}
-
 // A server that keeps sending a byte now and then never trips the transfer
 // time-out; the deadline keeps it from holding the request, and the queue
 // behind it, for ever.
-CServiceAccessManager *CHttpBase::newAsyncManager()
+QNetworkRequest CHttpBase::withDeadline(QNetworkRequest request)
 {
-    CServiceAccessManager *manager = newManager();
-    manager->setDeadline(requestDeadlineMs());
-    connect(manager, &QNetworkAccessManager::finished, this, &CHttpBase::onFinished);
-    return manager;
+    CServiceAccessManager::setRequestDeadline(request, requestDeadlineMs());
+    return request;
+}
+
+CServiceAccessManager *CHttpBase::accessManager()
+{
+    if (!m_manager)
+        m_manager = new CServiceAccessManager(this, this);
+    return m_manager;
+}
+
+// Each reply is handed on by its own signal: the manager's finished signal
+// is shared by every request sent through it.
+QNetworkReply *CHttpBase::sendAsync(QNetworkReply *reply)
+{
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { emit sigGetAsynData(reply); });
+    return reply;
 }
 
 int CHttpBase::waitForReply(QNetworkReply *reply, QByteArray &out)
@@ -174,6 +177,5 @@ int CHttpBase::waitForReply(QNetworkReply *reply, QByteArray &out)
     }
     reply->close();
     reply->deleteLater();
-    reply->manager()->deleteLater();
     return result;
 }

@@ -14,7 +14,9 @@ class QUrl;
 
 // The transport under the API client: the headers every request carries, the
 // scratch body of the request builders, and synchronous and asynchronous GET
-// and POST. Every request gets a network access manager of its own.
+// and POST. All of them go through one long-lived network access manager,
+// made on first use on the thread this object lives on, which is the thread
+// that sends; headers, time-outs and deadline are set on each request.
 class CHttpBase : public QObject
 {
     Q_OBJECT
@@ -56,13 +58,14 @@ public:
     static void logNetworkError(const QNetworkReply *reply);
 
 signals:
-    // One finished asynchronous reply; the receiver owns it and its manager.
+    // One finished asynchronous reply; the receiver owns it (never its
+    // manager, which serves the requests still in flight).
     void sigGetAsynData(QNetworkReply *reply);
 
-protected slots:
-    void onFinished(QNetworkReply *reply);
-
 protected:
+    // The manager every request of this object is sent through.
+    CServiceAccessManager *accessManager();
+
     QMap<QByteArray, QByteArray> rawHeaders;
     QJsonObject jsonBody;
 
@@ -70,9 +73,11 @@ private:
     static QUrl requestUrl(const QString &url, const QString &query);
     QNetworkRequest jsonRequest(const QUrl &url, const QByteArray &userData) const;
     static QNetworkRequest withBodyLength(QNetworkRequest request, const QByteArray &body);
-    CServiceAccessManager *newManager();
-    CServiceAccessManager *newAsyncManager();
+    static QNetworkRequest withDeadline(QNetworkRequest request);
+    QNetworkReply *sendAsync(QNetworkReply *reply);
     int waitForReply(QNetworkReply *reply, QByteArray &out);
+
+    CServiceAccessManager *m_manager = nullptr;
 };
 
 #endif

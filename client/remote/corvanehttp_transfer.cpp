@@ -104,13 +104,12 @@ int COrvaneHttp::uploadFile(const QString &filePath, int type)
 
     // No transfer time-out: a large picture may take long to leave; the
     // deadline still ends an upload that stalls.
-    auto *manager = new CServiceAccessManager(this);
-    manager->setDeadline(requestDeadlineMs());
-    QNetworkReply *reply = manager->post(request, multiPart);
+    CServiceAccessManager::setRequestDeadline(request, requestDeadlineMs());
+    QNetworkReply *reply = accessManager()->post(request, multiPart);
     reply->setProperty(kUploadTypeProperty, type);
     reply->setProperty(kUploadTicketProperty, ticket);
     multiPart->setParent(reply);
-    connect(manager, &QNetworkAccessManager::finished, this, &COrvaneHttp::onUploadFinished);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onUploadFinished(reply); });
     return ticket;
 }
 
@@ -124,7 +123,6 @@ void COrvaneHttp::onUploadFinished(QNetworkReply *reply)
         emit uploadFileResult(true, type, envelope.content.value(QStringLiteral("url")).toString(), ticket);
     else
         emit uploadFileResult(false, type, QString(), ticket);
-    reply->manager()->deleteLater();
     reply->deleteLater();
 }
 

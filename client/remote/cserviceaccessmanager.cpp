@@ -6,6 +6,10 @@
 #include "remote/chttpbase.h"
 #include "remote/corvaneurl.h"
 
+namespace {
+const auto kDeadlineAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
+}
+
 CServiceAccessManager::CServiceAccessManager(const CHttpBase *headers, QObject *parent)
     : QNetworkAccessManager(parent)
     , m_headers(headers)
@@ -14,6 +18,11 @@ CServiceAccessManager::CServiceAccessManager(const CHttpBase *headers, QObject *
 
 void CServiceAccessManager::setDeadline(int milliseconds) { m_deadlineMs = qMax(0, milliseconds); }
 
+void CServiceAccessManager::setRequestDeadline(QNetworkRequest &request, int milliseconds)
+{
+    request.setAttribute(kDeadlineAttribute, qMax(0, milliseconds));
+}
+
 QNetworkReply *CServiceAccessManager::createRequest(Operation op, const QNetworkRequest &request,
                                                     QIODevice *outgoingData)
 {
@@ -21,18 +30,25 @@ QNetworkReply *CServiceAccessManager::createRequest(Operation op, const QNetwork
     if (m_headers)
         m_headers->applyRawHeaders(sent);
     QNetworkReply *reply = QNetworkAccessManager::createRequest(op, sent, outgoingData);
-    startDeadline(reply);
+    startDeadline(reply, request);
     return reply;
 }
 
-void CServiceAccessManager::startDeadline(QNetworkReply *reply) const
+// The timer is the reply's child: it ends with its reply, not at its time.
+void CServiceAccessManager::startDeadline(QNetworkReply *reply, const QNetworkRequest &request) const
 {
-    if (m_deadlineMs <= 0)
+    const QVariant own = request.attribute(kDeadlineAttribute);
+    const int deadline = own.isValid() ? own.toInt() : m_deadlineMs;
+    if (deadline <= 0)
         return;
-    QTimer::singleShot(m_deadlineMs, reply, [reply] {
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, reply, [reply] {
         if (!reply->isRunning())
             return;
         qDebug().noquote() << "request deadline reached:" << COrvaneUrl::urlForLog(reply->url().toString());
         reply->abort();
     });
+    connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
+    timer->start(deadline);
 }

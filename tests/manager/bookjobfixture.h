@@ -117,11 +117,11 @@ inline QJsonArray jsonArray(const QString &text)
     return QJsonDocument::fromJson(text.toUtf8()).array();
 }
 
-// Every asynchronous request has a network manager of its own below the API
-// client until its reply is taken: the count rises the moment one starts.
+// Every request's reply stays below the API client's manager until the
+// reply is taken: the count rises the moment one starts.
 inline int startedRequests()
 {
-    return COrvaneHttp::instance()->findChildren<QNetworkAccessManager *>(QString(), Qt::FindDirectChildrenOnly).size();
+    return COrvaneHttp::instance()->findChildren<QNetworkReply *>().size();
 }
 
 // While it stands, every new job row is refused, as by a full disk.

@@ -115,7 +115,7 @@ private slots:
     void expiredSignInKeepsRowUntilNextSignIn();
     void mends_data();
     void mends();
-    void repliesReleaseTheirNetworkManagers();
+    void repliesAreReleasedAndShareOneManager();
     void signOutDropsTokenAndStopsQueue();
 
 private:
@@ -410,15 +410,15 @@ void TestJobManager::mends()
     QCOMPARE(f.paths(), requests);
 }
 
-void TestJobManager::repliesReleaseTheirNetworkManagers()
+void TestJobManager::repliesAreReleasedAndShareOneManager()
 {
     f.signIn();
     f.queue(WriteJob_MemoAdd, kMemoAddRow, 1);
     f.service.setReply(kChangeList, FakeReply::drop());
     runAndSettle(f);
     QCOMPARE(f.paths(), (QStringList{kAdd, kChangeList}));
-    QVERIFY(QTest::qWaitFor(
-        [] { return COrvaneHttp::instance()->findChildren<QNetworkAccessManager *>().isEmpty(); }));
+    QVERIFY(QTest::qWaitFor([] { return COrvaneHttp::instance()->findChildren<QNetworkReply *>().isEmpty(); }));
+    QCOMPARE(COrvaneHttp::instance()->findChildren<QNetworkAccessManager *>().size(), 1);
 }
 
 void TestJobManager::signOutDropsTokenAndStopsQueue()

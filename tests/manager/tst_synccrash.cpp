@@ -60,6 +60,15 @@ constexpr int kHalfReplyChapters = 3;
 const QString kRandomBook = QStringLiteral("随机改写的书");
 constexpr int kRandomChapters = 20;
 constexpr int kRandomEdits = 500;
+const QString kBurstBook = QStringLiteral("一千次改写的书");
+constexpr int kBurstChapters = 20;
+constexpr int kBurstEdits = 1000;
+const QString kEditChapter = QStringLiteral("/chapter/editChapter");
+
+QString burstText(int edit)
+{
+    return QStringLiteral("第%1次改写。").arg(edit);
+}
 
 // The seed of the randomised run: fixed, unless the environment names one.
 quint32 randomSeed()
@@ -100,17 +109,37 @@ int writeAndStopInAReply()
 // Edits from..kRandomEdits of the randomised run, each drawn from the seed
 // and its number, so that a second process goes on where the first was
 // killed; the number of edits made is kept in the progress file.
-int editAtRandom(quint32 seed, int from, const QString &progressPath)
+int editsMade(const QString &progressPath)
 {
-    T_Book *book = bookNamed(kRandomBook);
+    QFile file(progressPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toInt() : 0;
+}
+
+// The book of that name with its chapters, made the first time.
+T_Book *bookWithChapters(const QString &name, int chapters)
+{
+    T_Book *book = bookNamed(name);
     if (!book) {
-        book = createBook(kRandomBook);
-        for (int i = 1; book && i <= kRandomChapters; ++i) {
+        book = createBook(name);
+        for (int i = 1; book && i <= chapters; ++i) {
             if (!createChapter(book, QStringLiteral("第%1章").arg(i), i))
-                return 4;
+                return nullptr;
         }
     }
-    if (!book || book->chapters.size() != kRandomChapters)
+    return book && book->chapters.size() == chapters ? book : nullptr;
+}
+
+// The number of edits made so far, for the parent and a later child.
+bool noteProgress(const QString &progressPath, int made)
+{
+    QSaveFile progress(progressPath);
+    return progress.open(QIODevice::WriteOnly) && progress.write(QByteArray::number(made)) >= 0 && progress.commit();
+}
+
+int editAtRandom(quint32 seed, int from, const QString &progressPath)
+{
+    T_Book *book = bookWithChapters(kRandomBook, kRandomChapters);
+    if (!book)
         return 4;
     for (int i = from; i < kRandomEdits; ++i) {
         QRandomGenerator draw(seed * 1000003u + quint32(i));
@@ -118,17 +147,33 @@ int editAtRandom(quint32 seed, int from, const QString &progressPath)
         const QString text = QStringLiteral("第%1次改写：%2").arg(i).arg(draw.generate());
         if (!editText(chapter, text, int(serverNow()), draw.bounded(2) == 0))
             return 5;
-        QSaveFile progress(progressPath);
-        if (!progress.open(QIODevice::WriteOnly) || progress.write(QByteArray::number(i + 1)) < 0 || !progress.commit())
+        if (!noteProgress(progressPath, i + 1))
             return 7;
         QTest::qWait(int(draw.bounded(4)));
     }
     return runToTheEnd() ? 0 : 6;
 }
 
+// Edits from..kBurstEdits of the burst, each sent at once, with the replies
+// handled between them as a typing author's client does.
+int editInABurst(int from, const QString &progressPath)
+{
+    T_Book *book = bookWithChapters(kBurstBook, kBurstChapters);
+    if (!book)
+        return 4;
+    for (int i = from; i < kBurstEdits; ++i) {
+        if (!editText(book->chapters.at(i % kBurstChapters), burstText(i), int(serverNow()), true))
+            return 5;
+        if (!noteProgress(progressPath, i + 1))
+            return 7;
+        QCoreApplication::processEvents();
+    }
+    return runToTheEnd() ? 0 : 6;
+}
+
 // "write": a book of kChapters chapters, each with its text, then the
-// queue; "run": the queue and the change list as they stand; "halfreply"
-// and "random SEED FROM PROGRESS" as above.
+// queue; "run": the queue and the change list as they stand; "halfreply",
+// "random SEED FROM PROGRESS" and "burst FROM PROGRESS" as above.
 int runChild(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -143,6 +188,8 @@ int runChild(int argc, char *argv[])
     if (mode == QLatin1String("random") && argc >= 6)
         return editAtRandom(QString::fromLocal8Bit(argv[3]).toUInt(), QString::fromLocal8Bit(argv[4]).toInt(),
                             QString::fromLocal8Bit(argv[5]));
+    if (mode == QLatin1String("burst") && argc >= 5)
+        return editInABurst(QString::fromLocal8Bit(argv[3]).toInt(), QString::fromLocal8Bit(argv[4]));
     if (mode == QLatin1String("write")) {
         T_Book *book = createBook(QStringLiteral("不怕断电的书"));
         if (!book)
@@ -193,6 +240,7 @@ private slots:
     void killedDuringAReplay();
     void killedBetweenReplySteps();
     void randomEditsFaultsAndAKill();
+    void killedDuringABurstOfEdits();
 
 private:
     // Starts the client; killAt, when set, kills it the moment it holds.
@@ -208,6 +256,8 @@ private:
     // Opens the client's database after its end, the way a restart finds it.
     void checkClientDatabase();
     QJsonArray serviceChapters() const;
+    // The texts of the edits the service has received, in their order.
+    QStringList editsReceived() const;
 
     QTemporaryDir m_dir;
     std::unique_ptr<StatefulWritingService> m_service;
@@ -256,11 +306,13 @@ void TestSyncCrash::runClient(const QStringList &arguments, const std::function<
     QCOMPARE(child.exitCode(), 0);
 }
 
-// The file is whole and every queued row still reads as what it was.
+// The file is whole, still under the write-ahead log, and every queued row
+// still reads as what it was.
 void TestSyncCrash::checkClientDatabase()
 {
     QVERIFY(!clientDatabase().isEmpty());
     QCOMPARE(clientColumn(QStringLiteral("pragma integrity_check")), QVariantList{QStringLiteral("ok")});
+    QCOMPARE(clientColumn(QStringLiteral("pragma journal_mode")), QVariantList{QStringLiteral("wal")});
     const QVariantList edits =
         clientColumn(QStringLiteral("select content from tb_job where jobType = %1").arg(WriteJob_ChapterEdit));
     for (const QVariant &edit : edits)
@@ -408,12 +460,8 @@ void TestSyncCrash::randomEditsFaultsAndAKill()
     // Killed once it has made that many edits: a state of the client's own,
     // reached on a fast machine as on a slow one, with most edits still to
     // come (the service may have seen few of them yet).
-    const auto editsMade = [&progress] {
-        QFile file(progress);
-        return file.open(QIODevice::ReadOnly) ? file.readAll().toInt() : 0;
-    };
     runClient(QStringList{QStringLiteral("random"), seedText, QStringLiteral("0"), progress},
-              [&] { return editsMade() >= killAfter; });
+              [&] { return editsMade(progress) >= killAfter; });
     checkClientDatabase();
     QFile made(progress);
     QVERIFY(made.open(QIODevice::ReadOnly));
@@ -431,6 +479,56 @@ void TestSyncCrash::randomEditsFaultsAndAKill()
     runClient(QStringList{QStringLiteral("random"), seedText, from, progress}, nullptr);
     checkClientDatabase();
     compareTexts(kRandomBook);
+}
+
+QStringList TestSyncCrash::editsReceived() const
+{
+    QStringList texts;
+    for (const FakeRequest &request : requestsTo(*m_service, kEditChapter))
+        texts << request.json().value(QStringLiteral("content")).toString();
+    return texts;
+}
+
+// Killed half way through a thousand edits sent as they are made, then
+// started again to make the rest. An edit whose answer the queue took is
+// never sent again; only the one request on the way at the kill may be, its
+// row still queued; every edit still queued reaches the service, and each
+// chapter ends with its last edit.
+void TestSyncCrash::killedDuringABurstOfEdits()
+{
+    const QString progress = m_dir.filePath(QStringLiteral("burst-progress"));
+    const int before = editsReceived().size();
+    runClient(QStringList{QStringLiteral("burst"), QStringLiteral("0"), progress},
+              [&] { return editsMade(progress) >= kBurstEdits / 2; });
+    checkClientDatabase();
+    const QStringList sentBeforeKill = editsReceived().mid(before);
+    QStringList queued;
+    for (const QVariant &row :
+         clientColumn(QStringLiteral("select content from tb_job where jobType = %1").arg(WriteJob_ChapterEdit)))
+        queued << QJsonDocument::fromJson(row.toString().toUtf8()).object().value(QStringLiteral("content")).toString();
+    int onTheWay = 0;
+    for (const QString &text : queued)
+        onTheWay += sentBeforeKill.contains(text) ? 1 : 0;
+    QVERIFY2(onTheWay <= 1, qPrintable(QStringLiteral("%1 queued edits had been sent").arg(onTheWay)));
+
+    const int made = editsMade(progress);
+    QVERIFY(made >= kBurstEdits / 2);
+    qInfo("killed after %d edits: %d sent, %d queued", made, int(sentBeforeKill.size()), int(queued.size()));
+    runClient(QStringList{QStringLiteral("burst"), QString::number(made), progress}, nullptr);
+    checkClientDatabase();
+    const QStringList sentAfterRestart = editsReceived().mid(before + sentBeforeKill.size());
+    for (const QString &text : sentAfterRestart) {
+        QVERIFY2(!sentBeforeKill.contains(text) || queued.contains(text),
+                 qPrintable(QStringLiteral("the answered edit \"%1\" was sent again").arg(text)));
+    }
+
+    compareTexts(kBurstBook);
+    const QString book = QStringLiteral("(select localId from tb_book where bookName = '%1')").arg(kBurstBook);
+    const QVariantList texts =
+        clientColumn(QStringLiteral("select content from tb_chapter where localBookId = %1 order by localId").arg(book));
+    QCOMPARE(texts.size(), kBurstChapters);
+    for (int i = 0; i < kBurstChapters; ++i)
+        QCOMPARE(texts.at(i).toString(), burstText(kBurstEdits - kBurstChapters + i));
 }
 
 QUILLORY_TEST_MAIN_WITH_CHILD(TestSyncCrash, runChild, 1)

@@ -2,8 +2,10 @@
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <atomic>
 #include <memory>
@@ -108,6 +110,7 @@ private slots:
     void restoreFollowsTheRecycle_data();
     void restoreFollowsTheRecycle();
     void moveFollowsTheRename();
+    void burstOfImmediateAddsDrains();
     void rowThatKeepsFailingHoldsUpNothing_data();
     void rowThatKeepsFailingHoldsUpNothing();
     void addAnsweredWithoutItsIdIsKept();
@@ -322,6 +325,46 @@ void TestSyncQueue::moveFollowsTheRename()
     QVERIFY(drainQueue());
 
     QCOMPARE(hold.appliedOrder(), (QStringList{kEditChapter, kMoveChapter}));
+}
+
+// Four hundred chapters made in one go, each to be sent the moment it is
+// made, to a service that takes a while over each: they go out one request
+// at a time, none waits so long behind the others that it times out, the
+// replies alone carry the queue to its end, long before the ten-minute pass,
+// and the service makes every chapter once.
+void TestSyncQueue::burstOfImmediateAddsDrains()
+{
+    constexpr int kBurst = 400;
+    startAuthor();
+    m_service->setComputedReply(kAddChapter, [](const FakeRequest &) {
+        QThread::msleep(20);
+        return std::optional<FakeReply>();
+    });
+    QSet<int> onTheWay;
+    int mostOnTheWay = 0;
+    int failed = 0;
+    QObject context;
+    // A reply's row is released before the runner sends the next one.
+    connect(COrvaneHttp::instance(), &COrvaneHttp::sigJobRequestSent, &context, [&](const T_Http_Custom &custom) {
+        for (auto jobId = onTheWay.begin(); jobId != onTheWay.end();)
+            jobId = CJobManager::instance()->isJobInFlight(*jobId) ? std::next(jobId) : onTheWay.erase(jobId);
+        if (custom.jobId > 0)
+            onTheWay.insert(custom.jobId);
+        mostOnTheWay = qMax(mostOnTheWay, onTheWay.size());
+    });
+    connect(COrvaneHttp::instance(), &CHttpBase::sigGetAsynData, &context,
+            [&](QNetworkReply *reply) { failed += reply->error() == QNetworkReply::NoError ? 0 : 1; });
+    for (int i = 2; i <= kBurst + 1; ++i)
+        QVERIFY(addChapterNow(m_book, QStringLiteral("第%1章").arg(i), i));
+    QVERIFY2(QTest::qWaitFor([] { return bookjob::jobRows().isEmpty() && bookjob::startedRequests() == 0; }, 240000),
+             qPrintable(QStringLiteral("%1 rows left").arg(bookjob::jobRows().size())));
+    m_service->setComputedReply(kAddChapter, nullptr);
+
+    QCOMPARE(failed, 0);
+    QCOMPARE(mostOnTheWay, 1);
+    QCOMPARE(serviceChapters(*m_service, token(), m_book->bookId).size(), kBurst + 1);
+    for (const T_Chapter *chapter : qAsConst(m_book->chapters))
+        QVERIFY(chapter->chapterId > 0);
 }
 
 void TestSyncQueue::rowThatKeepsFailingHoldsUpNothing_data()

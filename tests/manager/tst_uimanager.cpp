@@ -301,8 +301,9 @@ void TestUiManager::backupIntoMissingFolderMakesNothing()
     QCOMPARE(f.backupFiles(), QStringList());
 }
 
-// A second connection keeps a burst of commits in the write-ahead log, none
-// checkpointed into the database file; the backup must hold every one.
+// A second connection keeps a burst of commits in the client's write-ahead
+// log, none checkpointed into the database file; the backup must hold every
+// one.
 void TestUiManager::backupHoldsCommitsStillInTheLog()
 {
     const QString database = appDataPath() + QStringLiteral("/data/db/wrt.db");
@@ -330,7 +331,6 @@ void TestUiManager::backupHoldsCommitsStillInTheLog()
                  fileRows(database, QStringLiteral("select uid from tb_user")));
 
         QVERIFY(query.exec(QStringLiteral("drop table burst_rows")));
-        QVERIFY(query.exec(QStringLiteral("pragma journal_mode = delete")));
     }
     QSqlDatabase::removeDatabase(writer);
 }

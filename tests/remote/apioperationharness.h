@@ -126,7 +126,6 @@ public:
         QObject::connect(COrvaneHttp::instance(), &CHttpBase::sigGetAsynData, context, [this](QNetworkReply *reply) {
             ++m_asyncReplies;
             reply->deleteLater();
-            reply->manager()->deleteLater();
         });
         return true;
     }

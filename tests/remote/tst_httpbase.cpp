@@ -27,7 +27,6 @@ public:
         connect(http, &CHttpBase::sigGetAsynData, this, [this](QNetworkReply *reply) {
             replies.append({reply->error(), reply->readAll()});
             reply->deleteLater();
-            reply->manager()->deleteLater();
         });
     }
 
@@ -294,7 +293,6 @@ void TestHttpBase::failureLoggedWithoutQuery()
     const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
     CHttpBase::logNetworkError(reply);
     qInstallMessageHandler(previous);
-    reply->manager()->deleteLater();
     reply->deleteLater();
 
     QCOMPARE(g_messages.size(), 1);

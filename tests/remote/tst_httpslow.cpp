@@ -39,7 +39,6 @@ void TestHttpSlow::silentServerEndsWithTransferTimeout()
     connect(http, &CHttpBase::sigGetAsynData, &receiver, [&asyncError](QNetworkReply *reply) {
         asyncError = reply->error();
         reply->deleteLater();
-        reply->manager()->deleteLater();
     });
     http->httpGet_asyn(COrvaneUrl::getUrl(37), QString(), QByteArrayLiteral("1,1013,0,0,0,0,0,0,0,0,0,0,0"));
     QVERIFY(m_service.waitForRequests(1));

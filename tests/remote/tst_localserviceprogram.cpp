@@ -141,7 +141,6 @@ QByteArray TestLocalServiceProgram::nextReply(const std::function<void()> &send)
         body = reply->readAll();
         done = true;
         reply->deleteLater();
-        reply->manager()->deleteLater();
     });
     send();
     const bool answered = QTest::qWaitFor([&] { return done; }, 10000);

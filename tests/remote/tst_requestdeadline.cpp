@@ -75,7 +75,6 @@ void TestRequestDeadline::tricklingServerEndsAtTheDeadline()
         error = reply->error();
         body = reply->readAll();
         reply->deleteLater();
-        reply->manager()->deleteLater();
     });
     http->httpGet_asyn(COrvaneUrl::getUrl(37), QStringLiteral("book_id=1&chapter_id=2"),
                        QByteArrayLiteral("1,1013,0,0,0,0,0,0,0,0,0,0,0"));

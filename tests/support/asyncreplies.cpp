@@ -24,7 +24,6 @@ void AsyncReplies::take(QNetworkReply *reply)
 {
     m_bodies.append(reply->readAll());
     reply->deleteLater();
-    reply->manager()->deleteLater();
 }
 
 QByteArray plainReplyBody(const QString &url)

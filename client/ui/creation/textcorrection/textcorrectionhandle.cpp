@@ -42,7 +42,6 @@ QByteArray correctionBody(const QString &appId, const QString &text)
 void discard(QNetworkReply *reply)
 {
     reply->deleteLater();
-    reply->manager()->deleteLater();
 }
 }
 
@@ -63,13 +62,16 @@ TextCorrectionHandle::TextCorrectionHandle()
     m_url = settings.correctionUrl();
 }
 
-// Every request has a manager of its own, with the writing service's
-// deadline: a service that stalls ends the segment instead of the run.
-CServiceAccessManager *TextCorrectionHandle::newManager()
+// One manager for every request, made on first use, with the writing
+// service's deadline on each: a service that stalls ends the segment
+// instead of the run.
+CServiceAccessManager *TextCorrectionHandle::accessManager()
 {
-    auto *manager = new CServiceAccessManager(m_api, this);
-    manager->setDeadline(CHttpBase::requestDeadlineMs());
-    return manager;
+    if (m_manager)
+        return m_manager;
+    m_manager = new CServiceAccessManager(m_api, this);
+    m_manager->setDeadline(CHttpBase::requestDeadlineMs());
+    return m_manager;
 }
 
 void TextCorrectionHandle::getApiSecretKey()
@@ -80,7 +82,7 @@ void TextCorrectionHandle::getApiSecretKey()
     m_fetching = true;
     QNetworkRequest request(QUrl(COrvaneUrl::baseUrl() + kCredentialPath, QUrl::TolerantMode));
     m_api->applyRawHeaders(request);
-    QNetworkReply *reply = newManager()->get(request);
+    QNetworkReply *reply = accessManager()->get(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onCredentialsFetched(reply); });
 }
 
@@ -145,7 +147,7 @@ void TextCorrectionHandle::xunfeiCorrection(const QString &text, int index, qint
                    QUrl::TolerantMode);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    QNetworkReply *reply = newManager()->post(request, correctionBody(credential.appId, text));
+    QNetworkReply *reply = accessManager()->post(request, correctionBody(credential.appId, text));
     connect(reply, &QNetworkReply::finished, this,
             [=] { onCorrectionReply(reply, text, index, timestamp); });
 }

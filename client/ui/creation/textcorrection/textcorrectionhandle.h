@@ -46,7 +46,7 @@ private:
     };
 
     TextCorrectionHandle();
-    CServiceAccessManager *newManager();
+    CServiceAccessManager *accessManager();
     bool hasFetchedSet() const { return !m_appIds.isEmpty() && !m_apiKeys.isEmpty() && !m_apiSecrets.isEmpty(); }
     Credential credentialInUse() const;
     void onCredentialsFetched(QNetworkReply *reply);
@@ -64,6 +64,7 @@ private:
     QString m_host;
     QString m_url;
     bool m_fetching = false;
+    CServiceAccessManager *m_manager = nullptr;
 };
 
 #endif
