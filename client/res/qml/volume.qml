@@ -230,8 +230,8 @@ Rectangle {
         anchors.fill: parent
         anchors.topMargin: 104 * root.s
         clip: true
-        // Rows a few screens beyond the visible part stay built, not the whole book.
-        readonly property int bufferSize: Math.max(0, Math.round(2 * height))
+        // A screen of rows on either side of the visible part stays built, not the whole book.
+        readonly property int bufferSize: Math.max(0, Math.round(height))
         cacheBuffer: bufferSize
         boundsBehavior: Flickable.StopAtBounds
         model: volumeModel
