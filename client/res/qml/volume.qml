@@ -45,6 +45,8 @@ Rectangle {
     readonly property real nameGap: 6 * s
     readonly property font nameFont: Qt.font({ family: "Microsoft Yahei", pixelSize: 14 * s })
 
+    // A chapter row's name editor, drop line and conflict mark made or let
+    // go to match its parts; the name gives way to the editor.
     function fitChapterParts(row, fill, name, rowModel, readOnly) {
         var editing = (row.parts & V.kRowParts.editor) !== 0
         name.visible = !editing
