@@ -3,14 +3,22 @@
 // scrolling it from top to bottom a page at a time with a frame at each
 // step; beside a plain Qt Quick list of 3,000 text rows of the same height,
 // in the same run.
+//
+//   bench_directoryview [CHAPTERS_PER_VOLUME]
+//
+// times a book of 30 volumes of that many chapters (100 unless given)
+// beside a plain list of as many rows.
 
 #include <QApplication>
+#include <QByteArray>
 #include <QEvent>
 #include <QFile>
+#include <QLocale>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -23,7 +31,7 @@
 namespace {
 constexpr int kAuthor = 7;
 constexpr int kVolumes = 30;
-constexpr int kChaptersPerVolume = 100;
+constexpr int kDefaultChaptersPerVolume = 100;
 constexpr int kRounds = 5;
 constexpr int kWidth = 300;
 constexpr int kHeight = 800;
@@ -34,7 +42,7 @@ import QtQuick.Controls 2.12
 ListView {
     objectName: "plainList"
     clip: true
-    model: 3000
+    model: %1
     ScrollBar.vertical: ScrollBar { width: 8 }
     delegate: Text {
         width: ListView.view.width
@@ -58,6 +66,15 @@ void ratio(const char *what, double ours, double plain, const char *goal)
         std::printf("%-44s %10.2f (%s)\n", what, ours / plain, goal);
 }
 
+int chaptersPerVolume = kDefaultChaptersPerVolume;
+
+// "3,000 chapters" for the rows of the book.
+QByteArray rowsLabel(const char *what, const char *rest)
+{
+    const QString rows = QLocale(QLocale::English).toString(kVolumes * chaptersPerVolume);
+    return QStringLiteral("%1: %2 %3").arg(QLatin1String(what), rows, QLatin1String(rest)).toUtf8();
+}
+
 // One book not yet on the service.
 bool layBook()
 {
@@ -74,10 +91,10 @@ bool layBook()
     query.prepare(QStringLiteral("insert into tb_chapter(localBookId,bookId,localVolumeId,orderNum,status,name,content) "
                                  "values(1,0,?,?,1,?,'')"));
     for (int volume = 1; volume <= kVolumes; ++volume) {
-        for (int order = 1; order <= kChaptersPerVolume; ++order) {
+        for (int order = 1; order <= chaptersPerVolume; ++order) {
             query.addBindValue(volume);
             query.addBindValue(order);
-            query.addBindValue(QStringLiteral("第%1章 chapter").arg((volume - 1) * kChaptersPerVolume + order));
+            query.addBindValue(QStringLiteral("第%1章 chapter").arg((volume - 1) * chaptersPerVolume + order));
             if (!query.exec())
                 return false;
         }
@@ -129,6 +146,8 @@ int main(int argc, char *argv[])
     QTemporaryDir root;
     bench::prepareWindowRun(root, bench::QuickScene::Software);
     QApplication app(argc, argv);
+    if (argc > 1)
+        chaptersPerVolume = qMax(1, QByteArray(argv[1]).toInt());
 
     if (!bench::signInWithBooks(kAuthor, layBook)) {
         std::printf("building the book failed\n");
@@ -150,14 +169,15 @@ int main(int argc, char *argv[])
         directory->expandAll(true);
         return !page->grabFramebuffer().isNull();
     });
-    report("directory: 3,000 chapters to the first frame", open);
+    report(rowsLabel("directory", "chapters to the first frame").constData(), open);
     QQuickItem *volumeList = findList(page->rootObject(), QStringLiteral("volumeList"));
     const double scroll = volumeList ? bench::medianMs(kRounds, [&] { return scrollThrough(page, volumeList); }) : -1;
     report("directory: scrolled top to bottom", scroll);
 
     const QString plainPath = root.filePath(QStringLiteral("plain.qml"));
     QFile plainFile(plainPath);
-    if (!plainFile.open(QIODevice::WriteOnly) || plainFile.write(kPlainList) < 0) {
+    const QByteArray plainList = QString::fromLatin1(kPlainList).arg(kVolumes * chaptersPerVolume).toLatin1();
+    if (!plainFile.open(QIODevice::WriteOnly) || plainFile.write(plainList) < 0) {
         std::printf("writing the plain list failed\n");
         return 1;
     }
@@ -171,7 +191,7 @@ int main(int argc, char *argv[])
         plain.setSource(QUrl::fromLocalFile(plainPath));
         return plain.status() == QQuickWidget::Ready && !plain.grabFramebuffer().isNull();
     });
-    report("plain list: 3,000 rows to the first frame", plainOpen);
+    report(rowsLabel("plain list", "rows to the first frame").constData(), plainOpen);
     const double plainScroll = bench::medianMs(kRounds, [&] { return scrollThrough(&plain, plain.rootObject()); });
     report("plain list: scrolled top to bottom", plainScroll);
 

@@ -94,6 +94,11 @@ private slots:
     void newVolumeScrolledIntoView();
     void longVolumeBuildsTheShownRows();
     void moveKeepsTheRowsItPasses();
+    void hoverFillFollowsThePointer_data();
+    void hoverFillFollowsThePointer();
+    void doubleClickOverTheNameRenames_data();
+    void doubleClickOverTheNameRenames();
+    void conflictMarkOnlyWhileInConflict();
 
 private:
     JobQueueFixture m_fixture;
@@ -563,6 +568,119 @@ void TestDirectoryPage::moveKeepsTheRowsItPasses()
         QVERIFY(passed.at(row - 1));
         QCOMPARE(chapterItem(ids.at(row)), passed.at(row - 1).data());
     }
+}
+
+namespace {
+QColor fillOf(int localChapterId)
+{
+    return chapterRow(localChapterId)->property("color").value<QColor>();
+}
+
+QQuickItem *partOf(int localChapterId, const char *name)
+{
+    QQuickItem *row = chapterRow(localChapterId);
+    return row ? findItem(row, QLatin1String(name)) : nullptr;
+}
+}
+
+// Offsets below the first row's top: 20 its middle, 60 the second row's
+// middle, 40 the line between the two, which belongs to neither.
+void TestDirectoryPage::hoverFillFollowsThePointer_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("hovered");  // row, or -1 for none
+    QTest::newRow("first row") << 20 << 0;
+    QTest::newRow("second row") << 60 << 1;
+    QTest::newRow("line between the rows") << 40 << -1;
+}
+
+void TestDirectoryPage::hoverFillFollowsThePointer()
+{
+    QFETCH(int, offset);
+    QFETCH(int, hovered);
+    const Layout layout = layDown({{1, 2}});
+    QVERIFY(show(layout.book));
+    controller()->expand(layout.volumes.at(0), true);
+    const QList<int> &ids = layout.chapters.at(0);
+    QQuickItem *first = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (first = chapterItem(ids.at(0))) && first->isVisible() && chapterRow(ids.at(1)); }));
+    const QColor hoveredFill = page()->rootObject()->property("hoveredColour").value<QColor>();
+    // From the other row (or from outside the rows) to the target.
+    const QPoint start = pointIn(first, hovered == 0 ? 60 : 20);
+    sendMouse(QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
+    sendMouse(QEvent::MouseMove, pointIn(first, offset), Qt::NoButton, Qt::NoButton);
+    for (int row = 0; row < ids.size(); ++row)
+        QTRY_COMPARE(fillOf(ids.at(row)), row == hovered ? hoveredFill : QColor(Qt::transparent));
+    sendMouse(QEvent::MouseMove, pointIn(item(QStringLiteral("toolbar")), 10), Qt::NoButton, Qt::NoButton);
+    for (int id : ids)
+        QTRY_COMPARE(fillOf(id), QColor(Qt::transparent));
+}
+
+void TestDirectoryPage::doubleClickOverTheNameRenames_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<bool>("renames");
+    QTest::newRow("over the name") << 120 << true;
+    QTest::newRow("over the icon") << 40 << false;
+}
+
+// The editor is made only while its row is renamed.
+void TestDirectoryPage::doubleClickOverTheNameRenames()
+{
+    QFETCH(int, x);
+    QFETCH(bool, renames);
+    const Layout layout = layDown({{1, 2}});
+    QVERIFY(show(layout.book));
+    const int localVolumeId = layout.volumes.at(0);
+    controller()->expand(localVolumeId, true);
+    const int second = layout.chapters.at(0).at(1);
+    QQuickItem *row = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (row = chapterRow(second)) && row->isVisible(); }));
+    QVERIFY(!partOf(second, "chapterEditor"));
+    const QPoint at = row->mapToScene(QPointF(x, row->height() / 2)).toPoint();
+    QTest::mouseDClick(page(), Qt::LeftButton, {}, at);
+    if (!renames) {
+        QTest::qWait(50);
+        QVERIFY(!partOf(second, "chapterEditor"));
+        QVERIFY(!volumes()->chapterModel(localVolumeId)->rowById(second).editing);
+        return;
+    }
+    QPointer<QQuickItem> editor;
+    QTRY_VERIFY((editor = partOf(second, "chapterEditor")));
+    QVERIFY(volumes()->chapterModel(localVolumeId)->rowById(second).editing);
+    QVERIFY(!partOf(layout.chapters.at(0).at(0), "chapterEditor"));
+    controller()->editChapter(localVolumeId, 1, false);
+    QTRY_VERIFY(!editor);
+}
+
+// The mark is made for a chapter in conflict only, whether it was in
+// conflict when its row was made or came into conflict later, and goes
+// when the conflict is resolved.
+void TestDirectoryPage::conflictMarkOnlyWhileInConflict()
+{
+    const Layout layout = layDown({{1, 2}});
+    const QList<int> &ids = layout.chapters.at(0);
+    QVERIFY(dbtest::exec(QStringLiteral("update tb_chapter set conflict = 1 where localId = %1").arg(ids.at(0))));
+    T_Book *book = show(layout.book);
+    QVERIFY(book);
+    controller()->expand(layout.volumes.at(0), true);
+    QTRY_VERIFY(partOf(ids.at(0), "conflictMark"));
+    QVERIFY(chapterRow(ids.at(1)));
+    QVERIFY(!partOf(ids.at(1), "conflictMark"));
+
+    const auto setConflict = [book](int localChapterId, int conflict) {
+        T_Chapter *chapter = book->getChapter(localChapterId);
+        chapter->conflict = conflict;
+        emit CUiManager::instance()->sig_ChapterConflict(chapter);
+    };
+    setConflict(ids.at(1), 1);
+    setConflict(ids.at(0), 0);
+    QTRY_VERIFY(partOf(ids.at(1), "conflictMark"));
+    QTRY_VERIFY(!partOf(ids.at(0), "conflictMark"));
+    QQuickItem *mark = partOf(ids.at(1), "conflictMark");
+    QCOMPARE(mark->property("text").toString(), QStringLiteral("同步冲突"));
+    QQuickItem *row = chapterRow(ids.at(1));
+    QVERIFY(mark->x() + mark->width() <= row->width());
 }
 
 QUILLORY_TEST_MAIN(TestDirectoryPage)

@@ -34,8 +34,130 @@ Rectangle {
     readonly property color nameOffColour: V.colour("nameOff", theme)
     readonly property string chapterIconOn: V.chapterIcon(true, theme)
     readonly property string chapterIconOff: V.chapterIcon(false, theme)
-    readonly property real iconSize: 20 * s
-    readonly property real nameSize: 14 * s
+    // The chapter rows' geometry, worked out once for all rows.
+    readonly property real lineWidth: 2 * s
+    readonly property real rowHeight: 36 * s
+    readonly property size iconSourceSize: Qt.size(20 * s, 20 * s)
+    readonly property real iconY: (rowHeight - 20 * s) / 2
+    readonly property real chapterIconX: 30 * s
+    readonly property real chapterNameX: chapterIconX + 26 * s
+    readonly property real chapterNameRight: 15 * s
+    readonly property real nameGap: 6 * s
+    readonly property font nameFont: Qt.font({ family: "Microsoft Yahei", pixelSize: 14 * s })
+
+    // A chapter row's name editor, drop line and conflict mark made or let
+    // go to match its parts; the name gives way to the editor.
+    function fitChapterParts(row, fill, name, rowModel, readOnly) {
+        var editing = (row.parts & V.kRowParts.editor) !== 0
+        name.visible = !editing
+        row.editor = fitPart(row.editor, editing, nameEditor, fill,
+                             { row: rowModel, nameItem: name, chapter: true, saves: !readOnly })
+        row.lineMark = fitPart(row.lineMark, row.parts & V.kRowParts.line, moveLineMark, row, { row: rowModel })
+        row.conflictMark = fitPart(row.conflictMark, row.parts & V.kRowParts.conflict, conflictLabel, fill, {})
+    }
+
+    // Makes the part a row shows only now and then while it is wanted, and
+    // lets it go when it is not: returns the part the row has after that.
+    function fitPart(part, wanted, component, parentItem, properties) {
+        if (wanted)
+            return part ? part : component.createObject(parentItem, properties)
+        if (part) {
+            part.visible = false
+            part.destroy()
+        }
+        return null
+    }
+
+    // The drop line above (0) or below (1) a chapter row; the gaps show the
+    // page background without it.
+    Component {
+        id: moveLineMark
+        Rectangle {
+            property QtObject row
+            y: row && row.moveLine === 1 ? parent.height - height : 0
+            width: parent.width
+            height: root.lineWidth
+            color: "#3470FF"
+        }
+    }
+
+    Component {
+        id: conflictLabel
+        Text {
+            objectName: "conflictMark"
+            x: parent.width - width - root.nameGap
+            y: (parent.height - height) / 2
+            text: "同步冲突"
+            textFormat: Text.PlainText
+            font.pixelSize: 12 * root.s
+            font.family: "Microsoft Yahei"
+            color: "#FF8C00"
+        }
+    }
+
+    // The inline name editor of a volume header or a chapter row over its
+    // name, made only while the row is renamed.
+    Component {
+        id: nameEditor
+        TextField {
+            property QtObject row
+            property Item nameItem
+            property bool chapter: false
+            property bool saves: true
+            property bool started: false
+            readonly property string name: row ? (chapter ? row.chapterName : row.volumeName) : ""
+            readonly property bool editing: row ? (chapter ? row.chapterEditing : row.volumeEditing) : false
+            objectName: chapter ? "chapterEditor" : "volumeEditor"
+            x: nameItem.x
+            width: nameItem.width
+            height: (chapter ? 24 : 22) * root.s
+            y: parent ? (parent.height - height) / 2 : 0
+            font.pixelSize: 14 * root.s
+            leftPadding: 4
+            topPadding: 0; bottomPadding: 0
+            selectByMouse: true
+            color: V.editorColours(root.theme).text
+            background: Rectangle {
+                color: V.editorColours(root.theme).fill
+                border.width: 1
+                border.color: V.editorColours(root.theme).border
+            }
+            Component.onCompleted: forceActiveFocus()
+            onTextEdited: {
+                if (row)
+                    volumeCtr.keepTypedName(chapter ? row.localVolumeId : row.localId, chapter ? row.localId : 0, text)
+            }
+            // The page itself giving up the focus (clearFocus) is no end of editing.
+            onActiveFocusChanged: {
+                if (activeFocus && !started) {
+                    started = true
+                    text = name
+                    volumeCtr.clearFocus()
+                    return
+                }
+                finish()
+            }
+            function finish() {
+                if (!started || activeFocus || !Window.activeFocusItem || !editing)
+                    return
+                started = false
+                if (saves && text !== name && text !== "")
+                    rename()
+                if (chapter)
+                    volumeCtr.editChapter(row.localVolumeId, row.index, false)
+                else
+                    volumeCtr.editVolume(row.index, false)
+            }
+            function rename() {
+                if (chapter)
+                    volumeCtr.changeChapterName(row.localVolumeId, row.localId, row.index, text)
+                else
+                    volumeCtr.changeVolumeName(row.index, text)
+            }
+            Keys.onReturnPressed: toolbar.forceActiveFocus()
+            Keys.onEnterPressed: toolbar.forceActiveFocus()
+        }
+    }
 
     Connections {
         target: volumeCtr
@@ -110,8 +232,8 @@ Rectangle {
         anchors.fill: parent
         anchors.topMargin: 104 * root.s
         clip: true
-        // Rows a few screens beyond the visible part stay built, not the whole book.
-        readonly property int bufferSize: Math.max(0, Math.round(2 * height))
+        // A screen of rows on either side of the visible part stays built, not the whole book.
+        readonly property int bufferSize: Math.max(0, Math.round(height))
         cacheBuffer: bufferSize
         boundsBehavior: Flickable.StopAtBounds
         model: volumeModel
@@ -137,6 +259,10 @@ Rectangle {
             readonly property int volumeIndex: index
             readonly property int volumeLocalId: model.localId
             readonly property bool expanded: model.isExpand
+            readonly property bool editing: model.volumeEditing
+            property Item editor: null
+            onEditingChanged: editor = root.fitPart(editor, editing, nameEditor, header,
+                                                    { row: model, nameItem: volumeName, chapter: false, saves: true })
             width: volumeList.width
             height: root.itemHeight + chaptersHeight
 
@@ -196,52 +322,6 @@ Rectangle {
                     font.family: "Microsoft Yahei"
                     color: model.volumeSelected ? V.colour("volumeNameOn", root.theme) : V.colour("nameOff", root.theme)
                 }
-                // Built only while editing: a text field per row costs more than the rest of the row.
-                Loader {
-                    anchors.left: volumeName.left
-                    anchors.right: volumeName.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    height: 22 * root.s
-                    active: model.volumeEditing
-                    sourceComponent: TextField {
-                        id: volumeEditor
-                        objectName: "volumeEditor"
-                        font.pixelSize: 14 * root.s
-                        leftPadding: 4
-                        topPadding: 0; bottomPadding: 0
-                        selectByMouse: true
-                        color: V.editorColours(root.theme).text
-                        background: Rectangle {
-                            color: V.editorColours(root.theme).fill
-                            border.width: 1
-                            border.color: V.editorColours(root.theme).border
-                        }
-                        property bool started: false
-                        Component.onCompleted: forceActiveFocus()
-                        onTextEdited: volumeCtr.keepTypedName(model.localId, 0, text)
-                        // The page itself giving up the focus (clearFocus) is no end of editing.
-                        onActiveFocusChanged: {
-                            if (activeFocus && !started) {
-                                started = true
-                                text = model.volumeName
-                                volumeCtr.clearFocus()
-                                return
-                            }
-                            finish()
-                        }
-                        function finish() {
-                            if (!started || activeFocus || !Window.activeFocusItem || !model.volumeEditing)
-                                return
-                            started = false
-                            if (text !== model.volumeName && text !== "")
-                                volumeCtr.changeVolumeName(volumeItem.volumeIndex, text)
-                            volumeCtr.editVolume(volumeItem.volumeIndex, false)
-                        }
-                        Keys.onReturnPressed: toolbar.forceActiveFocus()
-                        Keys.onEnterPressed: toolbar.forceActiveFocus()
-                    }
-                }
-
                 MouseArea {
                     id: headerMouse
                     anchors.fill: parent
@@ -305,6 +385,93 @@ Rectangle {
                         root.chapterDropVolumeIndex = volumeItem.volumeIndex
                     }
                     onExited: if (root.chapterOntoVolume && root.chapterToVolume === model.localId) root.resetChapterTarget()
+                }
+            }
+
+            // The pointer over the chapter rows: hover, clicks, menus and
+            // drags of every row of the volume, under the rows' own items so
+            // that an open name editor takes its own presses.
+            MouseArea {
+                id: chapterMouse
+                y: root.itemHeight
+                width: parent.width
+                height: volumeItem.chaptersHeight
+                visible: volumeItem.expanded
+                hoverEnabled: true
+                acceptedButtons: Qt.LeftButton | Qt.RightButton
+                drag.target: volumeItem.readOnly ? null : dragPicture
+                drag.axis: Drag.YAxis
+                drag.threshold: 6
+                drag.smoothed: false
+                property int hoveredRow: -1
+                property int pressedRow: -1
+                property Item draggedRow: null
+
+                // The row whose fill lies under y, or -1 over the lines
+                // between rows and over a row that is being renamed.
+                function rowAt(y) {
+                    var row = Math.floor(y / root.itemHeight)
+                    var offset = y - row * root.itemHeight
+                    if (row < 0 || row >= chapterList.count || offset < root.lineWidth || offset >= root.lineWidth + root.rowHeight)
+                        return -1
+                    var item = chapterList.itemAtIndex(row)
+                    return item && !item.editing() ? row : -1
+                }
+                function showDragged(item, shown) {
+                    if (!item)
+                        return
+                    item.z = shown ? 100 : 0
+                    item.opacity = shown ? 0.8 : 1
+                }
+
+                onPositionChanged: hoveredRow = rowAt(mouse.y)
+                onExited: hoveredRow = -1
+                onPressed: {
+                    pressedRow = rowAt(mouse.y)
+                    if (pressedRow < 0) {
+                        mouse.accepted = false
+                        return
+                    }
+                    if (mouse.button !== Qt.LeftButton)
+                        return
+                    var p = mapToItem(root, mouse.x, mouse.y)
+                    dragPicture.x = p.x
+                    dragPicture.y = p.y
+                }
+                onClicked: {
+                    var item = chapterList.itemAtIndex(pressedRow)
+                    if (!item)
+                        return
+                    if (mouse.button === Qt.RightButton) {
+                        if (volumeItem.readOnly)
+                            return
+                        var g = mapToGlobal(mouse.x, mouse.y)
+                        volumeCtr.showMenu(1, Qt.point(Math.round(g.x), Math.round(g.y)), volumeItem.volumeLocalId, item.localId(), -1, pressedRow)
+                        return
+                    }
+                    volumeCtr.selectedChapter(volumeItem.volumeLocalId, pressedRow, item.localId())
+                    toolbar.forceActiveFocus()
+                }
+                onDoubleClicked: {
+                    var item = chapterList.itemAtIndex(pressedRow)
+                    if (mouse.button !== Qt.LeftButton || volumeItem.readOnly || !item)
+                        return
+                    if (item.overName(mouse.x))
+                        volumeCtr.editChapter(volumeItem.volumeLocalId, pressedRow, true)
+                }
+                drag.onActiveChanged: {
+                    if (drag.active) {
+                        root.resetChapterTarget()
+                        root.dragKind = 1
+                        root.chapterFrom = pressedRow
+                        root.chapterFromVolume = volumeItem.volumeLocalId
+                        draggedRow = chapterList.itemAtIndex(pressedRow)
+                        showDragged(draggedRow, true)
+                    } else if (root.dragKind === 1) {
+                        showDragged(draggedRow, false)
+                        draggedRow = null
+                        root.finishChapterDrag(pressedRow, volumeItem.volumeLocalId)
+                    }
                 }
             }
 
@@ -375,159 +542,53 @@ Rectangle {
                     }
                 }
 
+                // A row is its fill, icon and name; its drop line, conflict
+                // mark and name editor are made only while it shows them,
+                // and the pointer is handled for all rows by chapterMouse.
                 delegate: Item {
                     id: chapterItem
                     objectName: "chapter_" + model.localId
-                    readonly property bool selected: model.chapterSelected
-                    readonly property bool dragging: chapterMouse.drag.active
                     width: chapterList.width
                     height: root.itemHeight
-                    z: dragging ? 100 : 0
-                    opacity: dragging ? 0.8 : 1
+                    // The parts the row shows only now and then, made while it shows them.
+                    readonly property int parts: (model.chapterEditing ? V.kRowParts.editor : 0)
+                                                 | (model.moveLine === 0 || model.moveLine === 1 ? V.kRowParts.line : 0)
+                                                 | (model.conflict !== 0 ? V.kRowParts.conflict : 0)
+                    property Item editor: null
+                    property Item lineMark: null
+                    property Item conflictMark: null
+                    onPartsChanged: root.fitChapterParts(chapterItem, chapterRow, chapterName, model, volumeItem.readOnly)
 
-                    // The drop line above (0) or below (1) the row; the gaps
-                    // show the page background without it.
-                    Rectangle {
-                        visible: model.moveLine === 0 || model.moveLine === 1
-                        y: model.moveLine === 1 ? parent.height - height : 0
-                        width: parent.width; height: 2 * root.s
-                        color: "#3470FF"
-                    }
+                    function localId() { return model.localId }
+                    function editing() { return (parts & V.kRowParts.editor) !== 0 }
+                    function overName(x) { return x >= chapterName.x && x <= chapterName.x + chapterName.width }
+
                     Rectangle {
                         id: chapterRow
                         objectName: "chapterRow"
-                        y: 2 * root.s
+                        y: root.lineWidth
                         width: parent.width
-                        height: 36 * root.s
+                        height: root.rowHeight
                         color: model.chapterSelected ? root.chapterSelectedColour
-                             : chapterMouse.containsMouse ? root.hoveredColour : "transparent"
+                             : chapterMouse.hoveredRow === index && !model.chapterEditing ? root.hoveredColour : "transparent"
 
                         Image {
-                            id: chapterIcon
-                            x: 30 * root.s
-                            y: (parent.height - height) / 2
-                            width: root.iconSize; height: root.iconSize
-                            sourceSize.width: root.iconSize; sourceSize.height: root.iconSize
+                            x: root.chapterIconX
+                            y: root.iconY
+                            sourceSize: root.iconSourceSize
                             source: model.chapterSelected ? root.chapterIconOn : root.chapterIconOff
                         }
                         Text {
                             id: chapterName
-                            x: chapterIcon.x + chapterIcon.width + 6 * root.s
-                            width: (model.conflict !== 0 ? conflictMark.x - 6 * root.s : parent.width - 15 * root.s) - x
+                            x: root.chapterNameX
+                            width: (chapterItem.conflictMark ? chapterItem.conflictMark.x - root.nameGap : parent.width - root.chapterNameRight) - x
                             height: parent.height
                             verticalAlignment: Text.AlignVCenter
-                            visible: !model.chapterEditing
                             text: model.chapterName
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            font.pixelSize: root.nameSize
-                            font.family: "Microsoft Yahei"
+                            font: root.nameFont
                             color: model.chapterSelected ? root.chapterNameOnColour : root.nameOffColour
-                        }
-                        // Built only for a chapter in conflict.
-                        Loader {
-                            id: conflictMark
-                            x: parent.width - width - 6 * root.s
-                            y: (parent.height - height) / 2
-                            active: model.conflict !== 0
-                            sourceComponent: Text {
-                                objectName: "conflictMark"
-                                text: "同步冲突"
-                                textFormat: Text.PlainText
-                                font.pixelSize: 12 * root.s
-                                font.family: "Microsoft Yahei"
-                                color: "#FF8C00"
-                            }
-                        }
-                        // Built only while editing: a text field per row costs more than the rest of the row.
-                        Loader {
-                            anchors.left: chapterName.left
-                            anchors.right: chapterName.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            height: 24 * root.s
-                            active: model.chapterEditing
-                            sourceComponent: TextField {
-                                id: chapterEditor
-                                objectName: "chapterEditor"
-                                font.pixelSize: 14 * root.s
-                                leftPadding: 4
-                                topPadding: 0; bottomPadding: 0
-                                selectByMouse: true
-                                color: V.editorColours(root.theme).text
-                                background: Rectangle {
-                                    color: V.editorColours(root.theme).fill
-                                    border.width: 1
-                                    border.color: V.editorColours(root.theme).border
-                                }
-                                property bool started: false
-                                Component.onCompleted: forceActiveFocus()
-                                onTextEdited: volumeCtr.keepTypedName(model.localVolumeId, model.localId, text)
-                                onActiveFocusChanged: {
-                                    if (activeFocus && !started) {
-                                        started = true
-                                        text = model.chapterName
-                                        volumeCtr.clearFocus()
-                                        return
-                                    }
-                                    finish()
-                                }
-                                function finish() {
-                                    if (!started || activeFocus || !Window.activeFocusItem || !model.chapterEditing)
-                                        return
-                                    started = false
-                                    if (!volumeItem.readOnly && text !== model.chapterName && text !== "")
-                                        volumeCtr.changeChapterName(model.localVolumeId, model.localId, index, text)
-                                    volumeCtr.editChapter(model.localVolumeId, index, false)
-                                }
-                                Keys.onReturnPressed: toolbar.forceActiveFocus()
-                                Keys.onEnterPressed: toolbar.forceActiveFocus()
-                            }
-                        }
-
-                        MouseArea {
-                            id: chapterMouse
-                            anchors.fill: parent
-                            hoverEnabled: true
-                            enabled: !model.chapterEditing
-                            acceptedButtons: Qt.LeftButton | Qt.RightButton
-                            drag.target: volumeItem.readOnly ? null : dragPicture
-                            drag.axis: Drag.YAxis
-                            drag.threshold: 6
-                            drag.smoothed: false
-                            onPressed: {
-                                if (mouse.button !== Qt.LeftButton)
-                                    return
-                                var p = mapToItem(root, mouse.x, mouse.y)
-                                dragPicture.x = p.x
-                                dragPicture.y = p.y
-                            }
-                            onClicked: {
-                                if (mouse.button === Qt.RightButton) {
-                                    if (volumeItem.readOnly)
-                                        return
-                                    var g = mapToGlobal(mouse.x, mouse.y)
-                                    volumeCtr.showMenu(1, Qt.point(Math.round(g.x), Math.round(g.y)), model.localVolumeId, model.localId, -1, index)
-                                    return
-                                }
-                                volumeCtr.selectedChapter(model.localVolumeId, index, model.localId)
-                                toolbar.forceActiveFocus()
-                            }
-                            onDoubleClicked: {
-                                if (mouse.button !== Qt.LeftButton || volumeItem.readOnly)
-                                    return
-                                if (mouse.x >= chapterName.x && mouse.x <= chapterName.x + chapterName.width)
-                                    volumeCtr.editChapter(model.localVolumeId, index, true)
-                            }
-                            drag.onActiveChanged: {
-                                if (drag.active) {
-                                    root.resetChapterTarget()
-                                    root.dragKind = 1
-                                    root.chapterFrom = index
-                                    root.chapterFromVolume = model.localVolumeId
-                                } else if (root.dragKind === 1) {
-                                    root.finishChapterDrag(index, model.localVolumeId)
-                                }
-                            }
                         }
                     }
                 }
