@@ -163,10 +163,12 @@ bool CBookJobManager::storeChapterRow(int localBookId, int time, const QList<T_C
     COrvaneDb::Transaction transaction(*m_db);
     if (!transaction.isOpen())
         return failed();
+    if (!m_db->addChaptersWithContent(row))
+        return failed();
     QJsonArray objects;
-    for (T_Chapter *chapter : row) {
+    for (const T_Chapter *chapter : row) {
         // Without a row the chapter has no local id the service could echo.
-        if (!m_db->addChapterWithContent(chapter) || chapter->localId < 1)
+        if (chapter->localId < 1)
             return failed();
         objects.append(batchObject(*chapter));
     }
