@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTextCodec>
 
+#include <cstring>
+
 #include "common/bookrecords.h"
 #include "common/helpers.h"
 #include "db/corvanedb.h"
@@ -21,6 +23,12 @@ constexpr int kToastMs = 3000;
 bool hasUtf16Mark(const QByteArray &bytes)
 {
     return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
+// memchr, not QByteArray::contains, which looks at a whole book byte by byte.
+bool hasZeroByte(const QByteArray &bytes)
+{
+    return std::memchr(bytes.constData(), 0, size_t(bytes.size())) != nullptr;
 }
 
 // Where the zero bytes of a file lie: in UTF-16 each ASCII character (line
@@ -174,7 +182,7 @@ bool CBookJobManager::decodeImportText(const QByteArray &bytes, QString &text)
         text = QTextCodec::codecForName("UTF-16")->toUnicode(bytes);
         return true;
     }
-    if (!bytes.contains('\0')) {
+    if (!hasZeroByte(bytes)) {
         if (!decodeUtf8(bytes, text))
             text = QTextCodec::codecForName("GBK")->toUnicode(bytes);
         return true;
