@@ -350,7 +350,6 @@ void CBookJobManager::abandonImport(const QString &path, TC_Books_AddBook *reque
 {
     delete request;
     if (book) {
-        m_store->clearBookFlags(book);
         TC_Books_Recycle gone;
         gone.custom.localBookId = book->localId;
         const int index = shelfIndex(book->localId);
