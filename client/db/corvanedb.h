@@ -54,7 +54,9 @@ struct TS_Sensitive_NameData;
 // each group of tables are defined, with their templates, in their own file
 // corvanedb_<area>.cpp. Every statement function runs on the GUI thread,
 // builds its text from a constant template filled by sqlFill, executes it on
-// a fresh query through sqlExec and returns false when it failed.
+// a fresh query through sqlExec and returns false when it failed; the few
+// that store long texts or many rows (job rows, imported chapters) prepare
+// their template once and bind its values through sqlExecBound instead.
 class COrvaneDb : public QObject
 {
     Q_OBJECT
