@@ -41,13 +41,16 @@ QString sqlBoundText(const QString &text)
     if (text.isNull())
         return QString(QLatin1String(""));
     const int length = text.size();
-    int i = 0;
-    while (i < length && !(text.at(i).isSurrogate() && isLoneSurrogate(text, i)))
-        ++i;
-    if (i == length)
+    // Most texts hold no surrogate at all: a loop without an early exit,
+    // which the compiler makes wide, tells so for a whole chapter at once.
+    const QChar *units = text.constData();
+    bool anySurrogate = false;
+    for (int i = 0; i < length; ++i)
+        anySurrogate |= (units[i].unicode() & 0xF800) == 0xD800;
+    if (!anySurrogate)
         return text;
     QString bound = text;
-    for (; i < length; ++i) {
+    for (int i = 0; i < length; ++i) {
         if (text.at(i).isSurrogate() && isLoneSurrogate(text, i))
             bound[i] = QChar(QChar::ReplacementCharacter);
     }
