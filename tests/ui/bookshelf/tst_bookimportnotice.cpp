@@ -9,6 +9,7 @@
 
 #include "../../manager/bookjobfixture.h"
 #include "../../manager/localauthor.h"
+#include "bookshelfwindow.h"
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
 #include "modalanswer.h"
@@ -128,9 +129,7 @@ void TestBookImportNotice::refusedImportLeavesNoTile()
     QVERIFY(dbtest::clearBookTables());
     QVERIFY(CBookJobManager::instance()->loadBooks());
     CUiManager *ui = CUiManager::instance();
-    CPublicManager::instance()->userConf.system.pwdLockType = 0;
-    QVERIFY(ui->showBookshelf());
-    auto *window = qobject_cast<Widget_Bookshelf *>(ui->currentWindow().data());
+    Widget_Bookshelf *window = showBookshelfWindow();
     QVERIFY(window);
     Widget_BookShelfList &grid = *window->getShelfContent()->bookList();
     const int tiles = grid.model()->rowCount();
