@@ -1,5 +1,17 @@
 #include "common/sqltext.h"
 
+namespace {
+// Half a surrogate pair without its other half: SQLite would misplace the
+// end of a statement behind it, and it cannot be stored anyway.
+bool isLoneSurrogate(const QString &text, int i)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate())
+        return i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate();
+    return c.isLowSurrogate() && (i == 0 || !text.at(i - 1).isHighSurrogate());
+}
+}
+
 QString sqlQuote(const QString &text)
 {
     // SQLite reads a statement only up to its first U+0000, so that character
@@ -14,16 +26,35 @@ QString sqlQuote(const QString &text)
             quoted += QStringLiteral("''");
         else if (c.isNull())
             quoted += kNulInText;
-        else if (c.isHighSurrogate() && i + 1 < length && text.at(i + 1).isLowSurrogate())
-            quoted.append(c).append(text.at(++i));
-        else if (c.isSurrogate())
-            // SQLite would misplace the statement's end behind half a pair
-            // and refuse the statement; the half cannot be stored anyway.
+        else if (c.isSurrogate() && isLoneSurrogate(text, i))
             quoted += QChar(QChar::ReplacementCharacter);
         else
             quoted += c;
     }
     return quoted;
+}
+
+QString sqlBoundText(const QString &text)
+{
+    // A null text would be bound as NULL, which no comparison with a text
+    // matches.
+    if (text.isNull())
+        return QString(QLatin1String(""));
+    const int length = text.size();
+    // Most texts hold no surrogate at all: a loop without an early exit,
+    // which the compiler makes wide, tells so for a whole chapter at once.
+    const QChar *units = text.constData();
+    bool anySurrogate = false;
+    for (int i = 0; i < length; ++i)
+        anySurrogate |= (units[i].unicode() & 0xF800) == 0xD800;
+    if (!anySurrogate)
+        return text;
+    QString bound = text;
+    for (int i = 0; i < length; ++i) {
+        if (text.at(i).isSurrogate() && isLoneSurrogate(text, i))
+            bound[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return bound;
 }
 
 QString sqlFillValues(const QString &statementTemplate, const QStringList &values)

@@ -11,6 +11,12 @@
 // becomes U+FFFD (every other text is stored exactly).
 QString sqlQuote(const QString &text);
 
+// The text as a bound value of a prepared statement stores it, by the rules
+// of sqlQuote: half a surrogate pair becomes U+FFFD, and a U+0000 needs
+// nothing, as a bound text carries its length. A null text is bound empty,
+// never as NULL. The text itself, uncopied, when it holds no half pair.
+QString sqlBoundText(const QString &text);
+
 // Fills the numbered placeholders %1..%99 of a statement template in one pass:
 // a value's own text is never scanned again, so a value holding "%2" stays as
 // it is. A placeholder without a value is left untouched.

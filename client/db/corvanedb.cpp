@@ -30,6 +30,9 @@ const QString kUpdateIntByKey = QStringLiteral("update %1 set %2 = %3 where %4 =
 const QString kBegin = QStringLiteral("begin;");
 const QString kCommit = QStringLiteral("commit;");
 const QString kRollback = QStringLiteral("rollback;");
+const QString kSavepoint = QStringLiteral("savepoint nested;");
+const QString kReleaseSavepoint = QStringLiteral("release nested;");
+const QString kRollbackToSavepoint = QStringLiteral("rollback to nested;");
 const QString kVacuumInto = QStringLiteral("vacuum into '%1';");
 const QString kWriteAheadLog = QStringLiteral("pragma journal_mode = wal;");
 const QString kSyncEveryCommit = QStringLiteral("pragma synchronous = full;");
@@ -241,8 +244,25 @@ bool COrvaneDb::sqlExec(QSqlQuery &query, const QString &statement)
 
 bool COrvaneDb::sqlExec(QSqlQuery &query, const QString &statement, const QString &shownStatement)
 {
-    if (query.exec(statement))
-        return true;
+    return query.exec(statement) || failed(query, shownStatement);
+}
+
+bool COrvaneDb::sqlPrepare(QSqlQuery &query, const QString &statementTemplate)
+{
+    return query.prepare(statementTemplate) || failed(query, statementTemplate);
+}
+
+bool COrvaneDb::sqlExecBound(QSqlQuery &query, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &value = values.at(i);
+        query.bindValue(i, value.type() == QVariant::String ? QVariant(sqlBoundText(value.toString())) : value);
+    }
+    return query.exec() || failed(query, query.lastQuery());
+}
+
+bool COrvaneDb::failed(const QSqlQuery &query, const QString &shownStatement)
+{
     const QSqlError error = query.lastError();
     m_lastError = kErrorText.arg(QString::number(error.type()), error.text(), error.driverText(),
                                  error.databaseText());
@@ -304,8 +324,11 @@ void COrvaneDb::copyJsonKey(const QJsonObject &source, QJsonObject &target, cons
 
 COrvaneDb::Transaction::Transaction(COrvaneDb &db)
     : m_db(db)
+    , m_nested(db.m_openTransactions > 0)
 {
-    m_open = m_db.sqlExec(kBegin);
+    m_open = m_db.sqlExec(m_nested ? kSavepoint : kBegin);
+    if (m_open)
+        ++m_db.m_openTransactions;
 }
 
 COrvaneDb::Transaction::~Transaction()
@@ -314,16 +337,30 @@ COrvaneDb::Transaction::~Transaction()
         return;
     // A commit that failed on a disk error was already undone by SQLite; the
     // rollback then finds nothing to undo, and the commit's error is the one
-    // worth keeping, so its own result is not looked at.
-    QSqlQuery(m_db.m_db).exec(kRollback);
+    // worth keeping, so its own result is not looked at. A savepoint rolled
+    // back to stays open until it is released.
+    QSqlQuery query(m_db.m_db);
+    if (m_nested) {
+        query.exec(kRollbackToSavepoint);
+        query.exec(kReleaseSavepoint);
+    } else {
+        query.exec(kRollback);
+    }
+    close();
 }
 
 bool COrvaneDb::Transaction::commit()
 {
     if (!m_open)
         return false;
-    if (!m_db.sqlExec(kCommit))
+    if (!m_db.sqlExec(m_nested ? kReleaseSavepoint : kCommit))
         return false;
-    m_open = false;
+    close();
     return true;
+}
+
+void COrvaneDb::Transaction::close()
+{
+    m_open = false;
+    --m_db.m_openTransactions;
 }

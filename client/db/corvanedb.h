@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include "common/records.h"
 
@@ -53,7 +54,9 @@ struct TS_Sensitive_NameData;
 // each group of tables are defined, with their templates, in their own file
 // corvanedb_<area>.cpp. Every statement function runs on the GUI thread,
 // builds its text from a constant template filled by sqlFill, executes it on
-// a fresh query through sqlExec and returns false when it failed.
+// a fresh query through sqlExec and returns false when it failed; the few
+// that store long texts or many rows (job rows, imported chapters) prepare
+// their template once and bind its values through sqlExecBound instead.
 class COrvaneDb : public QObject
 {
     Q_OBJECT
@@ -94,6 +97,14 @@ public:
     bool sqlExec(QSqlQuery &query, const QString &statement, const QString &shownStatement);
     // The same on a fresh query, for statements whose rows are not read.
     bool sqlExec(const QString &statement);
+    // Prepares a constant template whose values are bound ("?"), for a
+    // statement run many times or with long texts; a failure is logged with
+    // the template and stored as the last error.
+    bool sqlPrepare(QSqlQuery &query, const QString &statementTemplate);
+    // Runs a prepared statement with the values bound in order; texts are
+    // bound as sqlBoundText gives them, so that they are stored as a filled
+    // template stores them.
+    bool sqlExecBound(QSqlQuery &query, const QVariantList &values);
     const QString &lastError() const { return m_lastError; }
     // "数据库错误\n" followed by the last error.
     QString lastErrorMessage() const;
@@ -116,7 +127,10 @@ public:
     // Statements that must land together or not at all: begun when made,
     // rolled back when it ends without a successful commit. It lives within
     // one call on the GUI thread and never across a turn of the event loop,
-    // so that no other write of the program falls into it.
+    // so that no other write of the program falls into it. Made while
+    // another is open it is a savepoint of that one: its commit keeps its
+    // statements for the outer commit to decide, its end without one undoes
+    // only its own.
     class Transaction
     {
     public:
@@ -131,7 +145,10 @@ public:
         bool commit();
 
     private:
+        void close();
+
         COrvaneDb &m_db;
+        bool m_nested = false;
         bool m_open = false;
     };
 
@@ -233,6 +250,9 @@ public:
     // The caller reads the new local id with lastInsertId("tb_chapter").
     bool addChapter(TC_Chapter_Add &request, int orderNum);
     bool addChapterWithContent(T_Chapter *chapter);
+    // The chapters in their order, each taking its new local id; false at
+    // the first that cannot be stored.
+    bool addChaptersWithContent(const QList<T_Chapter *> &chapters);
     // The chapter row and every queued job row of the chapter.
     bool deleteChapter(int localChapterId);
     bool updateChapterPlace(T_Chapter *chapter);
@@ -358,8 +378,13 @@ private:
     // insert makes it and the update runs again. A user id below 1 makes no row.
     bool updateUserRow(int uid, const LoggedStatement &update, const LoggedStatement &insert);
 
+    // Logs a failed statement and keeps its error as the last error.
+    bool failed(const QSqlQuery &query, const QString &shownStatement);
+
     QString m_lastError;
     QSqlDatabase m_db;
+    // Transactions open now, the outermost one included.
+    int m_openTransactions = 0;
 };
 
 // One stored version of a chapter as the chapter history read returns it; the

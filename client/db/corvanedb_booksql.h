@@ -48,9 +48,10 @@ inline const QString kSelectChapterContent = QStringLiteral("select content from
 inline const QString kInsertChapter = QStringLiteral(
     "insert into tb_chapter(localBookId,bookId,localVolumeId,volumeId,name,createTime,orderNum,chapterId) "
     "values(%1,%2,%3,%4,'%5',%6,%7,%8);");
+// Bound values: prepared once for all the chapters of an import row.
 inline const QString kInsertChapterWithContent = QStringLiteral(
     "insert into tb_chapter(localBookId,bookId,name,createTime,orderNum,chapterId,content,wordCount,"
-    "localVolumeId) values(%1,%2,'%3',%4,%5,%6,'%7',%8,%9);");
+    "localVolumeId) values(?,?,?,?,?,?,?,?,?);");
 inline const QString kDeleteChapter = QStringLiteral("delete from tb_chapter where localId = %1;");
 inline const QString kDeleteChapterJobs = QStringLiteral("delete from tb_job where localChapterId = %1;");
 inline const QString kUpdateChapterPlace = QStringLiteral(

@@ -96,13 +96,21 @@ bool COrvaneDb::addChapter(TC_Chapter_Add &request, int orderNum)
 
 bool COrvaneDb::addChapterWithContent(T_Chapter *chapter)
 {
-    if (!chapter)
+    return chapter && addChaptersWithContent({chapter});
+}
+
+bool COrvaneDb::addChaptersWithContent(const QList<T_Chapter *> &chapters)
+{
+    QSqlQuery query(m_db);
+    if (!sqlPrepare(query, kInsertChapterWithContent))
         return false;
-    if (!sqlExec(sqlFill(kInsertChapterWithContent, chapter->localBookId, chapter->bookId, chapter->name,
-                         chapter->createTime, chapter->orderNum, chapter->chapterId, chapter->content,
-                         chapter->wordCount, chapter->localVolumeId)))
-        return false;
-    chapter->localId = lastInsertId(QStringLiteral("tb_chapter"));
+    for (T_Chapter *chapter : chapters) {
+        if (!sqlExecBound(query, {chapter->localBookId, chapter->bookId, chapter->name, chapter->createTime,
+                                  chapter->orderNum, chapter->chapterId, chapter->content, chapter->wordCount,
+                                  chapter->localVolumeId}))
+            return false;
+        chapter->localId = query.lastInsertId().toInt();
+    }
     return true;
 }
 

@@ -19,9 +19,10 @@ namespace {
 
 // Statement templates of tb_job.
 namespace JobSql {
+// Bound values: a row's content may hold the texts of twenty chapters.
 const QString kInsert = QStringLiteral(
     "insert into tb_job(uid,jobType,localBookId,bookId,localVolumeId,volumeId,localChapterId,chapterId,"
-    "localMemoId,memoId,content,createTime,ext1) values(%1,%2,%3,%4,%5,%6,%7,%8,%9,%10,'%11',%12,%13);");
+    "localMemoId,memoId,content,createTime,ext1) values(?,?,?,?,?,?,?,?,?,?,?,?,?);");
 // "order by jobId" makes the newest matching row the last one read, which
 // is the row a merge goes into.
 const QString kSelectOfUser = QStringLiteral(
@@ -233,11 +234,13 @@ bool COrvaneDb::addLocalJob(T_Http_Custom &custom, const QString &content, int c
 
 bool COrvaneDb::insertLocalJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1)
 {
-    if (!sqlExec(sqlFill(JobSql::kInsert, custom.uid, custom.jobType, custom.localBookId, custom.bookId,
-                         custom.localVolumeId, custom.volumeId, custom.localChapterId, custom.chapterId,
-                         custom.localMemoId, custom.memoId, content, createTime, ext1)))
+    QSqlQuery query(m_db);
+    if (!sqlPrepare(query, JobSql::kInsert)
+        || !sqlExecBound(query, {custom.uid, custom.jobType, custom.localBookId, custom.bookId,
+                                 custom.localVolumeId, custom.volumeId, custom.localChapterId, custom.chapterId,
+                                 custom.localMemoId, custom.memoId, content, createTime, ext1}))
         return false;
-    const int jobId = lastInsertId(kJobTable);
+    const int jobId = query.lastInsertId().toInt();
     if (jobId <= 0)
         return false;
     custom.jobId = jobId;

@@ -77,10 +77,11 @@ public:
     bool chapter_save_local(TC_Chapter_Edit_Content &request);
     bool chapter_add(TC_Chapter_Add &request);
     // The chapters of an import, with their texts, in rows of at most 20,
-    // each row with its chapters in one transaction. The book takes the
-    // chapters of the rows stored; at the first row that cannot be stored
-    // that row is undone whole, it and the rows behind it are freed, and
-    // the result is false. The list is empty afterwards.
+    // each row with its chapters in one transaction (a savepoint within the
+    // import's own). The book takes the chapters of the rows stored; at the
+    // first row that cannot be stored that row is undone whole, it and the
+    // rows behind it are freed, and the result is false. The list is empty
+    // afterwards.
     bool chapter_batchCreate(T_Book *book, int time, QList<T_Chapter *> &chapters);
     bool chapter_move(TC_Chapter_Move &request);
     // Status 0 recycles the chapter, any other value restores it.
@@ -248,11 +249,11 @@ private:
     void addFirstChapter(T_Book &book, const TC_Books_AddBook &request);
     bool storeChapterRow(int localBookId, int time, const QList<T_Chapter *> &row);
     void reportImportFailure(const QString &path, int code);
-    // Ends an import whose writing half failed part-way; the rows stored
-    // before stay, and the book, when it is still there, stops importing.
+    // The writes of an import, within the caller's transaction.
+    bool storeImport(const ImportSplit &split, TC_Books_AddBook &request, T_Book *&book);
+    // Ends an import whose writing half failed and whose transaction undoes
+    // its rows: the book it made, if any, is dropped from memory as well.
     void abandonImport(const QString &path, TC_Books_AddBook *request, T_Book *book);
-    void writeImportBlocks(const QString &path, TC_Books_AddBook *request, QList<T_Chapter *> chapters,
-                           int importTime);
 
     // The shelf book of the header's local id; fills the header's server
     // book id and user id. Null when there is none.

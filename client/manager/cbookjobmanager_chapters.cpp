@@ -1,7 +1,6 @@
 #include "manager/cbookjobmanager.h"
 
 #include <QDebug>
-#include <QJsonArray>
 #include <QJsonObject>
 
 #include "common/bookrecords.h"
@@ -30,17 +29,34 @@ bool orderNumTaken(const T_Book &book, int orderNum)
     return false;
 }
 
-// "volume_id" is resolved when the row is sent: the volume may get its
-// server id only after the import.
-QJsonObject batchObject(const T_Chapter &chapter)
+// The compact JSON array of one object per chapter, its keys in the order
+// compactJson gives them, written straight from the texts: a row holds
+// twenty chapter texts, which a document would copy twice more. "volume_id"
+// is resolved when the row is sent: the volume may get its server id only
+// after the import.
+QString batchContent(const QList<T_Chapter *> &row)
 {
-    return QJsonObject{{QStringLiteral("chapter_name"), chapter.name},
-                       {QStringLiteral("local_id"), chapter.localId},
-                       {QStringLiteral("update_time"), chapter.updateTime},
-                       {QStringLiteral("order_num"), chapter.orderNum},
-                       {QStringLiteral("content"), chapter.content},
-                       {QStringLiteral("volume_id"), 0},
-                       {QStringLiteral("local_volume_id"), chapter.localVolumeId}};
+    int length = 2;
+    for (const T_Chapter *chapter : row)
+        length += chapter->name.size() + chapter->content.size() + 160;
+    QString json;
+    json.reserve(length);
+    json += QLatin1Char('[');
+    for (const T_Chapter *chapter : row) {
+        if (json.size() > 1)
+            json += QLatin1Char(',');
+        json += QLatin1String("{\"chapter_name\":");
+        appendJsonString(json, chapter->name);
+        json += QLatin1String(",\"content\":");
+        appendJsonString(json, chapter->content);
+        json += QLatin1String(",\"local_id\":") + QString::number(chapter->localId)
+            + QLatin1String(",\"local_volume_id\":") + QString::number(chapter->localVolumeId)
+            + QLatin1String(",\"order_num\":") + QString::number(chapter->orderNum)
+            + QLatin1String(",\"update_time\":") + QString::number(chapter->updateTime)
+            + QLatin1String(",\"volume_id\":0}");
+    }
+    json += QLatin1Char(']');
+    return json;
 }
 
 QString moveContent(const TC_Chapter_Move &request)
@@ -166,18 +182,18 @@ bool CBookJobManager::storeChapterRow(int localBookId, int time, const QList<T_C
     COrvaneDb::Transaction transaction(*m_db);
     if (!transaction.isOpen())
         return failed();
-    QJsonArray objects;
-    for (T_Chapter *chapter : row) {
+    if (!m_db->addChaptersWithContent(row))
+        return failed();
+    for (const T_Chapter *chapter : row) {
         // Without a row the chapter has no local id the service could echo.
-        if (!m_db->addChapterWithContent(chapter) || chapter->localId < 1)
+        if (chapter->localId < 1)
             return failed();
-        objects.append(batchObject(*chapter));
     }
     T_Http_Custom custom;
     custom.localBookId = localBookId;
     custom.jobType = WriteJob_ChapterBatchCreate;
     custom.uid = m_store->authorInfo.uid;
-    if (!queueJob(custom, compactJson(objects), time, 0))
+    if (!queueJob(custom, batchContent(row), time, 0))
         return false;
     return transaction.commit() || failed();
 }

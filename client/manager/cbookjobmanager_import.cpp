@@ -5,8 +5,11 @@
 #include <QRegularExpression>
 #include <QTextCodec>
 
+#include <cstring>
+
 #include "common/bookrecords.h"
 #include "common/helpers.h"
+#include "db/corvanedb.h"
 #include "manager/cpublicmanager.h"
 #include "manager/cthreadimportbook.h"
 #include "manager/cuimanager.h"
@@ -20,6 +23,12 @@ constexpr int kToastMs = 3000;
 bool hasUtf16Mark(const QByteArray &bytes)
 {
     return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
+// memchr, not QByteArray::contains, which looks at a whole book byte by byte.
+bool hasZeroByte(const QByteArray &bytes)
+{
+    return std::memchr(bytes.constData(), 0, size_t(bytes.size())) != nullptr;
 }
 
 // Where the zero bytes of a file lie: in UTF-16 each ASCII character (line
@@ -173,7 +182,7 @@ bool CBookJobManager::decodeImportText(const QByteArray &bytes, QString &text)
         text = QTextCodec::codecForName("UTF-16")->toUnicode(bytes);
         return true;
     }
-    if (!bytes.contains('\0')) {
+    if (!hasZeroByte(bytes)) {
         if (!decodeUtf8(bytes, text))
             text = QTextCodec::codecForName("GBK")->toUnicode(bytes);
         return true;
@@ -254,6 +263,10 @@ void CBookJobManager::reportImportFailure(const QString &path, int code)
     emit sig_ImportBookFinished(path, code);
 }
 
+// The book, its volumes, its chapters and all their job rows are stored in
+// one transaction, in one step without a turn of the event loop: no other
+// write of the program falls into it, and a write refused part-way leaves
+// nothing of the import behind.
 int CBookJobManager::writeImport(const ImportSplit &split)
 {
     int chapterCount = 0;
@@ -269,16 +282,35 @@ int CBookJobManager::writeImport(const ImportSplit &split)
     request->custom.jobType = WriteJob_BookAdd;
     request->custom.continueFlag = 1;
     request->isImport = true;
-    T_Book *book = books_add(*request, false);
+    T_Book *book = nullptr;
+    bool stored = false;
+    {
+        // Ended before anything is told, so that no slot reads or writes
+        // within it.
+        COrvaneDb::Transaction transaction(*m_db);
+        stored = transaction.isOpen() && storeImport(split, *request, book) && transaction.commit();
+    }
+    if (!stored) {
+        abandonImport(split.path, request, book);
+        return kImportNotWritten;
+    }
+    emit sig_ImportBookThreadComplete(request);
+    emit sig_ImportBookFinished(split.path, kImportDone);
+    return kImportDone;
+}
+
+// False at the first write refused; book is then the book made so far, or
+// null.
+bool CBookJobManager::storeImport(const ImportSplit &split, TC_Books_AddBook &request, T_Book *&book)
+{
+    book = books_add(request, false);
     // The chapters need their book in memory also while no bookshelf window
     // exists to make it.
-    if (!book && request->custom.localBookId > 0 && !m_store->getBook(request->custom.localBookId))
-        book = m_store->addBook(*request);
+    if (!book && request.custom.localBookId > 0 && !m_store->getBook(request.custom.localBookId))
+        book = m_store->addBook(request);
     if (!book) {
         qDebug() << "import book failed === ";
-        delete request;
-        reportImportFailure(split.path, kImportNotWritten);
-        return kImportNotWritten;
+        return false;
     }
     book->changed = true;
     book->importing = true;
@@ -293,63 +325,41 @@ int CBookJobManager::writeImport(const ImportSplit &split)
             const QString name = split.hasVolumes ? part.volumeTitle : tr("First Volume");
             TC_Volume_Add volume(book->localId, book->bookId, 0, orderNum, int(serverNow()), name);
             volume.custom.jobType = WriteJob_VolumeAdd;
-            localVolumeId = volume_add(volume) ? volume.custom.localVolumeId : 0;
+            // Within the transaction a refused write ends the import: after
+            // a full disk SQLite may have undone the transaction already.
+            if (!volume_add(volume)) {
+                qDeleteAll(chapters);
+                return false;
+            }
+            localVolumeId = volume.custom.localVolumeId;
             previousTitle = part.volumeTitle;
         }
-        if (localVolumeId == 0)
-            continue;
         for (int i = 0; i < part.titles.size(); ++i)
             chapters.append(importedChapter(*book, part.titles[i], part.bodies.value(i), localVolumeId,
                                             chapters.size() + 1, split.importTime));
     }
-    if (chapters.isEmpty()) {
-        delete request;
-        reportImportFailure(split.path, kImportNotWritten);
-        return kImportNotWritten;
-    }
     const int blocks = (int(chapters.size()) + kChaptersPerBlock - 1) / kChaptersPerBlock;
     book->changeCount += 2 * blocks;
-    writeImportBlocks(split.path, request, chapters, split.importTime);
-    return kImportDone;
+    return chapter_batchCreate(book, split.importTime, chapters);
 }
 
-// One row of chapters per turn of the event loop, so that the bookshelf
-// shows a long import's progress as it goes; each row is stored whole
-// within its turn.
-void CBookJobManager::writeImportBlocks(const QString &path, TC_Books_AddBook *request, QList<T_Chapter *> chapters,
-                                        int importTime)
-{
-    T_Book *book = m_store->getBook(request->custom.localBookId);
-    if (!book) {
-        qDeleteAll(chapters);
-        abandonImport(path, request, nullptr);
-        return;
-    }
-    QList<T_Chapter *> block = chapters.mid(0, kChaptersPerBlock);
-    chapters = chapters.mid(block.size());
-    if (!chapter_batchCreate(book, importTime, block)) {
-        qDeleteAll(chapters);
-        abandonImport(path, request, book);
-        return;
-    }
-    if (!chapters.isEmpty()) {
-        QMetaObject::invokeMethod(
-            this, [=] { writeImportBlocks(path, request, chapters, importTime); }, Qt::QueuedConnection);
-        return;
-    }
-    emit sig_ImportBookThreadComplete(request);
-    emit sig_ImportBookFinished(path, kImportDone);
-}
-
+// The transaction undid every row of the import; the book leaves the shelf
+// and the store with it, and the import flag no longer refuses the next
+// import.
 void CBookJobManager::abandonImport(const QString &path, TC_Books_AddBook *request, T_Book *book)
 {
     delete request;
-    // The import flag would otherwise keep the bookshelf refusing every
-    // later import.
-    if (book)
-        m_store->clearBookFlags(book);
-    else
-        m_ui->setImportFlag(false);
+    if (book) {
+        TC_Books_Recycle gone;
+        gone.custom.localBookId = book->localId;
+        const int index = shelfIndex(book->localId);
+        if (index >= 0)
+            m_ui->removeBookFromShelf(index, gone);
+        // Without a bookshelf window the store holds the book itself.
+        m_store->moveBookToRecycle(gone.custom);
+        m_store->deleteRecycledBook(gone.custom);
+    }
+    m_ui->setImportFlag(false);
     qDebug() << "import of" << path << "stopped part-way";
     m_ui->showErrorTips(tr("Cannot import %1: the book could not be written").arg(fileNameOf(path)), kToastMs);
     emit sig_ImportBookFinished(path, kImportNotWritten);

@@ -104,6 +104,9 @@ private slots:
     void lastInsertId();
     void textRoundTrip_data();
     void textRoundTrip();
+    void boundTextIsStoredAsFilled_data();
+    void boundTextIsStoredAsFilled();
+    void nestedTransaction();
     void keyHelpers();
     void copyJsonKey();
 };
@@ -360,6 +363,69 @@ void TestCOrvaneDb::textRoundTrip()
 
     QVERIFY(db->updateTextByKey(QStringLiteral("tb_book"), QStringLiteral("localId"), id, QStringLiteral("intro"), text));
     QCOMPARE(firstValue(QStringLiteral("select intro from tb_book where localId = %1").arg(id)).toString(), text);
+}
+
+// A job row's content is a bound value, a book name a filled template: both
+// are stored alike, always as a text.
+void TestCOrvaneDb::boundTextIsStoredAsFilled_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("quote and placeholder") << QStringLiteral("'%1'");
+    QTest::newRow("U+0000 beside a quote") << QString::fromLatin1("\0'x\0", 4);
+    QTest::newRow("a pair") << QString(QChar(0xD83D)) + QChar(0xDE00);
+    QTest::newRow("half a pair") << QString(QChar(0xD83D)) + QStringLiteral("x") + QChar(0xDE00);
+    QTest::newRow("null") << QString();
+}
+
+void TestCOrvaneDb::boundTextIsStoredAsFilled()
+{
+    QFETCH(QString, text);
+    QVERIFY(COrvaneDb::instance()->init());
+    COrvaneDb *db = COrvaneDb::instance();
+    QVERIFY(addBook(text));
+    T_Http_Custom custom;
+    custom.jobType = 1002;
+    QVERIFY(db->insertLocalJob(custom, text, 100, 0));
+
+    QCOMPARE(firstValue(QStringLiteral("select typeof(content) from tb_job")).toString(), QStringLiteral("text"));
+    QCOMPARE(firstValue(QStringLiteral("select content from tb_job")).toString(),
+             firstValue(QStringLiteral("select bookName from tb_book")).toString());
+}
+
+// One made while another is open undoes only its own statements when it
+// ends without a commit; what it committed waits for the outer one.
+void TestCOrvaneDb::nestedTransaction()
+{
+    QVERIFY(COrvaneDb::instance()->init());
+    COrvaneDb *db = COrvaneDb::instance();
+    {
+        COrvaneDb::Transaction outer(*db);
+        QVERIFY(outer.isOpen());
+        QVERIFY(addBook(QStringLiteral("kept")));
+        {
+            COrvaneDb::Transaction undone(*db);
+            QVERIFY(undone.isOpen());
+            QVERIFY(addBook(QStringLiteral("undone")));
+        }
+        {
+            COrvaneDb::Transaction inner(*db);
+            QVERIFY(addBook(QStringLiteral("inner")));
+            QVERIFY(inner.commit());
+        }
+        QCOMPARE(bookCount(), 2);
+    }
+    QCOMPARE(bookCount(), 0);
+
+    COrvaneDb::Transaction outer(*db);
+    QVERIFY(addBook(QStringLiteral("kept")));
+    {
+        COrvaneDb::Transaction inner(*db);
+        QVERIFY(addBook(QStringLiteral("inner")));
+        QVERIFY(inner.commit());
+    }
+    QVERIFY(outer.commit());
+    QCOMPARE(firstValue(QStringLiteral("select group_concat(bookName) from tb_book")).toString(),
+             QStringLiteral("kept,inner"));
 }
 
 void TestCOrvaneDb::keyHelpers()

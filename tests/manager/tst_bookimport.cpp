@@ -77,8 +77,8 @@ private slots:
     void splitVolumes_data();
     void splitVolumes();
     void manyChaptersCountBlocks();
-    void refusedRowIsUndoneWhole_data();
-    void refusedRowIsUndoneWhole();
+    void refusedWriteLeavesNothing_data();
+    void refusedWriteLeavesNothing();
     void exportWritesVolumesInOrder();
     void exportFailures();
     void recycleRestoreDelete();
@@ -290,8 +290,9 @@ void TestBookImport::splitVolumes()
     }
 }
 
-// Three blocks of at most 20 chapters: a row and a reply each. The event
-// loop turns between the rows, so the bookshelf can show the progress.
+// Three blocks of at most 20 chapters: a row and a reply each. The rows are
+// written in one step, so that no other write of the program falls among
+// them.
 void TestBookImport::manyChaptersCountBlocks()
 {
     int turns = 0;
@@ -305,7 +306,7 @@ void TestBookImport::manyChaptersCountBlocks()
     QCOMPARE(seen.code, 200);
     QCOMPARE(seen.changeCount, 6);
     QCOMPARE(turnsAtStep.size(), 3);
-    QVERIFY(turnsAtStep[0] < turnsAtStep[1] && turnsAtStep[1] < turnsAtStep[2]);
+    QVERIFY(turnsAtStep[0] == turnsAtStep[1] && turnsAtStep[1] == turnsAtStep[2]);
     QCOMPARE(seen.rows, (QList<int>{WriteJob_BookAdd, WriteJob_VolumeAdd, WriteJob_ChapterBatchCreate,
                                     WriteJob_ChapterBatchCreate, WriteJob_ChapterBatchCreate}));
     QVERIFY(seen.importFlag);
@@ -316,7 +317,7 @@ void TestBookImport::manyChaptersCountBlocks()
     QCOMPARE(dbInt("select count(*) from tb_chapter"), 45);
 }
 
-void TestBookImport::refusedRowIsUndoneWhole_data()
+void TestBookImport::refusedWriteLeavesNothing_data()
 {
     QTest::addColumn<QString>("trigger");
 
@@ -326,16 +327,18 @@ void TestBookImport::refusedRowIsUndoneWhole_data()
     QTest::newRow("the job row of the second row")
         << "create trigger refuseImportRow before insert on tb_job when new.content like '%第25章%' "
            "begin select raise(abort, 'disk full'); end";
+    QTest::newRow("the volume")
+        << "create trigger refuseImportRow before insert on tb_volume begin select raise(abort, 'disk full'); end";
 }
 
-// The first row stays as it was stored; of the second nothing is left, in
-// the database or in memory, and the third is not tried.
-void TestBookImport::refusedRowIsUndoneWhole()
+// An import is stored whole or not at all: whichever write is refused, no
+// book, volume, chapter or job row of it is left, in the database or in
+// memory, and the bookshelf takes the next import.
+void TestBookImport::refusedWriteLeavesNothing()
 {
     QFETCH(QString, trigger);
     QVERIFY(dbtest::exec(trigger));
     QSignalSpy tips(CUiManager::instance(), &CUiManager::sig_tipsShown);
-    QSignalSpy steps(jobs(), &CBookJobManager::sig_ImportBookStep);
 
     const ImportSeen seen = importFile(QStringLiteral("long.txt"), chapters(45).toUtf8());
     QVERIFY(dbtest::exec(QStringLiteral("drop trigger refuseImportRow")));
@@ -343,17 +346,15 @@ void TestBookImport::refusedRowIsUndoneWhole()
     QCOMPARE(seen.code, int(CBookJobManager::kImportNotWritten));
     QCOMPARE(tips.size(), 1);
     QVERIFY(tips[0][0].toString().contains(QStringLiteral("long.txt")));
-    QCOMPARE(steps.size(), 1);
-    QCOMPARE(seen.rows, (QList<int>{WriteJob_BookAdd, WriteJob_VolumeAdd, WriteJob_ChapterBatchCreate}));
-    QCOMPARE(dbInt("select count(*) from tb_chapter"), 20);
-    QCOMPARE(dbInt("select max(localId) from tb_chapter"), 20);
-    const T_Book *book = CPublicManager::instance()->bookList.value(0);
-    QVERIFY(book);
-    QCOMPARE(book->chapters.size(), 20);
-    QCOMPARE(book->chapters.last()->localId, 20);
-    // The import is over: the bookshelf takes the next one.
+    QVERIFY(seen.rows.isEmpty());
+    for (const char *table : {"tb_book", "tb_volume", "tb_chapter", "tb_job"})
+        QCOMPARE(dbInt(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))), 0);
+    QVERIFY(CPublicManager::instance()->bookList.isEmpty());
+    QVERIFY(CPublicManager::instance()->recycledBookList.isEmpty());
     QVERIFY(!seen.importFlag);
-    QVERIFY(!book->importing);
+
+    QCOMPARE(importFile(QStringLiteral("long.txt"), chapters(45).toUtf8()).code, 200);
+    QCOMPARE(dbInt("select count(*) from tb_chapter"), 45);
 }
 
 void TestBookImport::exportWritesVolumesInOrder()

@@ -9,10 +9,14 @@
 
 #include "../../manager/bookjobfixture.h"
 #include "../../manager/localauthor.h"
+#include "bookshelfwindow.h"
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
 #include "modalanswer.h"
+#include "ui/bookshelf/cbooklistmodel.h"
 #include "ui/bookshelf/dialog_bookimportrule.h"
+#include "ui/bookshelf/widget_bookshelf.h"
+#include "ui/bookshelf/widget_bookshelf_content.h"
 #include "ui/bookshelf/widget_bookshelflist.h"
 
 // The notice before a text import, on the shelf's import path with a real
@@ -35,6 +39,7 @@ private slots:
     void exampleIsSixParagraphs();
     void onlyConfirmLeadsOn_data();
     void onlyConfirmLeadsOn();
+    void refusedImportLeavesNoTile();
 
 private:
     LocalAuthor m_author;
@@ -113,6 +118,48 @@ void TestBookImportNotice::onlyConfirmLeadsOn()
     } else {
         QCOMPARE(finished.count(), 0);
     }
+}
+
+// With the heading rules of the translation, an import whose chapters the
+// database refuses leaves no tile on the bookshelf window, and the next
+// import of the same file gets one.
+void TestBookImportNotice::refusedImportLeavesNoTile()
+{
+    QVERIFY(TestEnvironment::loadTranslation());
+    QVERIFY(dbtest::clearBookTables());
+    QVERIFY(CBookJobManager::instance()->loadBooks());
+    CUiManager *ui = CUiManager::instance();
+    Widget_Bookshelf *window = showBookshelfWindow();
+    QVERIFY(window);
+    Widget_BookShelfList &grid = *window->getShelfContent()->bookList();
+    const int tiles = grid.model()->rowCount();
+    const QString path = m_author.dir.filePath(QStringLiteral("雾港.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QStringLiteral("第一章 开始\n夜里灯亮着。\n第二章 继续\n天亮了。\n").toUtf8());
+    file.close();
+    Widget_BookShelfList::setImportFileChooser([&] { return path; });
+    QVERIFY(dbtest::exec(QStringLiteral("create trigger refuseImport before insert on tb_chapter "
+                                        "begin select raise(abort, 'disk full'); end")));
+    QSignalSpy finished(CBookJobManager::instance(), &CBookJobManager::sig_ImportBookFinished);
+
+    answerModal<Dialog_BookImportRule>([](Dialog_BookImportRule *notice) { clickAnswer(notice, QStringLiteral("确认")); });
+    grid.importBook();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QVERIFY(dbtest::exec(QStringLiteral("drop trigger refuseImport")));
+    QCOMPARE(finished.first().at(1).toInt(), int(CBookJobManager::kImportNotWritten));
+    QCOMPARE(grid.model()->rowCount(), tiles);
+    QVERIFY(CPublicManager::instance()->bookList.isEmpty());
+    QVERIFY(CPublicManager::instance()->recycledBookList.isEmpty());
+    QVERIFY(!ui->importFlag());
+
+    answerModal<Dialog_BookImportRule>([](Dialog_BookImportRule *notice) { clickAnswer(notice, QStringLiteral("确认")); });
+    grid.importBook();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 20000);
+    QCOMPARE(finished.last().at(1).toInt(), int(CBookJobManager::kImportDone));
+    QCOMPARE(grid.model()->rowCount(), tiles + 1);
+    QCOMPARE(CPublicManager::instance()->bookList.first()->chapters.size(), 2);
+    ui->showLoginWindow();
 }
 
 QUILLORY_TEST_MAIN(TestBookImportNotice)

@@ -16,6 +16,7 @@
 
 #include "../../manager/bookjobfixture.h"
 #include "../../manager/localauthor.h"
+#include "bookshelfwindow.h"
 #include "common/bookrecords.h"
 #include "common/helpers.h"
 #include "manager/cqssmanager.h"
@@ -457,9 +458,7 @@ void TestBookRecycle::restoreAndDeleteFromTheShelf()
     QVERIFY(CBookJobManager::instance()->loadBooks());
     CPublicManager::instance()->getBook(keptId)->wordNum = 1200;
     CUiManager *ui = CUiManager::instance();
-    CPublicManager::instance()->userConf.system.pwdLockType = 0;
-    QVERIFY(ui->showBookshelf());
-    auto *window = qobject_cast<Widget_Bookshelf *>(ui->currentWindow().data());
+    Widget_Bookshelf *window = showBookshelfWindow();
     QVERIFY(window);
     Widget_BookShelfList &grid = *window->getShelfContent()->bookList();
 

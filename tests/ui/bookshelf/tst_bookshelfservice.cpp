@@ -21,6 +21,7 @@
 #include "../../manager/bookjobfixture.h"
 #include "../../manager/localauthor.h"
 #include "../../remote/localservice_client.h"
+#include "bookshelfwindow.h"
 #include "common/helpers.h"
 #include "manager/cjobmanager.h"
 #include "manager/cqssmanager.h"
@@ -414,9 +415,7 @@ void TestBookshelfService::unwrittenJobRowLeavesNoBook()
     QVERIFY(dbtest::clearBookTables());
     QVERIFY(CBookJobManager::instance()->loadBooks());
     CUiManager *ui = CUiManager::instance();
-    CPublicManager::instance()->userConf.system.pwdLockType = 0;
-    QVERIFY(ui->showBookshelf());
-    auto *window = qobject_cast<Widget_Bookshelf *>(ui->currentWindow().data());
+    Widget_Bookshelf *window = showBookshelfWindow();
     QVERIFY(window);
     QVERIFY(refuseJobRows(true));
     QSignalSpy tips(ui, &CUiManager::sig_tipsShown);
