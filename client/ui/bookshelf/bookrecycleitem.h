@@ -17,6 +17,8 @@ struct BookRecycleItem
     int deleteTime = 0;
 
     static BookRecycleItem fromBook(const T_Book &book);
+
+    bool operator==(const BookRecycleItem &other) const;
 };
 
 Q_DECLARE_METATYPE(BookRecycleItem)
