@@ -21,6 +21,10 @@ TestEnvironment::TestEnvironment()
     QFile userDirs(userDataRoot() + QStringLiteral("/config/user-dirs.dirs"));
     if (userDirs.open(QIODevice::WriteOnly))
         userDirs.write("XDG_DOCUMENTS_DIR=\"" + (userDataRoot() + QStringLiteral("/home/Documents")).toLocal8Bit() + "\"\n");
+    // A suite that names no service of its own reaches none: the default
+    // port is where a developer's own writing service answers (scripts/run),
+    // whose replies would sign the suite's author out.
+    setSetting(QStringLiteral("apiBaseUrl"), QStringLiteral("http://127.0.0.1:9"));
 }
 
 TestEnvironment &TestEnvironment::instance()
