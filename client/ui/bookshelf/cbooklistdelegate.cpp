@@ -313,10 +313,14 @@ void CBookListDelegate::clearHover()
     m_hoverRow = -1;
 }
 
+// A tile stays lit only while the mouse is over it: leaving the grid, or the
+// grid going away under the mouse (a book opened), puts the light out.
 bool CBookListDelegate::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove)
         trackHover(static_cast<QMouseEvent *>(event));
+    else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide)
+        clearHover();
     return QStyledItemDelegate::eventFilter(watched, event);
 }
 

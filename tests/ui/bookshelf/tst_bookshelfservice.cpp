@@ -88,6 +88,8 @@ private slots:
     void onlyTheLastCropsUploadCounts();
     void bookNameShownAsTyped_data();
     void bookNameShownAsTyped();
+    void hoverEndsWithTheMouse_data();
+    void hoverEndsWithTheMouse();
     void deleteAsks_data();
     void deleteAsks();
     void createRefusedShowsAToast();
@@ -296,6 +298,43 @@ void TestBookshelfService::bookNameShownAsTyped_data()
     QTest::newRow("a heading") << QStringLiteral("<h1>BIG</h1>");
     QTest::newRow("markup and an ampersand") << QStringLiteral("Tom & <b>Jerry</b>");
     QTest::newRow("an entity") << QStringLiteral("a &amp; b");
+}
+
+void TestBookshelfService::hoverEndsWithTheMouse_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("the mouse leaves the grid") << false;
+    QTest::newRow("the grid is hidden under it") << true;
+}
+
+// A tile lit by the mouse goes dark when the mouse leaves the grid, or when
+// the bookshelf goes away under it (a book opened): coming back, no tile is
+// lit that the mouse is not over.
+void TestBookshelfService::hoverEndsWithTheMouse()
+{
+    QFETCH(bool, hidden);
+    QVERIFY(dbtest::clearBookTables());
+    insertOwnBook(m_uid);
+    QVERIFY(CBookJobManager::instance()->loadBooks());
+    Widget_BookShelfList grid;
+    grid.initData();
+    grid.resize(900, 600);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    auto *view = grid.findChild<QListView *>();
+    auto *delegate = qobject_cast<CBookListDelegate *>(view->itemDelegate());
+    const QPoint cover = delegate->hitArea(view->visualRect(grid.model()->index(0))).center();
+    QMouseEvent move(QEvent::MouseMove, cover, view->viewport()->mapToGlobal(cover), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    QCOMPARE(delegate->hoverRow(), 0);
+    if (hidden) {
+        grid.hide();
+    } else {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(view->viewport(), &leave);
+    }
+    QCOMPARE(delegate->hoverRow(), -1);
 }
 
 // A book's name is the author's text: the tile's tool tip and the delete
