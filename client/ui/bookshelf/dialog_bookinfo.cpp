@@ -129,13 +129,10 @@ void Dialog_BookInfo::buildForm()
     setFixedSize(542, 560);
     CFramedForm form(this, QStringLiteral("Dialog_BookInfo_Bg"));
     m_background = form.background();
-    auto *column = form.column();
     m_titleBar = form.addTitleBar(45);
-    m_pages = new QStackedWidget(m_background);
-    m_pages->setObjectName(QStringLiteral("stackedWidget"));
+    m_pages = form.addPages();
     m_pages->addWidget(buildInfoPage());
     m_pages->addWidget(buildCoverPage());
-    column->addWidget(m_pages);
 }
 
 QWidget *Dialog_BookInfo::buildInfoPage()

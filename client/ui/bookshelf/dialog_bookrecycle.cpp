@@ -75,13 +75,10 @@ void Dialog_BookRecycle::buildForm()
     setFixedSize(640, 480);
     CFramedForm form(this, QStringLiteral("Dialog_BookRecycle_Bg"));
     m_background = form.background();
-    auto *layout = form.column();
     m_titleBar = form.addTitleBar(46);
-    m_stack = new QStackedWidget(m_background);
-    m_stack->setObjectName(QStringLiteral("stackedWidget"));
+    m_stack = form.addPages();
     m_stack->addWidget(buildEmptyPage());
     m_stack->addWidget(buildListPage());
-    layout->addWidget(m_stack);
 }
 
 QWidget *Dialog_BookRecycle::buildEmptyPage()

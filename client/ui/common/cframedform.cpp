@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -33,6 +34,14 @@ CBaseTitleBar *CFramedForm::addTitleBar(int height, const QString &objectName)
     titleBar->setFixedHeight(height);
     m_column->addWidget(titleBar);
     return titleBar;
+}
+
+QStackedWidget *CFramedForm::addPages()
+{
+    auto *pages = new QStackedWidget(m_background);
+    pages->setObjectName(QStringLiteral("stackedWidget"));
+    m_column->addWidget(pages);
+    return pages;
 }
 
 void CFramedForm::addButtonRow(std::initializer_list<QPushButton *> buttons)

@@ -6,6 +6,7 @@
 class CBaseTitleBar;
 class QHBoxLayout;
 class QPushButton;
+class QStackedWidget;
 class QString;
 class QVBoxLayout;
 class QWidget;
@@ -23,6 +24,9 @@ public:
     // The title bar on top of the column, named "widgetTitle" unless told.
     CBaseTitleBar *addTitleBar(int height);
     CBaseTitleBar *addTitleBar(int height, const QString &objectName);
+
+    // The dialog's pages, named "stackedWidget", filling the rest of the column.
+    QStackedWidget *addPages();
 
     // A centred row of 92 by 30 buttons with a pointing cursor that Enter
     // never presses, added to the bottom of the column.

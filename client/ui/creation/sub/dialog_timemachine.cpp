@@ -264,13 +264,10 @@ void Dialog_TimeMachine::buildForm()
     setFixedSize(kWidth, kHeight);
     CFramedForm form(this, QStringLiteral("Dialog_TimeMachine_Bg"));
     m_background = form.background();
-    auto *column = form.column();
     m_titleBar = form.addTitleBar(kTitleHeight);
-    m_pages = new QStackedWidget(m_background);
-    m_pages->setObjectName(QStringLiteral("stackedWidget"));
+    m_pages = form.addPages();
     m_pages->addWidget(buildVersionsPage());
     m_pages->addWidget(buildEmptyPage());
-    column->addWidget(m_pages);
 }
 
 QWidget *Dialog_TimeMachine::buildVersionsPage()

@@ -373,13 +373,10 @@ void Widget_RecycleBin::buildForm()
     setFixedSize(kWidth, kHeight);
     CFramedForm form(this, QStringLiteral("widget_recycleBin"));
     m_background = form.background();
-    auto *column = form.column();
     m_titleBar = form.addTitleBar(kTitleHeight);
-    m_pages = new QStackedWidget(m_background);
-    m_pages->setObjectName(QStringLiteral("stackedWidget"));
+    m_pages = form.addPages();
     m_pages->addWidget(buildListPage());
     m_pages->addWidget(buildEmptyPage());
-    column->addWidget(m_pages);
 }
 
 QWidget *Widget_RecycleBin::buildListPage()
