@@ -266,32 +266,27 @@ private:
     bool queueJob(T_Http_Custom &custom, const QString &content, int createTime, int ext1);
     bool storeNewBook(TC_Books_AddBook &request, bool fromReplay);
     // The row of a change, then its request when sendNow says the service
-    // already knows the objects; nothing is sent without the row. InTurn
-    // sends through the job manager's gate: never a second request of the
-    // row, never ahead of an older row of the book.
-    enum class Send { AtOnce, InTurn };
+    // already knows the objects; nothing is sent without the row. The
+    // request goes through the job manager's gate: never a second request
+    // of the row, never ahead of an older row of the book.
     template <typename Request>
     bool queueAndSend(Request &request, const QString &content, int createTime, int ext1, bool sendNow,
-                      void (COrvaneHttp::*send)(Request &), Send way = Send::AtOnce)
+                      void (COrvaneHttp::*send)(Request &))
     {
         if (!queueJob(request.custom, content, createTime, ext1))
             return false;
-        sendQueued(request, sendNow, send, way);
+        sendQueued(request, sendNow, send);
         return true;
     }
     // The request of a row already written, when sendNow says so.
     template <typename Request>
-    void sendQueued(Request &request, bool sendNow, void (COrvaneHttp::*send)(Request &), Send way)
+    void sendQueued(Request &request, bool sendNow, void (COrvaneHttp::*send)(Request &))
     {
         if (!sendNow)
             return;
         // The operation bound here, not captured as a member pointer: the
         // address sanitizer's stack checks misread a lambda that calls one.
-        const std::function<void()> sendRequest = std::bind(send, m_http, std::ref(request));
-        if (way == Send::InTurn)
-            sendThroughGate(request.custom.jobId, sendRequest);
-        else
-            sendRequest();
+        sendThroughGate(request.custom.jobId, std::bind(send, m_http, std::ref(request)));
     }
     void sendThroughGate(int jobId, const std::function<void()> &send);
     bool signedIn() const;

@@ -201,7 +201,7 @@ bool CBookJobManager::books_edit(TC_Books_Edit &request)
     // and this is its send.
     if (request.custom.synFlag == 0)
         return queueAndSend(request, bookEditContent(*book), request.updateTime, 0, book->bookId > 0,
-                            &COrvaneHttp::books_editBook_asyn, Send::InTurn);
+                            &COrvaneHttp::books_editBook_asyn);
     if (book->bookId > 0)
         m_http->books_editBook_asyn(request);
     return true;
@@ -218,8 +218,7 @@ bool CBookJobManager::books_recycle(TC_Books_Recycle &request, bool fromReplay)
         return false;
     if (!fromReplay) {
         request.custom.jobType = WriteJob_BookRecycle;
-        if (!queueAndSend(request, QString(), int(serverNow()), 0, book->bookId > 0, &COrvaneHttp::books_recycle_asyn,
-                          Send::InTurn))
+        if (!queueAndSend(request, QString(), int(serverNow()), 0, book->bookId > 0, &COrvaneHttp::books_recycle_asyn))
             return false;
     }
     COutlineController::instance()->onBookRemoved(book->localId);
@@ -242,8 +241,7 @@ bool CBookJobManager::books_restore(TC_Books_Recycle &request, bool fromReplay)
         return false;
     if (!fromReplay) {
         request.custom.jobType = WriteJob_BookRestore;
-        if (!queueAndSend(request, QString(), int(serverNow()), 0, book->bookId > 0, &COrvaneHttp::books_restore_asyn,
-                          Send::InTurn))
+        if (!queueAndSend(request, QString(), int(serverNow()), 0, book->bookId > 0, &COrvaneHttp::books_restore_asyn))
             return false;
     }
     m_store->restoreBook(request.custom);

@@ -145,7 +145,7 @@ bool CBookJobManager::chapter_add(TC_Chapter_Add &request)
     // carried by the reply before it, not all at once with the last of them
     // timing out behind the rest.
     return queueAndSend(request, request.chapterName, request.updateTime, request.orderNum,
-                        custom.bookId > 0 && custom.volumeId > 0, &COrvaneHttp::chapter_add_asyn, Send::InTurn);
+                        custom.bookId > 0 && custom.volumeId > 0, &COrvaneHttp::chapter_add_asyn);
 }
 
 bool CBookJobManager::chapter_batchCreate(T_Book *book, int time, QList<T_Chapter *> &chapters)
@@ -244,7 +244,7 @@ bool CBookJobManager::chapter_move(TC_Chapter_Move &request)
     if (!queueJob(custom, moveContent(request), request.updateTime, 0) || !transaction.commit())
         return false;
     sendQueued(request, custom.bookId > 0 && request.toVolumeId > 0 && request.fromChapterId > 0,
-               &COrvaneHttp::chapter_move_asyn, Send::InTurn);
+               &COrvaneHttp::chapter_move_asyn);
     return true;
 }
 

@@ -94,7 +94,7 @@ bool CJobManager::chapter_delete_hard(TC_Chapter_Delete &request)
     if (!m_db->addLocalJob(request.custom, QString(), int(serverNow()), 0))
         return false;
     if (request.custom.bookId > 0 && request.custom.chapterId > 0)
-        m_http->chapter_delete_asyn(request);
+        sendRowNow(request.custom.jobId, [this, &request] { m_http->chapter_delete_asyn(request); });
     return true;
 }
 

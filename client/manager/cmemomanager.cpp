@@ -102,7 +102,7 @@ bool CMemoManager::memoAdd(TC_Memo_Add &request)
     m_db->addLocalJob(request.custom, compactJson(content), request.updateTime, 0);
     // A new memo needs no server id: it goes out at once, and the queued row
     // carries it again should this request fail.
-    m_http->memoAdd_asyn(request);
+    sendRowNow(request.custom.jobId, [this, &request] { m_http->memoAdd_asyn(request); });
     return true;
 }
 
@@ -118,7 +118,7 @@ bool CMemoManager::memoDel(TC_Memo_Del &request)
     request.custom.jobType = WriteJob_MemoDelete;
     m_db->addLocalJob(request.custom, QString(), request.updateTime, 0);
     if (request.custom.memoId > 0)
-        m_http->memoDel_asyn(request);
+        sendRowNow(request.custom.jobId, [this, &request] { m_http->memoDel_asyn(request); });
     return true;
 }
 
@@ -211,14 +211,19 @@ bool CMemoManager::memoEditLocation(TC_Memo_Edit &request)
     return true;
 }
 
-// An edit goes out at once once the memo has its server id, unless its row
-// is already on the way: that reply keeps the changed row, and the runner
-// sends the row whole.
+// An edit goes out at once once the memo has its server id, through the
+// runner's gate: with its row already on the way, that reply keeps the
+// changed row, and the runner sends the row whole.
 void CMemoManager::sendEditNow(TC_Memo_Edit &request)
 {
-    if (request.custom.memoId <= 0 || CJobManager::instance()->isJobInFlight(request.custom.jobId))
+    if (request.custom.memoId <= 0)
         return;
-    m_http->memoEdit_asyn(request);
+    sendRowNow(request.custom.jobId, [this, &request] { m_http->memoEdit_asyn(request); });
+}
+
+void CMemoManager::sendRowNow(int jobId, const std::function<void()> &send)
+{
+    CJobManager::instance()->sendRowNow(jobId, send);
 }
 
 bool CMemoManager::memoDetail(T_Http_Custom &custom)
@@ -226,11 +231,14 @@ bool CMemoManager::memoDetail(T_Http_Custom &custom)
     if (signedInAuthor() < 1)
         return false;
     custom.jobType = WriteJob_MemoDetail;
-    if (!isReplayed(custom)) {
-        m_db->addLocalJob(custom, QString(), 0, 0);
-        custom.jobType = WriteJob_MemoDetail;
+    // A replayed question has no row of its own to claim.
+    if (isReplayed(custom)) {
+        m_http->memoDetail_asyn(custom);
+        return true;
     }
-    m_http->memoDetail_asyn(custom);
+    m_db->addLocalJob(custom, QString(), 0, 0);
+    custom.jobType = WriteJob_MemoDetail;
+    sendRowNow(custom.jobId, [this, &custom] { m_http->memoDetail_asyn(custom); });
     return true;
 }
 

@@ -1,6 +1,8 @@
 #ifndef CMEMOMANAGER_H
 #define CMEMOMANAGER_H
 
+#include <functional>
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QObject>
@@ -67,6 +69,8 @@ private:
     bool editColorOrContent(TC_Memo_Edit &request, int jobType);
     void removeFromStore(const TC_Memo_Del &request);
     void sendEditNow(TC_Memo_Edit &request);
+    // A memo row's request, through the job manager's gate.
+    static void sendRowNow(int jobId, const std::function<void()> &send);
     void takeMemoIds(T_Http_Custom &custom, const T_Memo *memo) const;
     JobRun sendAdd(const T_JobData &row, const T_Http_Custom &custom);
     JobRun sendDelete(const T_JobData &row, const T_Http_Custom &custom);

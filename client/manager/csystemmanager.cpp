@@ -9,6 +9,7 @@
 
 #include "common/helpers.h"
 #include "db/corvanedb.h"
+#include "manager/cjobmanager.h"
 #include "manager/cpublicmanager.h"
 #include "remote/apirecords_author.h"
 #include "remote/apirecords_books.h"
@@ -218,7 +219,8 @@ void CSystemManager::saveCustomSensitiveWords(TC_Sensitive_Edit &request)
     request.custom.jobType = WriteJob_OwnSensitiveWords;
     request.updateTime = int(serverNow());
     m_db->addLocalJob(request.custom, request.sensitiveWords, request.updateTime, 0);
-    m_http->sensitive_edit_asyn(request);
+    CJobManager::instance()->sendRowNow(request.custom.jobId,
+                                        [this, &request] { m_http->sensitive_edit_asyn(request); });
 }
 
 void CSystemManager::requestSensitiveWords(TC_Sensitive_Get &request)

@@ -138,8 +138,12 @@ inline bool resetBooks()
 {
     CPublicManager *store = CPublicManager::instance();
     store->authorInfo.uid = kAuthor;
-    // Local ids start at 1 again, so that tables can name them.
-    return refuseJobRows(false) && dbtest::clearBookTables() && dbtest::exec(QStringLiteral("delete from sqlite_sequence"))
+    // Local ids start at 1 again, so that tables can name them. Job ids go
+    // on as they do in use: the job manager remembers the rows it sent and
+    // their failures by id, and a row of an earlier test must not lend its
+    // memory to a new row of the same id.
+    return refuseJobRows(false) && dbtest::clearBookTables()
+        && dbtest::exec(QStringLiteral("delete from sqlite_sequence where name <> 'tb_job'"))
         && CBookJobManager::instance()->loadBooks();
 }
 

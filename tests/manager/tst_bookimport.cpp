@@ -105,9 +105,6 @@ void TestBookImport::init()
     m_queue.signIn();
     QVERIFY(resetBooks());
     QVERIFY(dbtest::exec(QStringLiteral("drop trigger if exists refuseImportRow")));
-    static int jobIdBase = 0;
-    jobIdBase += 1000;
-    QVERIFY(dbtest::exec(QStringLiteral("insert into sqlite_sequence(name,seq) values('tb_job',%1)").arg(jobIdBase)));
     CUiManager::instance()->setImportFlag(false);
     jobs()->setSaveFileChooser(nullptr);
 }

@@ -26,6 +26,8 @@ struct Outcome
     bool done = false;
     bool sent = false;
     FakeRequest request;
+    // The job rows as the operation left them, before any answer.
+    QList<T_JobData> written;
 };
 
 CBookJobManager *jobs()
@@ -162,6 +164,9 @@ void TestBookJobManager::initTestCase()
 
 void TestBookJobManager::init()
 {
+    // The answers of the last test, and what the runner sent after them,
+    // land before its rows are cleared.
+    QVERIFY(QTest::qWaitFor([] { return startedRequests() == 0; }, 30000));
     m_harness.reset();
     QVERIFY(resetBooks());
 }
@@ -172,12 +177,25 @@ Outcome TestBookJobManager::run(const Operation &operation, bool sends)
     if (!sends) {
         const int before = startedRequests();
         outcome.done = operation();
+        outcome.written = jobRows();
         outcome.sent = startedRequests() != before;
         return outcome;
     }
+    // What an earlier step set off has ended, so the request recorded is
+    // this operation's.
+    if (!QTest::qWaitFor([] { return startedRequests() == 0; }, 30000))
+        return outcome;
     m_harness.reset();
     outcome.request = m_harness.sendAndRecord(
-        [&](COrvaneHttp &, const T_Http_Custom &) { outcome.done = operation(); }, T_Http_Custom());
+        [&](COrvaneHttp &, const T_Http_Custom &) {
+            outcome.done = operation();
+            outcome.written = jobRows();
+        },
+        T_Http_Custom());
+    // Its answer may set off more (the runner's next row, the change list):
+    // the operation's request is the first.
+    if (!outcome.request.path.isEmpty())
+        outcome.request = m_service.requests().value(0);
     outcome.sent = !outcome.request.path.isEmpty();
     return outcome;
 }
@@ -543,7 +561,7 @@ void TestBookJobManager::chapterMove()
     QCOMPARE(outcome.sent, sends);
     // The directory shows no new positions: the stored ones stay.
     QCOMPARE(dbInt("select localVolumeId from tb_chapter where localId = 1"), volume);
-    const QList<T_JobData> rows = jobRows();
+    const QList<T_JobData> rows = outcome.written;
     QCOMPARE(rows.size(), done ? 1 : 0);
     if (done) {
         QCOMPARE(rows[0].jobType, WriteJob_ChapterMove);
@@ -623,7 +641,7 @@ void TestBookJobManager::snapshot()
     QVERIFY(outcome.done);
     QCOMPARE(outcome.request.path, QStringLiteral("/chapter/contentBlade"));
     QCOMPARE(dbtest::scalar("select content from tb_contentblade").toString(), QStringLiteral("快照"));
-    const QList<T_JobData> rows = jobRows();
+    const QList<T_JobData> rows = outcome.written;
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].jobType, WriteJob_ChapterSnapshot);
     QCOMPARE(rows[0].content, QStringLiteral("快照"));
@@ -668,7 +686,7 @@ void TestBookJobManager::outlineMove()
     QCOMPARE(outlineOrders(), orders);
     for (int i = 0; i < 5; ++i)
         QCOMPARE(shelfBook->outlines.at(i)->orderNum, orders[i]);
-    const QList<T_JobData> rows = jobRows();
+    const QList<T_JobData> rows = outcome.written;
     QCOMPARE(rows.size(), inRange ? 1 : 0);
     if (inRange) {
         QCOMPARE(rows[0].jobType, WriteJob_OutlineMove);
@@ -764,7 +782,7 @@ void TestBookJobManager::outlineDelete()
     QCOMPARE(dbInt("select count(*) from tb_outline"), 0);
     // The outline page takes the entry out of memory itself after the call.
     QCOMPARE(shelfBook->outlines.size(), queued ? 1 : 0);
-    const QList<T_JobData> rows = jobRows();
+    const QList<T_JobData> rows = outcome.written;
     QCOMPARE(rows.size(), queued ? 1 : 0);
     if (queued) {
         QCOMPARE(jsonObject(rows[0].content), QJsonObject({{"outlineId", 900}, {"type", 1}}));
@@ -780,9 +798,18 @@ void TestBookJobManager::volumeAddAndRename()
     TC_Volume_Add add(book, 0, 0, 1, kTime, QStringLiteral("第一卷"));
     add.custom.jobType = WriteJob_VolumeAdd;
 
-    Outcome outcome = run([&] { return jobs()->volume_add(add); }, true);
+    // The service answers with the volume's id, so that no add of it waits
+    // in the queue when it is renamed.
+    Outcome outcome = run(
+        [&] {
+            m_service.setReply(QStringLiteral("/volume/addVolume"),
+                               FakeReply::envelope(200, QJsonObject{{"volume_id", 300}}));
+            return jobs()->volume_add(add);
+        },
+        true);
     QVERIFY(outcome.done);
     QCOMPARE(outcome.request.path, QStringLiteral("/volume/addVolume"));
+    const QList<T_JobData> added = outcome.written;
     QCOMPARE(add.custom.localVolumeId, 1);
     QCOMPARE(shelfBook->volumes.size(), 1);
     QCOMPARE(shelfBook->volumes[0]->status, 1);
@@ -809,14 +836,15 @@ void TestBookJobManager::volumeAddAndRename()
     QCOMPARE(outcome.request.json().value("id").toInt(), 300);
     QCOMPARE(dbtest::scalar("select volumeName from tb_volume").toString(), QStringLiteral("开篇"));
 
-    const QList<T_JobData> rows = jobRows();
-    QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows[0].jobType, WriteJob_VolumeAdd);
-    QCOMPARE(rows[0].content, QStringLiteral("第一卷"));
-    QCOMPARE(rows[0].createTime, kTime);
-    QCOMPARE(rows[0].ext1, 1);
-    QCOMPARE(rows[1].content, QStringLiteral("开篇"));
-    QCOMPARE(rows[1].createTime, kTime + 5);
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(added[0].jobType, WriteJob_VolumeAdd);
+    QCOMPARE(added[0].content, QStringLiteral("第一卷"));
+    QCOMPARE(added[0].createTime, kTime);
+    QCOMPARE(added[0].ext1, 1);
+    const QList<T_JobData> renamed = outcome.written;
+    QCOMPARE(renamed.size(), 1);
+    QCOMPARE(renamed[0].content, QStringLiteral("开篇"));
+    QCOMPARE(renamed[0].createTime, kTime + 5);
 }
 
 void TestBookJobManager::volumeDeleteAndRestore()
@@ -837,6 +865,7 @@ void TestBookJobManager::volumeDeleteAndRestore()
     QCOMPARE(shelfBook->chapters.size(), 1);
     QCOMPARE(dbInt("select count(*) from tb_chapter where status = 0 and localVolumeId = 1"), 3);
     QCOMPARE(dbInt("select status from tb_volume where localId = 1"), 0);
+    const QList<T_JobData> deleted = outcome.written;
 
     // The restore reaches the service too; the chapters stay in the bin.
     request = volumeDelete(1);
@@ -847,12 +876,13 @@ void TestBookJobManager::volumeDeleteAndRestore()
     QCOMPARE(shelfBook->getVolume(1)->status, 1);
     QCOMPARE(shelfBook->recycledChapters.size(), 3);
 
-    const QList<T_JobData> rows = jobRows();
-    QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows[0].content, QStringLiteral("0"));
-    QCOMPARE(rows[1].jobType, WriteJob_VolumeDelete);
-    QCOMPARE(rows[1].content, QStringLiteral("1"));
-    QCOMPARE(rows[1].createTime, kTime);
+    QCOMPARE(deleted.size(), 1);
+    QCOMPARE(deleted[0].content, QStringLiteral("0"));
+    const QList<T_JobData> restored = outcome.written;
+    QCOMPARE(restored.size(), 1);
+    QCOMPARE(restored[0].jobType, WriteJob_VolumeDelete);
+    QCOMPARE(restored[0].content, QStringLiteral("1"));
+    QCOMPARE(restored[0].createTime, kTime);
 }
 
 void TestBookJobManager::volumeMoveReordersNamedVolumes()
@@ -875,7 +905,7 @@ void TestBookJobManager::volumeMoveReordersNamedVolumes()
     QCOMPARE(shelfBook->getVolume(2)->orderNum, 1);
     QCOMPARE(shelfBook->getVolume(3)->orderNum, 3);
     QCOMPARE(dbInt("select orderNum from tb_volume where localId = 1"), 2);
-    const QList<T_JobData> rows = jobRows();
+    const QList<T_JobData> rows = outcome.written;
     QCOMPARE(rows.size(), 1);
     QCOMPARE(jsonObject(rows[0].content), QJsonObject({{"localFromVolumeId", 1}, {"localToVolumeId", 2}}));
 }

@@ -141,11 +141,6 @@ void TestBookJobReplies::init()
     m_queue.signIn();
     CPublicManager::instance()->cateData = TS_Books_GetCate();
     QVERIFY(resetBooks());
-    // The router remembers every job id it has answered in this process; new
-    // rows must not reuse them.
-    static int jobIdBase = 0;
-    jobIdBase += 1000;
-    QVERIFY(dbtest::exec(QStringLiteral("insert into sqlite_sequence(name,seq) values('tb_job',%1)").arg(jobIdBase)));
 }
 
 // The book's server id reaches the queued volume row, the volume's the

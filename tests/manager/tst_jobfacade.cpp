@@ -84,12 +84,6 @@ void TestJobFacade::init()
     QVERIFY(refuseChapterWrites(false));
     QVERIFY(f.reset());
     QVERIFY(bookjob::resetBooks());
-    // The job manager remembers the rows it has answered by their ids: new
-    // rows must not reuse them.
-    static int jobIdBase = 0;
-    jobIdBase += 1000;
-    QVERIFY(dbtest::exec(QStringLiteral("delete from sqlite_sequence where name = 'tb_job'")));
-    QVERIFY(dbtest::exec(QStringLiteral("insert into sqlite_sequence(name,seq) values('tb_job',%1)").arg(jobIdBase)));
     f.signIn();
     const int book = bookjob::insertBook(kBookId);
     const int volume = bookjob::insertVolume(book, 300, 1);

@@ -29,6 +29,8 @@ const QString kEditChapter = QStringLiteral("/chapter/editChapter");
 const QString kAddChapter = QStringLiteral("/chapter/addChapter");
 const QString kMoveChapter = QStringLiteral("/chapter/move");
 const QString kRecycleBook = QStringLiteral("/books/recycle");
+const QString kRecycleChapter = QStringLiteral("/chapter/recycle");
+const QString kEditVolume = QStringLiteral("/volume/editVolume");
 const QString kSaveStatistics = QStringLiteral("/authorcount/saveData");
 
 // The service's clock and the client's: now, moved on only by the tests.
@@ -91,10 +93,13 @@ bool anyTipNames(const QSignalSpy &tips, const QString &name)
 }
 
 using Scenario = std::function<void(StatefulWritingService &, T_Book *, T_Chapter *)>;
+// A change of the book made while an older row of it is on the way.
+using BookChange = std::function<bool(T_Book *, T_Chapter *)>;
 
 }
 
 Q_DECLARE_METATYPE(Scenario)
+Q_DECLARE_METATYPE(BookChange)
 
 class TestSyncQueue : public QObject
 {
@@ -110,6 +115,8 @@ private slots:
     void restoreFollowsTheRecycle_data();
     void restoreFollowsTheRecycle();
     void moveFollowsTheRename();
+    void bookChangeWaitsForTheOlderRow_data();
+    void bookChangeWaitsForTheOlderRow();
     void burstOfImmediateAddsDrains();
     void rowThatKeepsFailingHoldsUpNothing_data();
     void rowThatKeepsFailingHoldsUpNothing();
@@ -325,6 +332,57 @@ void TestSyncQueue::moveFollowsTheRename()
     QVERIFY(drainQueue());
 
     QCOMPARE(hold.appliedOrder(), (QStringList{kEditChapter, kMoveChapter}));
+}
+
+void TestSyncQueue::bookChangeWaitsForTheOlderRow_data()
+{
+    QTest::addColumn<BookChange>("change");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("volume rename") << BookChange([](T_Book *book, T_Chapter *) {
+        TC_Volume_Edit rename;
+        rename.custom.jobType = WriteJob_VolumeRename;
+        rename.custom.localBookId = book->localId;
+        rename.custom.localVolumeId = book->volumes.first()->localId;
+        rename.volumeName = QStringLiteral("第一卷 起");
+        rename.updateTime = now();
+        return CJobManager::instance()->volume_edit(rename);
+    }) << kEditVolume;
+    QTest::newRow("chapter recycle") << BookChange([](T_Book *book, T_Chapter *chapter) {
+        TC_Chapter_Recycle recycle;
+        recycle.custom.jobType = WriteJob_ChapterRecycle;
+        recycle.custom.localBookId = book->localId;
+        recycle.custom.localVolumeId = chapter->localVolumeId;
+        recycle.custom.localChapterId = chapter->localId;
+        recycle.updateTime = now();
+        return CJobManager::instance()->chapter_recycle(recycle);
+    }) << kRecycleChapter;
+}
+
+// A text save held at the service, then another change of the same book
+// (of its volume, or of another chapter made once the volume had its id):
+// the change waits for the save's answer instead of going out beside it,
+// and the service takes the two in the order they were made.
+void TestSyncQueue::bookChangeWaitsForTheOlderRow()
+{
+    QFETCH(BookChange, change);
+    QFETCH(QString, path);
+    startAuthor();
+    T_Chapter *second = addChapterNow(m_book, QStringLiteral("第二章"), 2);
+    QVERIFY(second);
+    QVERIFY(drainQueue());
+    ServiceHold hold(*m_service, kEditChapter, 1);
+    hold.alsoWatch(path);
+    QVERIFY(editText(m_chapter, QStringLiteral("先写的正文"), now(), true));
+    QTRY_COMPARE(hold.held(), 1);
+
+    QVERIFY(change(m_book, second));
+    QCOMPARE(bookjob::startedRequests(), 1);
+    hold.release();
+    QVERIFY(drainQueue());
+
+    QCOMPARE(hold.appliedOrder(), (QStringList{kEditChapter, path}));
+    QCOMPARE(serviceText(*m_service, token(), m_book->bookId, m_chapter->chapterId), QStringLiteral("先写的正文"));
 }
 
 // Four hundred chapters made in one go, each to be sent the moment it is

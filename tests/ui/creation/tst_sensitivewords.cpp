@@ -170,7 +170,7 @@ void TestSensitiveWords::editingCancelledOrSaved()
     QCOMPARE(CPublicManager::instance()->sensitiveFilter.customText(), QStringLiteral("仙侠、魔道"));
     QCOMPARE(dbtest::scalar(QStringLiteral("SELECT words FROM tb_sensitive_words WHERE type = 2")).toString(),
              QStringLiteral("仙侠、魔道"));
-    QCOMPARE(dbtest::countRows(QStringLiteral("SELECT * FROM tb_job WHERE jobType = 2003")), 1);
+    QCOMPARE(dbtest::countRows(QStringLiteral("SELECT count(*) FROM tb_job WHERE jobType = 2003")), 1);
     // The next check uses the saved words.
     m_content->setChapterText(QStringLiteral("魔道旧词"), true);
     child<QCheckBox>("checkBoxNormal")->setChecked(false);
