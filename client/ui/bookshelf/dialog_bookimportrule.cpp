@@ -22,15 +22,6 @@ QLabel *ruleLabel(const QString &name, const QString &text, bool wrap, QWidget *
     label->setWordWrap(wrap);
     return label;
 }
-
-QPushButton *rowButton(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setFixedSize(92, 30);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
 }
 
 Dialog_BookImportRule::Dialog_BookImportRule(QWidget *parent)
@@ -102,8 +93,8 @@ QWidget *Dialog_BookImportRule::buildButtons()
     layout->setObjectName(QStringLiteral("horizontalLayout_2"));
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addStretch();
-    m_confirm = rowButton(QStringLiteral("btnConfirm"), tr("确认"), row);
-    m_cancel = rowButton(QStringLiteral("btnCancel"), tr("取消"), row);
+    m_confirm = CFramedForm::dialogButton(QStringLiteral("btnConfirm"), tr("确认"), row);
+    m_cancel = CFramedForm::dialogButton(QStringLiteral("btnCancel"), tr("取消"), row);
     layout->addWidget(m_confirm);
     layout->addWidget(m_cancel);
     layout->addStretch();

@@ -55,15 +55,6 @@ QLabel *caption(const QString &text, QWidget *parent)
     return label;
 }
 
-QPushButton *pointingButton(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setFixedSize(92, 30);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
 TS_Author_Info &author()
 {
     return CPublicManager::instance()->authorInfo;
@@ -105,8 +96,8 @@ void Dialog_UserInfo::buildForm()
     layoutBtn->setObjectName(QStringLiteral("layoutBtn"));
     layoutBtn->setContentsMargins(0, 0, 0, 30);
     layoutBtn->setSpacing(20);
-    m_confirm = pointingButton(QStringLiteral("btnConfirm"), QStringLiteral("确认"), m_background);
-    m_cancel = pointingButton(QStringLiteral("btnCancel"), QStringLiteral("取消"), m_background);
+    m_confirm = CFramedForm::dialogButton(QStringLiteral("btnConfirm"), QStringLiteral("确认"), m_background);
+    m_cancel = CFramedForm::dialogButton(QStringLiteral("btnCancel"), QStringLiteral("取消"), m_background);
     layoutBtn->addStretch();
     layoutBtn->addWidget(m_confirm);
     layoutBtn->addWidget(m_cancel);

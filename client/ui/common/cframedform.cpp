@@ -44,6 +44,15 @@ QStackedWidget *CFramedForm::addPages()
     return pages;
 }
 
+QPushButton *CFramedForm::dialogButton(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setFixedSize(92, 30);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
 void CFramedForm::addButtonRow(std::initializer_list<QPushButton *> buttons)
 {
     auto *row = new QHBoxLayout;

@@ -32,6 +32,10 @@ public:
     // never presses, added to the bottom of the column.
     void addButtonRow(std::initializer_list<QPushButton *> buttons);
 
+    // A 92 by 30 button with a pointing cursor, the size of the dialogs'
+    // confirm and cancel buttons.
+    static QPushButton *dialogButton(const QString &name, const QString &text, QWidget *parent);
+
     QWidget *background() const { return m_background; }
     QVBoxLayout *column() const { return m_column; }
 
