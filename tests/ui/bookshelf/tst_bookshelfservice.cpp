@@ -47,6 +47,14 @@
 using namespace bookjob;
 
 namespace {
+// The mouse moved over the grid's viewport to the point, without a button.
+void moveMouse(QListView *view, const QPoint &at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+}
+
 const QString kPhone = QStringLiteral("13800000002");
 const QString kPassword = QStringLiteral("password-2");
 
@@ -323,10 +331,7 @@ void TestBookshelfService::hoverEndsWithTheMouse()
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     auto *view = grid.findChild<QListView *>();
     auto *delegate = qobject_cast<CBookListDelegate *>(view->itemDelegate());
-    const QPoint cover = delegate->hitArea(view->visualRect(grid.model()->index(0))).center();
-    QMouseEvent move(QEvent::MouseMove, cover, view->viewport()->mapToGlobal(cover), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &move);
+    moveMouse(view, delegate->hitArea(view->visualRect(grid.model()->index(0))).center());
     QCOMPARE(delegate->hoverRow(), 0);
     if (hidden) {
         grid.hide();
@@ -355,19 +360,14 @@ void TestBookshelfService::bookNameShownAsTyped()
     auto *view = grid.findChild<QListView *>();
     auto *delegate = qobject_cast<CBookListDelegate *>(view->itemDelegate());
     const QRect cover = delegate->hitArea(view->visualRect(grid.model()->index(0)));
-    const auto moveTo = [view](const QPoint &at) {
-        QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &move);
-    };
     // The mouse comes straight onto the first tile's title, then over the
     // cover and back to the title below it.
     const QPoint title(cover.left() + 5, cover.bottom() + 20);
-    moveTo(title);
+    moveMouse(view, title);
     QCOMPARE(screenText(view->toolTip()), name);
-    moveTo(cover.center());
+    moveMouse(view, cover.center());
     QVERIFY(view->toolTip().isEmpty());
-    moveTo(title);
+    moveMouse(view, title);
     QCOMPARE(screenText(view->toolTip()), name);
 
     QString asked;
