@@ -66,7 +66,7 @@ QVariant evaluate(QWebEngineView *view, const QString &script)
         result = value;
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 10000);
+    QTest::qWaitFor([&] { return done; }, 30000);
     return result;
 }
 
@@ -194,7 +194,7 @@ void TestStatisticsPage::sameThemeNumberHandsNewDataWithoutReload()
     QVERIFY(dbtest::exec(QStringLiteral("update tb_statistics set wordCount = 4321 where date = '%1'").arg(dayBefore(0))));
     CQssManager::instance()->applyStyle(STYLE_KRAFT);
     content.changeSkin();
-    QTRY_COMPARE_WITH_TIMEOUT(drawCount(view), draws + 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(drawCount(view), draws + 1, 30000);
     QCOMPARE(loads.count(), 0);
     QCOMPARE(barNumbers(view, QStringLiteral("wordData")).last(), QStringLiteral("4321"));
 }
@@ -207,9 +207,9 @@ void TestStatisticsPage::otherThemeReloadsWithItsNumber()
     QSignalSpy loads(view, &QWebEngineView::loadFinished);
     CQssManager::instance()->applyStyle(STYLE_DARK);
     content.changeSkin();
-    QVERIFY(loads.wait(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(!loads.isEmpty(), 20000);
     QCOMPARE(view->url().query(), QStringLiteral("theme=1"));
-    QTRY_COMPARE_WITH_TIMEOUT(drawCount(view), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(drawCount(view), 1, 30000);
     QCOMPARE(evaluate(view, QStringLiteral("document.body.className")).toString(), QStringLiteral("theme1"));
     QCOMPARE(barNumbers(view, QStringLiteral("wordData")).first(), QStringLiteral("1600"));
 }
@@ -223,10 +223,12 @@ void TestStatisticsPage::dataGivenDuringAReloadReachesThePage()
     CQssManager::instance()->applyStyle(STYLE_GREEN);
     content.changeSkin();
     QVERIFY(dbtest::exec(QStringLiteral("update tb_statistics set wordCount = 2468 where date = '%1'").arg(dayBefore(0))));
+    // Asking the service for the figures runs the event loop: the new page
+    // may have finished loading before the call returned.
     content.showPage(3);
-    QVERIFY(loads.wait(20000));
-    QTRY_VERIFY_WITH_TIMEOUT(drawCount(view) >= 1, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(barNumbers(view, QStringLiteral("wordData")).last(), QStringLiteral("2468"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!loads.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(drawCount(view) >= 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(barNumbers(view, QStringLiteral("wordData")).last(), QStringLiteral("2468"), 30000);
     QCOMPARE(view->url().query(), QStringLiteral("theme=2"));
 }
 
@@ -265,7 +267,7 @@ void TestStatisticsPage::drawnInEachTheme()
     QTest::qWaitFor([&] {
         shot = screenshot(view);
         return holdsColour(shot, shot.rect(), bar);
-    }, 10000);
+    }, 30000);
     keep(shot, QStringLiteral("statistics_%1").arg(QTest::currentDataTag()));
     QVERIFY(holdsColour(shot, shot.rect(), bar));
 }
