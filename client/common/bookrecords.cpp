@@ -151,11 +151,9 @@ void T_Book::sortChapters(int orderType)
 
 void T_Book::shiftChapterOrder(int localVolumeId, int orderNum, int amount)
 {
-    for (QList<T_Chapter *> *list : {&chapters, &recycledChapters}) {
-        for (T_Chapter *chapter : *list) {
-            if (chapter->localVolumeId == localVolumeId && chapter->orderNum >= orderNum)
-                chapter->orderNum += amount;
-        }
+    for (T_Chapter *chapter : everyChapter()) {
+        if (chapter->localVolumeId == localVolumeId && chapter->orderNum >= orderNum)
+            chapter->orderNum += amount;
     }
 }
 

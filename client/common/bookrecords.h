@@ -108,6 +108,8 @@ struct T_Book
     int status = 1;  // 1 on the shelf, otherwise in the book recycle bin
     QList<T_Volume *> volumes;  // deleted volumes included
 
+    // The book's chapters, then those in its recycle bin.
+    QList<T_Chapter *> everyChapter() const { return chapters + recycledChapters; }
     // Looks in the book first, then in the recycle bin.
     T_Chapter *getChapter(int localChapterId) const;
     // The same by server id; null for an id of 0 or less, which only

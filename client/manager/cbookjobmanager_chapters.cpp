@@ -20,11 +20,9 @@ constexpr int kBatchSize = 20;
 
 bool orderNumTaken(const T_Book &book, int orderNum)
 {
-    for (const QList<T_Chapter *> *list : {&book.chapters, &book.recycledChapters}) {
-        for (const T_Chapter *chapter : *list) {
-            if (chapter->orderNum == orderNum)
-                return true;
-        }
+    for (const T_Chapter *chapter : book.everyChapter()) {
+        if (chapter->orderNum == orderNum)
+            return true;
     }
     return false;
 }

@@ -44,6 +44,14 @@ void CBookJobManager::asynBackVolumeAdd(const QByteArray &body)
     const T_Http_Custom &echo = reply.head.custom;
     if (T_Volume *volume = m_store->getVolume(echo.localBookId, echo.localVolumeId))
         volume->volumeId = reply.volumeId;
+    // Chapters made before the volume had its id name it by the new one, as
+    // the database's rows now do.
+    if (const T_Book *book = m_store->getBook(echo.localBookId)) {
+        for (T_Chapter *chapter : book->everyChapter()) {
+            if (chapter->localVolumeId == echo.localVolumeId)
+                chapter->volumeId = reply.volumeId;
+        }
+    }
     m_db->setVolumeServerId(echo.localVolumeId, reply.volumeId);
     qDebug() << "update db finish==" << echo.localVolumeId << reply.volumeId;
 }
@@ -93,11 +101,9 @@ void CBookJobManager::asynBackVolumeMenu(const QByteArray &body)
         volume->createTime = int(serverNow());
         m_db->addVolumeFromServer(volume);
         m_db->setChapterVolumeId(volume->localId, volume->volumeId);
-        for (const QList<T_Chapter *> *list : {&book->chapters, &book->recycledChapters}) {
-            for (T_Chapter *chapter : *list) {
-                if (chapter->volumeId == volume->volumeId)
-                    chapter->localVolumeId = volume->localId;
-            }
+        for (T_Chapter *chapter : book->everyChapter()) {
+            if (chapter->volumeId == volume->volumeId)
+                chapter->localVolumeId = volume->localId;
         }
         book->volumes.append(volume);
     }

@@ -27,11 +27,9 @@ void forEachUnsaved(Visit visit)
     CPublicManager *store = CPublicManager::instance();
     for (const QList<T_Book *> *books : {&store->bookList, &store->recycledBookList}) {
         for (T_Book *book : *books) {
-            for (const QList<T_Chapter *> *chapters : {&book->chapters, &book->recycledChapters}) {
-                for (T_Chapter *chapter : *chapters) {
-                    if (chapter->textUnsaved)
-                        visit(*book, *chapter);
-                }
+            for (T_Chapter *chapter : book->everyChapter()) {
+                if (chapter->textUnsaved)
+                    visit(*book, *chapter);
             }
         }
     }

@@ -23,6 +23,7 @@ const QString kBookInfo = QStringLiteral("/books/bookinfo");
 const QString kVolumeAdd = QStringLiteral("/volume/addVolume");
 const QString kChapterAdd = QStringLiteral("/chapter/addChapter");
 const QString kChapterEdit = QStringLiteral("/chapter/editChapter");
+const QString kChapterRecycle = QStringLiteral("/chapter/recycle");
 const QString kChapterText = QStringLiteral("/chapter/chapter");
 const QString kChapters = QStringLiteral("/chapter/getChapters");
 const QString kChapterList = QStringLiteral("/chapter/chapterList");
@@ -144,7 +145,8 @@ void TestBookJobReplies::init()
 }
 
 // The book's server id reaches the queued volume row, the volume's the
-// chapter row, so each goes out with the ids of what came before.
+// chapter row, so each goes out with the ids of what came before; a later
+// change of the chapter names its volume by the id it has now.
 void TestBookJobReplies::serverIdsReachLaterRows()
 {
     insertChapter(insertBook(0), insertVolume(1, 0, 1), 0, 1);
@@ -170,10 +172,19 @@ void TestBookJobReplies::serverIdsReachLaterRows()
     QCOMPARE(book->volumes[0]->volumeId, 300);
     QCOMPARE(book->chapters[0]->bookId, 100);
     QCOMPARE(book->chapters[0]->chapterId, 500);
+    QCOMPARE(book->chapters[0]->volumeId, 300);
     QCOMPARE(dbInt("select bookId from tb_book"), 100);
     QCOMPARE(dbInt("select volumeId from tb_volume"), 300);
     QCOMPARE(dbInt("select chapterId from tb_chapter"), 500);
     QVERIFY(jobRows().isEmpty());
+
+    TC_Chapter_Recycle recycle;
+    recycle.custom.jobType = WriteJob_ChapterRecycle;
+    recycle.custom.localBookId = 1;
+    recycle.custom.localChapterId = 1;
+    QVERIFY(jobs()->chapter_recycle(recycle, false));
+    QTRY_VERIFY(!m_queue.service.requestsTo(kChapterRecycle).isEmpty());
+    QCOMPARE(m_queue.service.requestsTo(kChapterRecycle).value(0).json().value("volume_id").toInt(), 300);
 }
 
 void TestBookJobReplies::bookAddWithoutServerIdChangesNothing()
