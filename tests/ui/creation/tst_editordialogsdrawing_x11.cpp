@@ -1,7 +1,10 @@
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 #include <functional>
@@ -19,7 +22,8 @@
 
 // The editor's small dialogs, the colour dialog and each page of the
 // writing settings as the display shows them in the light and the dark
-// theme: every text legible and whole; the colour dialog and the writing
+// theme: every text legible and whole, every check box and radio button
+// drawn in the theme; the colour dialog and the writing
 // settings also at the factor 1.5, in a child process. With
 // QUILLORY_SHOT_DIR set the pictures are kept there.
 
@@ -37,6 +41,33 @@ int pixelsOffCorner(const QImage &image)
             count += qAbs(image.pixelColor(x, y).lightness() - background.lightness()) > 60;
     }
     return count;
+}
+
+// What is wrong with the mark of a check box or radio button as the display
+// shows it, empty when nothing: an empty box must not stand out as a light
+// patch from a dark window (or a dark one from a light window), and a check
+// mark or dot must stand out from its box.
+QString markFault(QAbstractButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const bool radio = qobject_cast<QRadioButton *>(button);
+    const QRect mark = button->style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, button);
+    const QImage shot = screenshot(button);
+    const QColor window = shot.pixelColor(shot.width() - 1, 0);
+    const QImage box = shot.copy(mark);
+    if (!button->isChecked()) {
+        const QColor inside = box.pixelColor(box.width() / 2, box.height() / 2);
+        if (qAbs(inside.lightness() - window.lightness()) > 60)
+            return QStringLiteral("empty box %1 on %2").arg(inside.name(), window.name());
+        return QString();
+    }
+    // Inside the border, half-way down the left side: the box's own fill.
+    const QColor fill = box.pixelColor(2, box.height() / 2);
+    if (contrastingPixels(box, fill) < 4)
+        return QStringLiteral("mark lost in its box %1").arg(fill.name());
+    return QString();
 }
 }
 
@@ -140,6 +171,12 @@ void TestEditorDialogsDrawing::dialogs()
             continue;
         QVERIFY2(pixelsOffCorner(screenshot(button)) > 10, qPrintable(button->objectName()));
         QVERIFY2(button->sizeHint().width() <= button->width() + 1, qPrintable(button->objectName()));
+    }
+    for (QAbstractButton *button : background->findChildren<QAbstractButton *>()) {
+        if (!button->isVisible() || !(qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button)))
+            continue;
+        const QString fault = markFault(button);
+        QVERIFY2(fault.isEmpty(), qPrintable(button->objectName() + QLatin1String(": ") + fault));
     }
     for (QLineEdit *field : background->findChildren<QLineEdit *>()) {
         if (!field->isVisible())
