@@ -216,6 +216,8 @@ void Widget_Bookshelf::changeSkin()
     m_theme->setPixmapPath(custom ? appDirPath() + QStringLiteral("/data/img/theme.png") : QString());
     m_content->changeSkin();
     m_top->changeSkin();
+    // The opaque border and the background under it are in the theme's colours.
+    updateWindowState();
 }
 
 void Widget_Bookshelf::reloadBookList()

@@ -219,6 +219,8 @@ void Widget_Creation::changeSkin()
     }
     m_theme->setPixmapPath(picture);
     m_lockButton->setWindowOpacity(opacity);
+    // The opaque border and the background under it are in the theme's colours.
+    setBorderMargin(m_borderMargin);
 }
 
 void Widget_Creation::setBorderMargin(int margin)

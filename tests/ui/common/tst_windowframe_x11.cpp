@@ -66,6 +66,7 @@ private slots:
     void menus();
     void roundedCornersOnOpaqueFrames_data();
     void roundedCornersOnOpaqueFrames();
+    void themeSwitchRecoloursTheBorder();
     void followsTheDesktop();
 };
 
@@ -216,6 +217,33 @@ void TestWindowFrame::roundedCornersOnOpaqueFrames()
     }, 5000);
     keep(shot, QStringLiteral("frame-corners-%1-%2").arg(QString(window).replace(QLatin1Char(' '), QLatin1Char('-'))).arg(style));
     QVERIFY2(opaque, qPrintable(innerCorners(shot).first().name()));
+}
+
+// The author picks another theme while the shelf is up: its opaque border
+// takes the new theme's colour at once.
+void TestWindowFrame::themeSwitchRecoloursTheBorder()
+{
+    CCompositing::instance()->setQuery([] { return false; });
+    CQssManager::instance()->applyStyle(STYLE_LIGHT);
+    Widget_Bookshelf shelf;
+    shelf.updateWindowState();
+    shelf.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shelf));
+    const auto edge = [&shelf] {
+        const QImage shot = windowShot(&shelf);
+        return QList<QColor>{shot.pixelColor(0, shot.height() / 2), shot.pixelColor(shot.width() / 2, 0)};
+    };
+    const auto allNear = [](const QList<QColor> &pixels, const QColor &colour) {
+        return std::all_of(pixels.begin(), pixels.end(), [&](const QColor &pixel) { return near(pixel, colour); });
+    };
+    QVERIFY(QTest::qWaitFor([&] { return allNear(edge(), CQssManager::frameColorFor(STYLE_LIGHT)); }, 5000));
+
+    CQssManager::instance()->applyStyle(STYLE_DARK);
+    shelf.changeSkin();
+    const QColor dark = CQssManager::frameColorFor(STYLE_DARK);
+    const bool recoloured = QTest::qWaitFor([&] { return allNear(edge(), dark); }, 5000);
+    keep(windowShot(&shelf), QStringLiteral("frame-theme-switch"));
+    QVERIFY2(recoloured, qPrintable(edge().first().name() + QLatin1Char(' ') + edge().last().name()));
 }
 
 // A compositing manager that starts or stops while the windows are up.

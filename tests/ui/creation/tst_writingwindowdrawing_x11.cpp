@@ -47,6 +47,7 @@ private slots:
     void cleanup();
     void window_data();
     void window();
+    void themeSwitchRecoloursTheBorder();
     void statusBarFiguresWhole_data();
     void statusBarFiguresWhole();
 
@@ -135,6 +136,21 @@ void TestWritingWindowDrawing::window()
     const QColor border = shot.pixelColor(4, window->height() / 2);
     const QColor inside = shot.pixelColor(Widget_Creation::kBorderMargin + 40, window->height() / 2);
     QVERIFY(border != inside);
+}
+
+// Another theme picked while the window is open, without a compositing
+// manager: the border at the window's edge takes the new theme's colour.
+void TestWritingWindowDrawing::themeSwitchRecoloursTheBorder()
+{
+    CCompositing::instance()->setQuery([] { return false; });
+    QVERIFY(f.reset(3));
+    f.store()->authorInfo.style = STYLE_LIGHT;
+    Widget_Creation *window = f.open(f.book);
+    QVERIFY(window);
+    const auto edge = [window] { return screenshot(window).pixelColor(0, window->height() / 2); };
+    QTRY_COMPARE(edge(), CQssManager::frameColorFor(STYLE_LIGHT));
+    f.shell.ui->changeSkin(STYLE_DARK);
+    QTRY_COMPARE(edge(), CQssManager::frameColorFor(STYLE_DARK));
 }
 
 void TestWritingWindowDrawing::statusBarFiguresWhole_data()
