@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPainter>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -62,6 +63,24 @@ void legible(QWidget *window)
             continue;
         QVERIFY2(pixelsOffCommonColour(screenshot(button)) > 8, qPrintable(button->objectName()));
     }
+}
+
+// Whether the drop-down end of a combo box, inside its border, holds a
+// column drawn over for most of its height: the frame of a platform-style
+// button, where the themes draw the bare arrow on the box's own colour.
+bool framedDropDown(QComboBox *combo)
+{
+    const QImage shot = screenshot(combo);
+    const QColor box = shot.pixelColor(2, shot.height() / 2);
+    const int inside = shot.height() - 4;
+    for (int x = shot.width() - 24; x < shot.width() - 1; ++x) {
+        int drawn = 0;
+        for (int y = 2; y < shot.height() - 2; ++y)
+            drawn += qAbs(shot.pixelColor(x, y).lightness() - box.lightness()) > 40;
+        if (drawn * 5 > inside * 3)
+            return true;
+    }
+    return false;
 }
 
 // What was just clicked is on the display before the picture is taken.
@@ -168,6 +187,8 @@ void TestSettingsDrawing::sections()
     settle(page);
     keep(screenshot(page), QStringLiteral("settings-") + tag());
     legible(page);
+    if (section == 2)
+        QVERIFY(!framedDropDown(page->findChild<QComboBox *>(QStringLiteral("comboBoxTime"))));
 }
 
 void TestSettingsDrawing::lockDialog_data()
