@@ -5,6 +5,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextLayout>
 #include <QTranslator>
 
 #include "common/bookrecords.h"
@@ -30,6 +31,25 @@ template <typename T>
 T *child(const QWidget *dialog, const char *name)
 {
     return dialog->findChild<T *>(QLatin1String(name));
+}
+
+// The lines of a plain-text label as it lays them out at its width.
+QStringList shownLines(const QLabel *label)
+{
+    QString text = label->text();
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, label->font());
+    QTextOption option(label->alignment());
+    option.setWrapMode(label->wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label->contentsRect().width());
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
 }
 }
 
@@ -145,6 +165,10 @@ void TestTimeMachineDrawing::empty()
     auto *explain = child<QLabel>(&dialog, "labelExplain");
     QVERIFY(contrastingPixels(screenshot(explain)) > 10);
     QVERIFY(explain->heightForWidth(explain->width()) <= explain->height());
+    // Each sentence stands whole on a line of its own: none is cut in the middle of a word.
+    const QStringList sentences = explain->text().split(QRegularExpression(QStringLiteral("\\s+")));
+    QCOMPARE(shownLines(explain), sentences);
+    QVERIFY(explain->sizeHint().width() <= explain->width());
 }
 
 void TestTimeMachineDrawing::recycleBin_data()

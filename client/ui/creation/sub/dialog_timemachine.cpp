@@ -37,7 +37,6 @@ constexpr int kRestoreHeight = 26;
 constexpr int kRestoreIcon = 14;
 constexpr int kTipsSize = 18;
 constexpr int kPictureSize = 175;
-constexpr int kExplainWidth = 156;
 // The panes' font size, line height, first-line indent and margin.
 constexpr int kPaneFontSize = 14;
 constexpr int kPaneLineHeight = 24;
@@ -339,12 +338,11 @@ QWidget *Dialog_TimeMachine::buildEmptyPage()
     QLabel *picture = addLabel(page, "labelPixmap", QString());
     picture->setFixedSize(kPictureSize, kPictureSize);
     column->addWidget(picture, 0, Qt::AlignHCenter);
-    QLabel *explain = addLabel(page, "labelExplain", QStringLiteral("这里还没有内容哦 时光机需要在联网情况下使用"));
-    explain->setFixedWidth(kExplainWidth);
+    // One sentence a line: wrapped at a narrow width, the Chinese text broke
+    // in the middle of a word.
+    QLabel *explain = addLabel(page, "labelExplain", QStringLiteral("这里还没有内容哦\n时光机需要在联网情况下使用"));
     explain->setAlignment(Qt::AlignCenter);
-    explain->setWordWrap(true);
-    // Without an alignment of its own the label gets the height its
-    // wrapped lines need.
+    // Without an alignment of its own the label gets the height its lines need.
     auto *centred = new QHBoxLayout;
     centred->addStretch();
     centred->addWidget(explain);
