@@ -214,6 +214,8 @@ void Widget_Bookshelf::changeSkin()
 {
     const bool custom = CQssManager::instance()->currentStyle() == STYLE_CUSTOM;
     m_theme->setPixmapPath(custom ? appDirPath() + QStringLiteral("/data/img/theme.png") : QString());
+    // Without a picture of the author's own the head shows the theme's default.
+    loadUserHeadImg(CPublicManager::instance()->authorInfo.localHeadImg);
     m_content->changeSkin();
     m_top->changeSkin();
     // The opaque border and the background under it are in the theme's colours.

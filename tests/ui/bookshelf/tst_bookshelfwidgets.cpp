@@ -30,6 +30,7 @@
 #include "ui/bookshelf/widget_bookshelf_content.h"
 #include "ui/bookshelf/widget_bookshelf_top.h"
 #include "ui/bookshelf/widget_bookshelflist.h"
+#include "ui/common/crzheadbutton.h"
 
 // The bookshelf's parts that need no service: the grid model's rows, the
 // preview's refresh and scroll bar, the badge, the sync animation, the
@@ -86,6 +87,7 @@ private slots:
     void closeDuringWritingLockRefused();
     void headImageFallback_data();
     void headImageFallback();
+    void headImageFollowsTheTheme();
     void systemCoversLeaveOutTheNotebook();
     void feedbackScriptQuotesItsTexts_data();
     void feedbackScriptQuotesItsTexts();
@@ -380,6 +382,24 @@ void TestBookshelfWidgets::headImageFallback()
     QCOMPARE(Widget_Bookshelf::defaultHeadImage(style), picture);
     if (!picture.isEmpty())
         QVERIFY(!QPixmap(picture).isNull());
+}
+
+// Without a head image of the author's own, a shelf switched to the green
+// theme shows the same head picture as one opened under it.
+void TestBookshelfWidgets::headImageFollowsTheTheme()
+{
+    store()->authorInfo.localHeadImg.clear();
+    store()->authorInfo.headImgUrl.clear();
+    Widget_Bookshelf switched;
+    CQssManager::instance()->applyStyle(STYLE_GREEN);
+    switched.changeSkin();
+    Widget_Bookshelf opened;
+    const QImage green = opened.headButton()->grab().toImage();
+    QCOMPARE(switched.headButton()->grab().toImage(), green);
+
+    CQssManager::instance()->applyStyle(STYLE_LIGHT);
+    switched.changeSkin();
+    QVERIFY(switched.headButton()->grab().toImage() != green);
 }
 
 void TestBookshelfWidgets::systemCoversLeaveOutTheNotebook()
