@@ -4,7 +4,10 @@
 #include <QDebug>
 #include <QFile>
 #include <QGraphicsDropShadowEffect>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTextEdit>
 #include <QWidget>
 
 #include "common/dpiadapter.h"
@@ -117,7 +120,48 @@ void CQssManager::reapply()
     if (!app)
         return;
     followCompositing();
+    watchInputFields();
     app->setStyleSheet(appliedSheet(m_currentStyle));
+}
+
+void CQssManager::watchInputFields()
+{
+    if (m_watchesInputFields)
+        return;
+    m_watchesInputFields = true;
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool CQssManager::eventFilter(QObject *watched, QEvent *event)
+{
+    // A sheet sets a widget's palette when it polishes the widget, first
+    // and again after every change of sheet.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        dimPlaceholder(watched);
+    return QObject::eventFilter(watched, event);
+}
+
+void CQssManager::dimPlaceholder(QObject *object)
+{
+    QWidget *field = qobject_cast<QLineEdit *>(object);
+    if (!field)
+        field = qobject_cast<QTextEdit *>(object);
+    if (!field)
+        field = qobject_cast<QPlainTextEdit *>(object);
+    if (!field)
+        return;
+    QPalette palette = field->palette();
+    bool dimmed = false;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        QColor colour = palette.color(group, QPalette::Text);
+        if (palette.color(group, QPalette::PlaceholderText) != colour)
+            continue;
+        colour.setAlphaF(colour.alphaF() / 2);
+        palette.setColor(group, QPalette::PlaceholderText, colour);
+        dimmed = true;
+    }
+    if (dimmed)
+        field->setPalette(palette);
 }
 
 void CQssManager::followCompositing()

@@ -56,6 +56,10 @@ public:
     // Every "<number>px" of a sheet multiplied by the factor (integer part).
     static QString scalePixelSizes(const QString &sheet, double factor);
 
+protected:
+    // Dims the placeholder texts of the input fields whenever a sheet styles them.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     CQssManager();
 
@@ -63,10 +67,16 @@ private:
     // started or stopped compositing).
     void reapply();
     void followCompositing();
+    void watchInputFields();
+    // A sheet's "color" gives the placeholder the colour of typed text (Qt 5
+    // has no property of its own for it): where it did, the placeholder
+    // takes the text colour at half strength, as without a sheet.
+    static void dimPlaceholder(QObject *object);
 
     QMap<int, QString> m_sheets;
     int m_currentStyle = 0;
     bool m_followsCompositing = false;
+    bool m_watchesInputFields = false;
 };
 
 #endif

@@ -1,12 +1,14 @@
 #include "testmain.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
 #include "common/dpiadapter.h"
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
+#include "ui/bookshelf/dialog_createbook.h"
 
 namespace {
 QString resourceText(const QString &path)
@@ -28,6 +30,19 @@ const struct {
 };
 
 void setAppSheet(const QString &sheet) { qApp->setStyleSheet(sheet); }
+
+// How far the text a field draws stands from its background, in lightness.
+int textContrast(QLineEdit *field)
+{
+    const QImage shot = field->grab().toImage();
+    const QColor background = shot.pixelColor(shot.width() - 3, shot.height() / 2);
+    int most = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            most = qMax(most, qAbs(shot.pixelColor(x, y).lightness() - background.lightness()));
+    }
+    return most;
+}
 
 // Each pixel size of a sheet as "selector | property" -> its sizes, the
 // shorthand borders named by their width property.
@@ -86,6 +101,7 @@ private slots:
     void adaptiveSheetHoldsEverySize();
     void adaptiveSheetScaledAtOtherFactor();
     void switchReachesWindowManager();
+    void placeholdersStandBackFromTypedText();
 };
 
 void TestQssManager::nothingToApplyBeforeRegistration()
@@ -361,6 +377,26 @@ void TestQssManager::switchReachesWindowManager()
     manager->applyStyle(64);
     QCOMPARE(skinChanged.count(), 2);
     QCOMPARE(manager->currentStyle(), int(STYLE_DARK));
+}
+
+// An empty book-name field beside one holding its placeholder's words as
+// typed text, through every theme in turn (the first polish and each new
+// sheet): the placeholder is clearly fainter than what an author typed.
+void TestQssManager::placeholdersStandBackFromTypedText()
+{
+    Dialog_CreateBook empty;
+    Dialog_CreateBook typed;
+    auto *hint = empty.findChild<QLineEdit *>(QStringLiteral("lineEdit"));
+    auto *name = typed.findChild<QLineEdit *>(QStringLiteral("lineEdit"));
+    QVERIFY(hint && name && !hint->placeholderText().isEmpty());
+    name->setText(hint->placeholderText());
+    for (const auto &theme : kThemes) {
+        CQssManager::instance()->applyStyle(theme.style);
+        const int placeholder = textContrast(hint);
+        const int text = textContrast(name);
+        QVERIFY2(placeholder * 4 < text * 3 && placeholder > 0,
+                 qPrintable(QStringLiteral("theme %1: placeholder %2, text %3").arg(theme.style).arg(placeholder).arg(text)));
+    }
 }
 
 QUILLORY_TEST_MAIN(TestQssManager)
