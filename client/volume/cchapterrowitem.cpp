@@ -156,14 +156,13 @@ QSGNode *CChapterRowItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     }
     node->fill->setRect(QRectF(0, m_look->lineWidth(), width(), m_look->fillHeight()));
     node->fill->setColor(color());
-    if (!node->picture) {
-        node->picture = window()->createImageNode();
-        node->appendChildNode(node->picture);
-        m_pictureStale = true;
-    }
-    if (m_pictureStale) {
-        const qreal ratio = window()->effectiveDevicePixelRatio();
-        const QImage picture = drawPicture(ratio);
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    const QImage picture = m_pictureStale || !node->picture ? drawPicture(ratio) : QImage();
+    if (!picture.isNull()) {
+        if (!node->picture) {
+            node->picture = window()->createImageNode();
+            node->appendChildNode(node->picture);
+        }
         QSGTexture *texture = window()->createTextureFromImage(picture);
         node->picture->setTexture(texture);
         delete node->texture;
@@ -205,6 +204,15 @@ void CChapterRowItem::componentComplete()
 {
     QQuickItem::componentComplete();
     offerName();
+}
+
+// A row moved to a screen of another pixel ratio draws its picture again
+// at that ratio.
+void CChapterRowItem::itemChange(ItemChange change, const ItemChangeData &data)
+{
+    QQuickItem::itemChange(change, data);
+    if (change == ItemDevicePixelRatioHasChanged)
+        redraw();
 }
 
 void CChapterRowItem::geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry)

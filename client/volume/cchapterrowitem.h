@@ -90,6 +90,7 @@ signals:
 protected:
     QSGNode *updatePaintNode(QSGNode *node, UpdatePaintNodeData *) override;
     void componentComplete() override;
+    void itemChange(ItemChange change, const ItemChangeData &data) override;
     void geometryChanged(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
