@@ -17,6 +17,8 @@
 #include "volume/cbookchaptersortmodel.h"
 #include "volume/cbookvolumemodel.h"
 #include "volume/cbookvolumesortmodel.h"
+#include "volume/cchapterrowitem.h"
+#include "volume/cchapterrowlook.h"
 
 namespace {
 constexpr int kFocusBackMs = 200;
@@ -40,6 +42,8 @@ void registerPageTypes()
     static const bool registered = [] {
         qmlRegisterInterface<CBookChapterModel>("Quillory.Directory", 1);
         qmlRegisterInterface<CBookChapterSortModel>("Quillory.Directory", 1);
+        qmlRegisterType<CChapterRowItem>("Quillory.Directory", 1, 0, "ChapterRow");
+        qmlRegisterType<CChapterRowLook>("Quillory.Directory", 1, 0, "ChapterRowLook");
         return true;
     }();
     Q_UNUSED(registered)

@@ -39,10 +39,11 @@ inline QPoint pointIn(QQuickItem *target, qreal dy)
     return target->mapToScene(QPointF(target->width() / 2, dy)).toPoint();
 }
 
+// A chapter's row as the author sees it: one item drawing its fill, icon
+// and name, with the parts it shows now and then as its children.
 inline QQuickItem *chapterRow(int localChapterId)
 {
-    QQuickItem *row = item(QStringLiteral("chapter_%1").arg(localChapterId));
-    return row ? findItem(row, QStringLiteral("chapterRow")) : nullptr;
+    return item(QStringLiteral("chapter_%1").arg(localChapterId));
 }
 
 inline QQuickItem *volumeHeader(int localVolumeId)

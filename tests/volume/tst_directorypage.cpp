@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QSqlQuery>
@@ -15,6 +16,7 @@
 #include "directorypagedriver.h"
 #include "manager/cqssmanager.h"
 #include "manager/cuimanager.h"
+#include "screenshots.h"
 
 using namespace directory;
 
@@ -99,6 +101,10 @@ private slots:
     void doubleClickOverTheNameRenames_data();
     void doubleClickOverTheNameRenames();
     void conflictMarkOnlyWhileInConflict();
+    void namesDrawnInTheirPlace_data();
+    void namesDrawnInTheirPlace();
+    void rowsOfferTheirNames_data();
+    void rowsOfferTheirNames();
 
 private:
     JobQueueFixture m_fixture;
@@ -611,6 +617,10 @@ void TestDirectoryPage::hoverFillFollowsThePointer()
     sendMouse(QEvent::MouseMove, pointIn(first, offset), Qt::NoButton, Qt::NoButton);
     for (int row = 0; row < ids.size(); ++row)
         QTRY_COMPARE(fillOf(ids.at(row)), row == hovered ? hoveredFill : QColor(Qt::transparent));
+    // What the author sees: the fill drawn in the hovered row only.
+    const QImage shot = page()->grabFramebuffer();
+    for (int row = 0; row < ids.size(); ++row)
+        QCOMPARE(shot.pixelColor(centreOf(chapterRow(ids.at(row)), -90)) == hoveredFill, row == hovered);
     sendMouse(QEvent::MouseMove, pointIn(item(QStringLiteral("toolbar")), 10), Qt::NoButton, Qt::NoButton);
     for (int id : ids)
         QTRY_COMPARE(fillOf(id), QColor(Qt::transparent));
@@ -681,6 +691,80 @@ void TestDirectoryPage::conflictMarkOnlyWhileInConflict()
     QCOMPARE(mark->property("text").toString(), QStringLiteral("同步冲突"));
     QQuickItem *row = chapterRow(ids.at(1));
     QVERIFY(mark->x() + mark->width() <= row->width());
+    QTRY_VERIFY(row->property("nameRect").toRectF().right() <= mark->x());
+}
+
+void TestDirectoryPage::namesDrawnInTheirPlace_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("conflict");
+    const QString longName = QStringLiteral("第一章") + QString(40, QChar(0x591C));
+    QTest::newRow("Chinese and Latin") << QStringLiteral("第一章 夜色 night") << 0;
+    QTest::newRow("longer than the row") << longName << 0;
+    QTest::newRow("longer than the row, in conflict") << longName << 1;
+}
+
+// The row draws its name itself: the name shows in its place, and a name
+// too long for it is cut there, before the row's margin or the conflict mark.
+void TestDirectoryPage::namesDrawnInTheirPlace()
+{
+    QFETCH(QString, name);
+    QFETCH(int, conflict);
+    const Layout layout = layDown({{1}});
+    const int chapter = layout.chapters.at(0).at(0);
+    QVERIFY(dbtest::exec(QStringLiteral("update tb_chapter set name = '%1', conflict = %2 where localId = %3")
+                             .arg(name).arg(conflict).arg(chapter)));
+    QVERIFY(show(layout.book));
+    controller()->expand(layout.volumes.at(0), true);
+    QQuickItem *row = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (row = chapterRow(chapter)) && row->isVisible(); }));
+    qreal end = row->width();
+    if (conflict) {
+        QQuickItem *mark = nullptr;
+        QTRY_VERIFY((mark = partOf(chapter, "conflictMark")));
+        end = mark->x();
+    }
+    QCOMPARE(row->property("name").toString(), name);
+    const QRectF place = row->property("nameRect").toRectF();
+    QVERIFY(place.right() < end);
+    const QColor background = page()->rootObject()->property("color").value<QColor>();
+    const QImage shot = page()->grabFramebuffer();
+    const QRect inPlace = row->mapRectToScene(place).toRect();
+    const QRect beyond = row->mapRectToScene(QRectF(place.right() + 1, place.top(), end - place.right() - 1, place.height()))
+                             .toRect();
+    QVERIFY(contrastingPixels(shot.copy(inPlace), background) > 20);
+    QCOMPARE(contrastingPixels(shot.copy(beyond), background), 0);
+}
+
+void TestDirectoryPage::rowsOfferTheirNames_data()
+{
+    QTest::addColumn<bool>("runningFirst");
+    QTest::newRow("assistive technology running before the rows are made") << true;
+    QTest::newRow("started while the rows are shown") << false;
+}
+
+// A row draws its name rather than holding a text item: while assistive
+// technology runs it offers the name as a list item's.
+void TestDirectoryPage::rowsOfferTheirNames()
+{
+    QFETCH(bool, runningFirst);
+    const Layout layout = layDown({{1, 2}});
+    const QList<int> &ids = layout.chapters.at(0);
+    QVERIFY(dbtest::exec(QStringLiteral("update tb_chapter set name = '第二章 灯下' where localId = %1").arg(ids.at(1))));
+    if (runningFirst)
+        QAccessible::setActive(true);
+    QVERIFY(show(layout.book));
+    controller()->expand(layout.volumes.at(0), true);
+    QVERIFY(QTest::qWaitFor([&] { return chapterRow(ids.at(0)) && chapterRow(ids.at(1)); }));
+    QAccessible::setActive(true);
+    const QStringList names{controller()->book()->getChapter(ids.at(0))->name, QStringLiteral("第二章 灯下")};
+    for (int row = 0; row < ids.size(); ++row) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(chapterRow(ids.at(row)));
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::ListItem);
+        QCOMPARE(face->text(QAccessible::Name), names.at(row));
+    }
+    QAccessible::setActive(false);
 }
 
 QUILLORY_TEST_MAIN(TestDirectoryPage)

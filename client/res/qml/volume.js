@@ -10,9 +10,6 @@ var kColours = {
     nameOff:          ["#666666", "#666666", "#999999", "#546658", "#333333", "#666666"]
 };
 
-// The parts a chapter row shows only now and then, one bit each.
-var kRowParts = { editor: 1, line: 2, conflict: 4 };
-
 function colour(kind, theme) {
     var table = kColours[kind];
     return (theme >= 1 && theme <= 5) ? table[theme] : table[0];

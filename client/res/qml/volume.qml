@@ -1,6 +1,7 @@
 import QtQuick 2.12
 import QtQuick.Controls 2.12
 import QtQuick.Window 2.12
+import Quillory.Directory 1.0
 import "volume.js" as V
 
 // The directory page: a toolbar over the list of volumes, each with its
@@ -27,33 +28,43 @@ Rectangle {
 
     color: V.colour("background", theme)
 
-    // Looked up once per theme rather than by every chapter row.
     readonly property color hoveredColour: V.colour("hovered", theme)
-    readonly property color chapterSelectedColour: V.colour("chapterSelected", theme)
-    readonly property color chapterNameOnColour: V.colour("chapterNameOn", theme)
-    readonly property color nameOffColour: V.colour("nameOff", theme)
-    readonly property string chapterIconOn: V.chapterIcon(true, theme)
-    readonly property string chapterIconOff: V.chapterIcon(false, theme)
-    // The chapter rows' geometry, worked out once for all rows.
+    // The chapter rows' geometry: the line above and below the fill, the fill.
     readonly property real lineWidth: 2 * s
     readonly property real rowHeight: 36 * s
-    readonly property size iconSourceSize: Qt.size(20 * s, 20 * s)
-    readonly property real iconY: (rowHeight - 20 * s) / 2
-    readonly property real chapterIconX: 30 * s
-    readonly property real chapterNameX: chapterIconX + 26 * s
-    readonly property real chapterNameRight: 15 * s
     readonly property real nameGap: 6 * s
-    readonly property font nameFont: Qt.font({ family: "Microsoft Yahei", pixelSize: 14 * s })
+
+    // What every chapter row draws alike, worked out once per theme and
+    // scale rather than by every row.
+    ChapterRowLook {
+        id: rowLook
+        selectedFill: V.colour("chapterSelected", root.theme)
+        hoveredFill: root.hoveredColour
+        nameOnColour: V.colour("chapterNameOn", root.theme)
+        nameOffColour: V.colour("nameOff", root.theme)
+        iconOn: V.chapterIcon(true, root.theme)
+        iconOff: V.chapterIcon(false, root.theme)
+        font: Qt.font({ family: "Microsoft Yahei", pixelSize: 14 * root.s })
+        lineWidth: root.lineWidth
+        fillHeight: root.rowHeight
+        iconX: 30 * root.s
+        iconSize: 20 * root.s
+        // 6 after the icon, which ends at 50
+        nameX: 56 * root.s
+        nameRight: 15 * root.s
+    }
 
     // A chapter row's name editor, drop line and conflict mark made or let
-    // go to match its parts; the name gives way to the editor.
-    function fitChapterParts(row, fill, name, rowModel, readOnly) {
-        var editing = (row.parts & V.kRowParts.editor) !== 0
-        name.visible = !editing
-        row.editor = fitPart(row.editor, editing, nameEditor, fill,
-                             { row: rowModel, nameItem: name, chapter: true, saves: !readOnly })
-        row.lineMark = fitPart(row.lineMark, row.parts & V.kRowParts.line, moveLineMark, row, { row: rowModel })
-        row.conflictMark = fitPart(row.conflictMark, row.parts & V.kRowParts.conflict, conflictLabel, fill, {})
+    // go to match its parts; the row leaves its name out while the editor
+    // is over it, and ends the name before the conflict mark.
+    function fitChapterParts(row, rowModel, readOnly) {
+        row.editor = fitPart(row.editor, row.parts & ChapterRow.EditorPart, nameEditor, row,
+                             { row: rowModel, chapter: true, saves: !readOnly })
+        row.lineMark = fitPart(row.lineMark, row.parts & ChapterRow.LinePart, moveLineMark, row, { row: rowModel })
+        row.conflictMark = fitPart(row.conflictMark, row.parts & ChapterRow.ConflictPart, conflictLabel, row, {})
+        row.nameEnd = !row.conflictMark ? -1 : Qt.binding(function() {
+            return row.conflictMark ? row.conflictMark.x - root.nameGap : -1
+        })
     }
 
     // Makes the part a row shows only now and then while it is wanted, and
@@ -96,20 +107,21 @@ Rectangle {
     }
 
     // The inline name editor of a volume header or a chapter row over its
-    // name, made only while the row is renamed.
+    // name, made only while the row is renamed: a volume's over its name
+    // item, a chapter's over the name's place in the row, its parent.
     Component {
         id: nameEditor
         TextField {
             property QtObject row
-            property Item nameItem
+            property Item nameItem: null
             property bool chapter: false
             property bool saves: true
             property bool started: false
             readonly property string name: row ? (chapter ? row.chapterName : row.volumeName) : ""
             readonly property bool editing: row ? (chapter ? row.chapterEditing : row.volumeEditing) : false
             objectName: chapter ? "chapterEditor" : "volumeEditor"
-            x: nameItem.x
-            width: nameItem.width
+            x: chapter ? parent.nameRect.x : nameItem.x
+            width: chapter ? parent.nameRect.width : nameItem.width
             height: (chapter ? 24 : 22) * root.s
             y: parent ? (parent.height - height) / 2 : 0
             font.pixelSize: 14 * root.s
@@ -415,7 +427,7 @@ Rectangle {
                     if (row < 0 || row >= chapterList.count || offset < root.lineWidth || offset >= root.lineWidth + root.rowHeight)
                         return -1
                     var item = chapterList.itemAtIndex(row)
-                    return item && !item.editing() ? row : -1
+                    return item && !item.editing ? row : -1
                 }
                 function showDragged(item, shown) {
                     if (!item)
@@ -446,10 +458,10 @@ Rectangle {
                         if (volumeItem.readOnly)
                             return
                         var g = mapToGlobal(mouse.x, mouse.y)
-                        volumeCtr.showMenu(1, Qt.point(Math.round(g.x), Math.round(g.y)), volumeItem.volumeLocalId, item.localId(), -1, pressedRow)
+                        volumeCtr.showMenu(1, Qt.point(Math.round(g.x), Math.round(g.y)), volumeItem.volumeLocalId, item.localId, -1, pressedRow)
                         return
                     }
-                    volumeCtr.selectedChapter(volumeItem.volumeLocalId, pressedRow, item.localId())
+                    volumeCtr.selectedChapter(volumeItem.volumeLocalId, pressedRow, item.localId)
                     toolbar.forceActiveFocus()
                 }
                 onDoubleClicked: {
@@ -542,55 +554,19 @@ Rectangle {
                     }
                 }
 
-                // A row is its fill, icon and name; its drop line, conflict
-                // mark and name editor are made only while it shows them,
-                // and the pointer is handled for all rows by chapterMouse.
-                delegate: Item {
+                // A row draws its fill, icon and name itself and is named
+                // chapter_<localId>; its drop line, conflict mark and name
+                // editor are made only while it shows them, and the pointer is
+                // handled for all rows by chapterMouse.
+                delegate: ChapterRow {
                     id: chapterItem
-                    objectName: "chapter_" + model.localId
                     width: chapterList.width
                     height: root.itemHeight
-                    // The parts the row shows only now and then, made while it shows them.
-                    readonly property int parts: (model.chapterEditing ? V.kRowParts.editor : 0)
-                                                 | (model.moveLine === 0 || model.moveLine === 1 ? V.kRowParts.line : 0)
-                                                 | (model.conflict !== 0 ? V.kRowParts.conflict : 0)
-                    property Item editor: null
-                    property Item lineMark: null
-                    property Item conflictMark: null
-                    onPartsChanged: root.fitChapterParts(chapterItem, chapterRow, chapterName, model, volumeItem.readOnly)
-
-                    function localId() { return model.localId }
-                    function editing() { return (parts & V.kRowParts.editor) !== 0 }
-                    function overName(x) { return x >= chapterName.x && x <= chapterName.x + chapterName.width }
-
-                    Rectangle {
-                        id: chapterRow
-                        objectName: "chapterRow"
-                        y: root.lineWidth
-                        width: parent.width
-                        height: root.rowHeight
-                        color: model.chapterSelected ? root.chapterSelectedColour
-                             : chapterMouse.hoveredRow === index && !model.chapterEditing ? root.hoveredColour : "transparent"
-
-                        Image {
-                            x: root.chapterIconX
-                            y: root.iconY
-                            sourceSize: root.iconSourceSize
-                            source: model.chapterSelected ? root.chapterIconOn : root.chapterIconOff
-                        }
-                        Text {
-                            id: chapterName
-                            x: root.chapterNameX
-                            width: (chapterItem.conflictMark ? chapterItem.conflictMark.x - root.nameGap : parent.width - root.chapterNameRight) - x
-                            height: parent.height
-                            verticalAlignment: Text.AlignVCenter
-                            text: model.chapterName
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            font: root.nameFont
-                            color: model.chapterSelected ? root.chapterNameOnColour : root.nameOffColour
-                        }
-                    }
+                    look: rowLook
+                    rows: chapterList.model
+                    row: index
+                    hovered: chapterMouse.hoveredRow === index
+                    onPartsChanged: root.fitChapterParts(chapterItem, model, volumeItem.readOnly)
                 }
             }
         }

@@ -1,14 +1,18 @@
 #include <QLabel>
 #include <QPushButton>
+#include <QQuickItem>
+#include <QQuickWidget>
 
 #include "dbtestutil.h"
 #include "testenvironment.h"
 #include "manager/cqssmanager.h"
 #include "platform/ccompositing.h"
+#include "quickitems.h"
 #include "screenshots.h"
 #include "testmain.h"
 #include "writingwindow_fixture.h"
 #include "ui/creation/widget_creation_bottom.h"
+#include "volume/cbookvolumecontroller.h"
 
 // The writing window as the display shows it in the light and the dark
 // theme, in its own bordered window (with and without a compositing manager)
@@ -36,6 +40,28 @@ QString cutText(QWidget *bar)
         }
     }
     return QString();
+}
+
+QQuickWidget *directoryPage()
+{
+    return qobject_cast<QQuickWidget *>(CBookVolumeController::instance()->widget());
+}
+
+QQuickItem *chapterRow(int localChapterId)
+{
+    return quickitems::findItem(directoryPage()->rootObject(), QStringLiteral("chapter_%1").arg(localChapterId));
+}
+
+// The pointer moved onto a chapter row of the directory page in the
+// window's left panel, from the left edge of the row above it.
+void hoverChapter(QQuickItem *row)
+{
+    QQuickWidget *page = directoryPage();
+    for (const QPointF &local : {QPointF(4, -row->height() / 2), QPointF(row->width() / 2, row->height() / 2)}) {
+        const QPoint at = row->mapToScene(local).toPoint();
+        QMouseEvent move(QEvent::MouseMove, at, page->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(page, &move);
+    }
 }
 }
 
@@ -95,6 +121,10 @@ void TestWritingWindowDrawing::window()
     CCompositing::instance()->setQuery([composited] { return composited; });
     QVERIFY(f.reset(3));
     QVERIFY(dbtest::exec(QStringLiteral("update tb_chapter set content = '夜色渐深，灯下的稿纸写满了字。' where localId = 3")));
+    for (T_Chapter *chapter : qAsConst(f.book->chapters)) {
+        if (chapter->localId == 1)
+            chapter->name = QStringLiteral("第一章 夜色渐深 night");
+    }
     f.store()->authorInfo.style = style;
     Widget_Creation *window = f.open(f.book);
     QVERIFY(window);
@@ -110,10 +140,20 @@ void TestWritingWindowDrawing::window()
         QTRY_COMPARE(top->y(), 0);
     }
     QTRY_VERIFY(window->lockButton()->isVisible());
+    // Beside the text, the directory shows the selected chapter, the one
+    // under the pointer and a Chinese name.
+    QQuickItem *hoveredRow = nullptr;
+    QTRY_VERIFY((hoveredRow = chapterRow(2)) && hoveredRow->isVisible());
+    const QColor hovered = directoryPage()->rootObject()->property("hoveredColour").value<QColor>();
+    if (!fullScreen) {
+        hoverChapter(hoveredRow);
+        QTRY_COMPARE(hoveredRow->property("color").value<QColor>(), hovered);
+    }
+    const QPoint hoveredFill = directoryPage()->mapTo(window, hoveredRow->mapToScene(QPointF(10, 20)).toPoint());
     QImage shot;
     QVERIFY(QTest::qWaitFor([&] {
         shot = screenshot(window);
-        return distinctColours(shot) > 8;
+        return distinctColours(shot) > 8 && (fullScreen || shot.pixelColor(hoveredFill).rgb() == hovered.rgb());
     }));
     keep(shot, QStringLiteral("writingwindow-%1%2%3")
                    .arg(style)
