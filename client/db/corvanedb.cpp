@@ -174,7 +174,7 @@ void COrvaneDb::applyResetMarker(const QString &path)
 bool COrvaneDb::openExisting(const QString &path)
 {
     m_db.setDatabaseName(path);
-    const bool opened = m_db.open();
+    const bool opened = openConnection();
     qDebug().noquote() << "open db" << path << opened << m_db.lastError().text();
     return opened;
 }
@@ -184,7 +184,7 @@ bool COrvaneDb::createDb(const QString &path)
     if (!createFile(path, false))
         return false;
     m_db.setDatabaseName(path);
-    if (!m_db.open()) {
+    if (!openConnection()) {
         qDebug().noquote() << "create db: open failed" << path << m_db.lastError().text();
         discardDb(path);
         return false;
@@ -206,8 +206,20 @@ bool COrvaneDb::createDb(const QString &path)
 
 void COrvaneDb::discardDb(const QString &path)
 {
-    m_db.close();
+    closeConnection();
     QFile::remove(path);
+}
+
+bool COrvaneDb::openConnection()
+{
+    m_keptQueries.clear();
+    return m_db.open();
+}
+
+void COrvaneDb::closeConnection()
+{
+    m_keptQueries.clear();
+    m_db.close();
 }
 
 bool COrvaneDb::updateDb(const QString &path)
@@ -259,6 +271,18 @@ bool COrvaneDb::sqlExecBound(QSqlQuery &query, const QVariantList &values)
         query.bindValue(i, value.type() == QVariant::String ? QVariant(sqlBoundText(value.toString())) : value);
     }
     return query.exec() || failed(query, query.lastQuery());
+}
+
+QSqlQuery *COrvaneDb::keptQuery(const QString &statementTemplate)
+{
+    const auto kept = m_keptQueries.find(statementTemplate);
+    if (kept != m_keptQueries.end())
+        return &kept.value();
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!sqlPrepare(query, statementTemplate))
+        return nullptr;
+    return &m_keptQueries.insert(statementTemplate, query).value();
 }
 
 bool COrvaneDb::failed(const QSqlQuery &query, const QString &shownStatement)

@@ -2,10 +2,12 @@
 #define CORVANEDB_H
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -14,7 +16,6 @@
 
 class CSensitiveWordFilter;
 class QJsonObject;
-class QSqlQuery;
 struct T_Http_S;
 struct T_Book;
 struct T_Chapter;
@@ -56,7 +57,8 @@ struct TS_Sensitive_NameData;
 // builds its text from a constant template filled by sqlFill, executes it on
 // a fresh query through sqlExec and returns false when it failed; the few
 // that store long texts or many rows (job rows, imported chapters) prepare
-// their template once and bind its values through sqlExecBound instead.
+// their template once and bind its values through sqlExecBound instead, and
+// the queue's statements that run for every job keep theirs prepared.
 class COrvaneDb : public QObject
 {
     Q_OBJECT
@@ -105,6 +107,12 @@ public:
     // bound as sqlBoundText gives them, so that they are stored as a filled
     // template stores them.
     bool sqlExecBound(QSqlQuery &query, const QVariantList &values);
+    // The statement of a constant template with bound values, prepared on
+    // its first use and kept while the connection stays open, for the
+    // statements the queue runs for every job; null, logged, when it cannot
+    // be prepared. A caller reads its rows and finishes it before anything
+    // else runs it, so that no read of the database stays open.
+    QSqlQuery *keptQuery(const QString &statementTemplate);
     const QString &lastError() const { return m_lastError; }
     // "数据库错误\n" followed by the last error.
     QString lastErrorMessage() const;
@@ -322,9 +330,10 @@ public:
     // The pending create, update and delete rows of one outline entry.
     bool deleteOutlineJobs(int ext1);
     bool deleteJob(int jobId);
-    // Deletes the row only while it holds content; false when it is still
-    // there (a newer change was folded into it) or the statement failed.
-    bool deleteJobIfUnchanged(int jobId, const QString &content);
+    // Deletes the row only while it holds that type and content: 1 when it
+    // was deleted, 0 when it is gone or holds something newer (a change was
+    // folded into it), -1 when the statement failed.
+    int deleteJobIfUnchanged(int jobId, int jobType, const QString &content);
     // The author's one row of a per-author type (2, 2003): its id, 0 when
     // there is none, -1 when the table cannot be read.
     int userJobId(int uid, int jobType);
@@ -363,6 +372,10 @@ private:
     // Runs the statements of a script; false when any of them failed.
     bool runScript(const QString &script);
     void useWriteAheadLog();
+    // Opening or closing the connection finalises every statement prepared
+    // on it, the kept ones included.
+    bool openConnection();
+    void closeConnection();
 
     // A statement and the form of it that may be logged.
     struct LoggedStatement
@@ -377,12 +390,16 @@ private:
     // Runs the update of a user's settings row; when no row was there, the
     // insert makes it and the update runs again. A user id below 1 makes no row.
     bool updateUserRow(int uid, const LoggedStatement &update, const LoggedStatement &insert);
+    // The first row a kept statement of whole job rows finds; false, with
+    // job id 0, when it finds none or fails.
+    bool readKeptJobRow(const QString &statementTemplate, const QVariantList &values, T_JobData &row);
 
     // Logs a failed statement and keeps its error as the last error.
     bool failed(const QSqlQuery &query, const QString &shownStatement);
 
     QString m_lastError;
     QSqlDatabase m_db;
+    QHash<QString, QSqlQuery> m_keptQueries;
     // Transactions open now, the outermost one included.
     int m_openTransactions = 0;
 };

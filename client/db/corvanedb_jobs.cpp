@@ -28,7 +28,6 @@ const QString kInsert = QStringLiteral(
 const QString kSelectOfUser = QStringLiteral(
     "select jobId from tb_job where uid = %1 and jobType = %2 order by jobId asc");
 const QString kUpdateOfUser = QStringLiteral("update tb_job set content = '%1',ext1 = ext1 + %2 where jobId = %3");
-const QString kDeleteUnchanged = QStringLiteral("delete from tb_job where jobId = %1 and content = '%2'");
 const QString kSelectOfBook = QStringLiteral(
     "select jobId,content from tb_job where uid = %1 and jobType = %2 and localBookId = %3 order by jobId asc");
 const QString kSelectOfChapter = QStringLiteral(
@@ -40,14 +39,18 @@ const QString kSelectOfOutline = QStringLiteral(
 const QString kUpdateMerged = QStringLiteral("update tb_job set content = '%1',createTime = %2 where jobId = %3");
 const QString kDeleteOfOutline = QStringLiteral(
     "delete from tb_job where (jobType = %1 or jobType = %2 or jobType = %3) and ext1 = %4");
-const QString kSelectOldest = QStringLiteral(
-    "select * from tb_job where uid = %1 and jobId > %2 order by jobId asc limit 1;");
-const QString kSelectById = QStringLiteral("select * from tb_job where jobId = %1;");
-const QString kSelectOlderOfBook = QStringLiteral(
-    "select * from tb_job where uid = %1 and localBookId = %2 and jobId < %3 order by jobId asc limit 1;");
-const QString kSelectCreatesOfBook = QStringLiteral(
-    "select * from tb_job where uid = %1 and localBookId = %2 and (jobType = %3 or jobType = %4) "
-    "order by jobId asc;");
+// A whole row, its columns in the order readJobRow reads them.
+const QString kSelectRows = QStringLiteral(
+    "select jobId,uid,jobType,localBookId,bookId,localVolumeId,volumeId,localChapterId,chapterId,localMemoId,"
+    "memoId,content,createTime,ext1 from tb_job ");
+// The runner's statements, run for every job, are kept prepared (bound values).
+const QString kSelectOldest = kSelectRows + QStringLiteral("where uid = ? and jobId > ? order by jobId asc limit 1");
+const QString kSelectById = kSelectRows + QStringLiteral("where jobId = ?");
+const QString kSelectOlderOfBook =
+    kSelectRows + QStringLiteral("where uid = ? and localBookId = ? and jobId < ? order by jobId asc limit 1");
+const QString kDeleteUnchanged = QStringLiteral("delete from tb_job where jobId = ? and jobType = ? and content = ?");
+const QString kSelectCreatesOfBook =
+    kSelectRows + QStringLiteral("where uid = %1 and localBookId = %2 and (jobType = %3 or jobType = %4) order by jobId asc;");
 const QString kSelectStatistics = QStringLiteral(
     "select jobId,content from tb_job where uid = %1 and jobType = %2 order by jobId asc");
 const QString kInsertStatistics = QStringLiteral(
@@ -202,20 +205,20 @@ bool batchNamesChapter(const QString &content, int localChapterId)
 
 void readJobRow(const QSqlQuery &query, T_JobData &row)
 {
-    row.uid = query.value(QStringLiteral("uid")).toInt();
-    row.jobId = query.value(kJobIdColumn).toInt();
-    row.jobType = query.value(QStringLiteral("jobType")).toInt();
-    row.localBookId = query.value(QStringLiteral("localBookId")).toInt();
-    row.bookId = query.value(QStringLiteral("bookId")).toInt();
-    row.localVolumeId = query.value(QStringLiteral("localVolumeId")).toInt();
-    row.volumeId = query.value(QStringLiteral("volumeId")).toInt();
-    row.localChapterId = query.value(QStringLiteral("localChapterId")).toInt();
-    row.chapterId = query.value(QStringLiteral("chapterId")).toInt();
-    row.localMemoId = query.value(QStringLiteral("localMemoId")).toInt();
-    row.memoId = query.value(QStringLiteral("memoId")).toInt();
-    row.content = query.value(kContentColumn).toString();
-    row.createTime = query.value(QStringLiteral("createTime")).toInt();
-    row.ext1 = query.value(QStringLiteral("ext1")).toInt();
+    row.jobId = query.value(0).toInt();
+    row.uid = query.value(1).toInt();
+    row.jobType = query.value(2).toInt();
+    row.localBookId = query.value(3).toInt();
+    row.bookId = query.value(4).toInt();
+    row.localVolumeId = query.value(5).toInt();
+    row.volumeId = query.value(6).toInt();
+    row.localChapterId = query.value(7).toInt();
+    row.chapterId = query.value(8).toInt();
+    row.localMemoId = query.value(9).toInt();
+    row.memoId = query.value(10).toInt();
+    row.content = query.value(11).toString();
+    row.createTime = query.value(12).toInt();
+    row.ext1 = query.value(13).toInt();
 }
 
 }
@@ -352,42 +355,46 @@ bool COrvaneDb::deleteJob(int jobId)
     return deleteByKey(kJobTable, kJobIdColumn, jobId);
 }
 
-bool COrvaneDb::deleteJobIfUnchanged(int jobId, const QString &content)
+int COrvaneDb::deleteJobIfUnchanged(int jobId, int jobType, const QString &content)
 {
-    if (!sqlExec(sqlFill(JobSql::kDeleteUnchanged, jobId, content)))
+    QSqlQuery *query = keptQuery(JobSql::kDeleteUnchanged);
+    if (!query || !sqlExecBound(*query, {jobId, jobType, content}))
+        return -1;
+    const int deleted = query->numRowsAffected();
+    query->finish();
+    return deleted;
+}
+
+bool COrvaneDb::readKeptJobRow(const QString &statementTemplate, const QVariantList &values, T_JobData &row)
+{
+    row.clear();
+    QSqlQuery *query = keptQuery(statementTemplate);
+    if (!query || !sqlExecBound(*query, values))
         return false;
-    T_JobData row;
-    return !getJobData(jobId, row);
+    const bool found = query->next();
+    if (found)
+        readJobRow(*query, row);
+    query->finish();
+    return found;
 }
 
 void COrvaneDb::getUserJobData(T_JobData &row, int uid, int afterJobId)
 {
-    row.clear();
-    QSqlQuery query(m_db);
-    if (!sqlExec(query, sqlFill(JobSql::kSelectOldest, uid, afterJobId)))
-        return;
-    if (query.next())
-        readJobRow(query, row);
+    readKeptJobRow(JobSql::kSelectOldest, {uid, afterJobId}, row);
     qDebug().noquote() << QStringLiteral("读取未完成任务,id=") + QString::number(row.jobId)
             + QStringLiteral(" type=") + QString::number(row.jobType);
 }
 
 bool COrvaneDb::getJobData(int jobId, T_JobData &row)
 {
-    row.clear();
-    QSqlQuery query(m_db);
-    if (!sqlExec(query, sqlFill(JobSql::kSelectById, jobId)) || !query.next())
-        return false;
-    readJobRow(query, row);
-    return true;
+    return readKeptJobRow(JobSql::kSelectById, {jobId}, row);
 }
 
 void COrvaneDb::getOlderBookJob(T_JobData &row, int uid, int localBookId, int jobId)
 {
     row.clear();
-    QSqlQuery query(m_db);
-    if (localBookId > 0 && sqlExec(query, sqlFill(JobSql::kSelectOlderOfBook, uid, localBookId, jobId)) && query.next())
-        readJobRow(query, row);
+    if (localBookId > 0)
+        readKeptJobRow(JobSql::kSelectOlderOfBook, {uid, localBookId, jobId}, row);
 }
 
 void COrvaneDb::getChapterCreateJob(T_JobData &row, int uid, int localBookId, int localChapterId)

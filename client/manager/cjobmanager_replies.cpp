@@ -206,13 +206,25 @@ CJobManager::Settled CJobManager::settleRow(int jobId)
     const SentRow sent = m_sentRows.value(jobId);
     startedJobs.remove(jobId);
     m_sentRows.remove(jobId);
-    T_JobData row;
-    if (!m_db->getJobData(jobId, row)) {
+    const auto settled = [&] {
         doneJobs.insert(jobId, jobId);
         lock.unlock();
         forgetFailures(jobId);
         return Settled::Done;
+    };
+    // The usual answer, to a row that still holds what was sent, takes one
+    // statement. A row that cannot be deleted stays for the next pass;
+    // sending it again now would only fail the same way.
+    if (sent.wholeRow && !sent.failed) {
+        const int deleted = m_db->deleteJobIfUnchanged(jobId, sent.rowJobType, sent.rowContent);
+        if (deleted < 0)
+            return Settled::Done;
+        if (deleted > 0)
+            return settled();
     }
+    T_JobData row;
+    if (!m_db->getJobData(jobId, row))
+        return settled();
     if (sent.failed) {
         lock.unlock();
         recordFailure(jobId);
@@ -220,14 +232,9 @@ CJobManager::Settled CJobManager::settleRow(int jobId)
     }
     if (!sent.wholeRow || row.jobType != sent.rowJobType || row.content != sent.rowContent)
         return Settled::Kept;
-    // A row that cannot be deleted stays for the next pass; sending it again
-    // now would only fail the same way.
     if (!m_db->deleteJob(jobId))
         return Settled::Done;
-    doneJobs.insert(jobId, jobId);
-    lock.unlock();
-    forgetFailures(jobId);
-    return Settled::Done;
+    return settled();
 }
 
 bool CJobManager::failRowPart(int jobId)

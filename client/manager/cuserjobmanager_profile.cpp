@@ -153,7 +153,7 @@ JobRun CUserJobManager::execUserJob(const T_JobData &job)
     if (reply.head.code == kSuccess || reply.head.code == kRefused) {
         // A newer profile folded into the row while this one travelled goes next.
         T_JobData newer;
-        if (!m_db->deleteJobIfUnchanged(job.jobId, job.content) && m_db->getJobData(job.jobId, newer)
+        if (m_db->deleteJobIfUnchanged(job.jobId, job.jobType, job.content) != 1 && m_db->getJobData(job.jobId, newer)
             && newer.content != job.content)
             return execUserJob(newer);
         return JobRun::Done;

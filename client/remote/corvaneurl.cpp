@@ -130,7 +130,8 @@ QString COrvaneUrl::getUrl(int id)
 
 bool COrvaneUrl::isServiceUrl(const QUrl &url)
 {
-    const QUrl service(baseUrl());
+    // Asked for every request; the address is read once, as baseUrl is.
+    static const QUrl service(baseUrl());
     return url.scheme().compare(service.scheme(), Qt::CaseInsensitive) == 0
         && url.host().compare(service.host(), Qt::CaseInsensitive) == 0
         && portOf(url) == portOf(service);

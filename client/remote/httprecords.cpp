@@ -1,6 +1,7 @@
 #include "remote/httprecords.h"
 
-#include <QStringList>
+#include <QStringRef>
+#include <QVector>
 
 namespace {
 // The wire order of the job header; it differs from the memory order.
@@ -25,9 +26,10 @@ QByteArray T_Http_Custom::userData() const
     return text;
 }
 
+// Read for every reply, twice: the parts are views into the text.
 void T_Http_Custom::fromString(const QString &text)
 {
-    const QStringList parts = text.split(QLatin1Char(','));
+    const QVector<QStringRef> parts = text.splitRef(QLatin1Char(','));
     if (parts.size() < kFieldCount)
         return;
     for (int i = 0; i < kFieldCount; ++i)

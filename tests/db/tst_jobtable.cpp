@@ -165,6 +165,9 @@ private slots:
     void statisticsSkipsDamagedRows();
     void oldestRow();
     void emptyQueue();
+    void deleteIfUnchanged_data();
+    void deleteIfUnchanged();
+    void rowsReadAfterReopening();
     void moveRowsTakeServerId();
 };
 
@@ -175,7 +178,8 @@ void TestJobTable::initTestCase()
 
 void TestJobTable::init()
 {
-    QVERIFY(execAll({QStringLiteral("delete from tb_job"), QStringLiteral("drop trigger if exists refuseInsert"),
+    QVERIFY(execAll({QStringLiteral("drop trigger if exists refuseDelete"), QStringLiteral("delete from tb_job"),
+                     QStringLiteral("drop trigger if exists refuseInsert"),
                      QStringLiteral("drop trigger if exists refuseUpdate")}));
     CPublicManager::instance()->authorInfo.uid = kAuthor;
 }
@@ -502,6 +506,74 @@ void TestJobTable::emptyQueue()
     QCOMPARE(row.jobId, 0);
     QCOMPARE(row.jobType, 0);
     QCOMPARE(row.uid, 0);
+}
+
+void TestJobTable::deleteIfUnchanged_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("sentType");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("result");
+
+    const QString memo = QStringLiteral("{\"content\":\"Tom's memo\"}");
+    QTest::newRow("as sent") << memo << 3007 << memo << false << 1;
+    QTest::newRow("quote, zero character and CJK as sent")
+        << QStringLiteral("它's\0end") << 3007 << QStringLiteral("它's\0end") << false << 1;
+    QTest::newRow("a newer change folded in")
+        << QStringLiteral("{\"content\":\"newer\"}") << 3007 << memo << false << 0;
+    QTest::newRow("only the start as sent") << memo << 3007 << memo.left(5) << false << 0;
+    QTest::newRow("another type") << memo << 3002 << memo << false << 0;
+    QTest::newRow("the database refuses") << memo << 3007 << memo << true << -1;
+}
+
+// The answered row goes only while it holds what its request carried.
+void TestJobTable::deleteIfUnchanged()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, sentType);
+    QFETCH(QString, sent);
+    QFETCH(bool, refused);
+    QFETCH(int, result);
+    COrvaneDb *db = COrvaneDb::instance();
+    T_Http_Custom custom = headerOf(directJob(3007, stored, 0, 0, 5));
+    QVERIFY(db->insertLocalJob(custom, stored, 100, 0));
+    if (refused) {
+        QVERIFY(execAll({QStringLiteral("create trigger refuseDelete before delete on tb_job "
+                                        "begin select raise(abort, 'refused'); end")}));
+    }
+
+    QCOMPARE(db->deleteJobIfUnchanged(custom.jobId, sentType, sent), result);
+    T_JobData row;
+    QCOMPARE(db->getJobData(custom.jobId, row), result != 1);
+    if (result != 1)
+        QCOMPARE(row.content, stored);
+    QCOMPARE(db->deleteJobIfUnchanged(custom.jobId + 1, sentType, sent), 0);
+}
+
+// The queue's statements stay prepared between jobs; a connection opened
+// again must not leave them pointing at the closed one.
+void TestJobTable::rowsReadAfterReopening()
+{
+    COrvaneDb *db = COrvaneDb::instance();
+    T_Http_Custom first = headerOf(directJob(1008, QStringLiteral("first")));
+    QVERIFY(db->insertLocalJob(first, QStringLiteral("first"), 100, 0));
+    T_JobData row;
+    QVERIFY(db->getJobData(first.jobId, row));
+    db->getUserJobData(row, kAuthor);
+    QCOMPARE(row.jobId, first.jobId);
+    QCOMPARE(db->deleteJobIfUnchanged(first.jobId, 1008, QStringLiteral("changed")), 0);
+
+    QSqlDatabase::database().close();
+    QVERIFY(db->init());
+
+    QVERIFY(db->getJobData(first.jobId, row));
+    QCOMPARE(row.content, QStringLiteral("first"));
+    db->getUserJobData(row, kAuthor);
+    QCOMPARE(row.jobId, first.jobId);
+    QCOMPARE(db->deleteJobIfUnchanged(first.jobId, 1008, QStringLiteral("first")), 1);
+    db->getUserJobData(row, kAuthor);
+    QCOMPARE(row.jobId, 0);
 }
 
 void TestJobTable::moveRowsTakeServerId()
