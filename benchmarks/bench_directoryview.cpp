@@ -197,7 +197,7 @@ int main(int argc, char *argv[])
 
     if (open > 0)
         std::printf("%-44s %10s (goal: under 100 ms)\n", "directory first frame", open < 100 ? "met" : "missed");
-    ratio("ratio open directory / plain", open, plainOpen, "goal: at most 3");
+    ratio("ratio open directory / plain", open, plainOpen, "the goal is the first frame's time above");
     ratio("ratio scroll directory / plain", scroll, plainScroll, "goal: at most 3");
     delete page;
     return 0;
