@@ -14,8 +14,6 @@
 #include "volume/cbookvolumecontroller.h"
 
 namespace {
-
-constexpr int kSuccess = 200;
 constexpr int kConflictToastMs = 3000;
 
 struct ReplyKind
@@ -119,7 +117,7 @@ void CBookJobManager::asynBackBookAdd(const QByteArray &body)
     TS_Books_AddBook reply;
     COrvaneUrl::setHttpBooksAdd(body, &reply);
     const int localBookId = reply.head.custom.localBookId;
-    if (reply.head.code != kSuccess || reply.bookId <= 0 || localBookId <= 0)
+    if (reply.head.code != kReplySuccess || reply.bookId <= 0 || localBookId <= 0)
         return;
     m_db->setBookServerId(localBookId, reply.bookId);
     T_Book *book = m_store->getBook(localBookId);
@@ -135,7 +133,7 @@ void CBookJobManager::asynBackBookInfo(const QByteArray &body)
 {
     TS_Books_BookInfo reply;
     COrvaneUrl::setHttpBooksInfo(body, &reply);
-    if (reply.head.code != kSuccess || reply.head.custom.localBookId < 1)
+    if (reply.head.code != kReplySuccess || reply.head.custom.localBookId < 1)
         return;
     T_Book *book = m_store->getBook(reply.head.custom.localBookId);
     if (!book)
@@ -164,7 +162,7 @@ void CBookJobManager::asynBackBookEdit(const QByteArray &body)
 {
     TS_Books_EditBook reply;
     COrvaneUrl::setHttpBooksEdit(body, &reply);
-    if (reply.head.code != kSuccess || reply.cover.isEmpty())
+    if (reply.head.code != kReplySuccess || reply.cover.isEmpty())
         return;
     if (T_Book *book = m_store->getBook(reply.head.custom.localBookId))
         book->coverUrl = reply.cover;
@@ -185,7 +183,7 @@ void CBookJobManager::asynBackChapterAdd(const QByteArray &body)
     TS_Chapter_Add reply;
     COrvaneUrl::setHttpChapterAdd(body, &reply);
     qDebug() << "asynBackChapterAdd==" << reply.head.code;
-    if (reply.head.code != kSuccess)
+    if (reply.head.code != kReplySuccess)
         return;
     const T_Http_Custom &echo = reply.head.custom;
     T_Chapter *chapter = m_store->getChapter(echo.localBookId, echo.localChapterId);
@@ -201,7 +199,7 @@ void CBookJobManager::asynBackChapterBatchCreate(const QByteArray &body)
     TS_Content_List reply;
     COrvaneUrl::setHttpContentList(body, &reply);
     T_Book *book = m_store->getBook(reply.head.custom.localBookId);
-    if (reply.head.code != kSuccess || reply.objects.isEmpty() || !book)
+    if (reply.head.code != kReplySuccess || reply.objects.isEmpty() || !book)
         return;
     for (const QJsonObject &object : qAsConst(reply.objects)) {
         const int localId = object.value(QLatin1String("local_id")).toInt();
@@ -276,7 +274,7 @@ void CBookJobManager::asynBackChapterContent(const QByteArray &body)
     COrvaneUrl::setHttpChapterContent(body, &reply);
     const T_Http_Custom &echo = reply.head.custom;
     qDebug() << "chapter content" << echo.bookId << echo.chapterId << reply.wordCount;
-    if (reply.head.code != kSuccess)
+    if (reply.head.code != kReplySuccess)
         return;
     T_Book *book = m_store->getBookByBookId(echo.bookId);
     if (!book) {
@@ -398,7 +396,7 @@ void CBookJobManager::asynBackChapterHistory(const QByteArray &body)
 {
     TS_Chapter_TimeMachine reply;
     COrvaneUrl::setHttpChapterTimeMachine(body, &reply);
-    if (reply.head.code != kSuccess)
+    if (reply.head.code != kReplySuccess)
         return;
     const T_Book *book = m_store->getBookByBookId(reply.bookId);
     const T_Chapter *chapter = book ? book->getChapterByServerId(reply.chapterId) : nullptr;
@@ -413,7 +411,7 @@ void CBookJobManager::asynBackChapterInfo(const QByteArray &body)
     TS_Chapter_Info reply;
     COrvaneUrl::setHttpChapterInfo(body, &reply);
     qDebug().noquote() << "asynBackChapterInfo" << QString::fromUtf8(body) << reply.head.msg;
-    if (reply.head.code != kSuccess)
+    if (reply.head.code != kReplySuccess)
         return;
     qDebug() << "chapter info" << reply.bookId << reply.chapterId << reply.volumeId;
     T_Book *book = m_store->getBookByBookId(reply.bookId);

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kSuccess = 200;
-
 void logBody(const char *what, const QByteArray &body)
 {
     qDebug().noquote() << what << QString::fromUtf8(body);
@@ -39,7 +37,7 @@ void CBookJobManager::asynBackVolumeAdd(const QByteArray &body)
     logBody("asynBackVolumeAdd==", body);
     TS_Volume_Add reply;
     COrvaneUrl::setHttpVolumeAdd(body, &reply);
-    if (reply.head.code != kSuccess)
+    if (reply.head.code != kReplySuccess)
         return;
     const T_Http_Custom &echo = reply.head.custom;
     if (T_Volume *volume = m_store->getVolume(echo.localBookId, echo.localVolumeId))
@@ -77,7 +75,7 @@ void CBookJobManager::asynBackVolumeMenu(const QByteArray &body)
     TS_Volume_List reply;
     COrvaneUrl::setHttpVolumeList(body, &reply);
     qDebug() << "volume list" << reply.head.code << reply.volumes.size();
-    if (reply.head.code != kSuccess)
+    if (reply.head.code != kReplySuccess)
         return;
     qDebug() << "volume list of book" << reply.bookId;
     T_Book *book = m_store->getBookByBookId(reply.bookId);
@@ -115,7 +113,7 @@ void CBookJobManager::asynBackOutlineCreate(const QByteArray &body)
     logBody("asynBackOutlineCreate", body);
     TS_BookOutline_Create reply;
     COrvaneUrl::setHttpOutlineCreate(body, &reply);
-    if (reply.head.code != kSuccess)
+    if (reply.head.code != kReplySuccess)
         return;
     m_db->setOutlineServerId(reply.localId, reply.outlineId);
     qDebug() << "outline created" << reply.localId << reply.outlineId << reply.type;
@@ -142,7 +140,7 @@ void CBookJobManager::asynBackOutlineDetail(const QByteArray &body)
     TS_BookOutline_Detail reply;
     COrvaneUrl::setHttpOutlineDetail(body, &reply);
     qDebug() << "outline detail" << reply.head.code << reply.bookId;
-    if (reply.head.code != kSuccess)
+    if (reply.head.code != kReplySuccess)
         return;
     T_Book *book = m_store->getBookByBookId(reply.bookId);
     T_Outline *entry = book ? book->getOutlineByServerId(reply.outlineId) : nullptr;
@@ -160,7 +158,7 @@ void CBookJobManager::asynBackOutlineList(const QByteArray &body)
     TS_BookOutline_List reply;
     COrvaneUrl::setHttpOutlineList(body, &reply);
     qDebug() << "outline list" << reply.head.code;
-    if (reply.head.code != kSuccess)
+    if (reply.head.code != kReplySuccess)
         return;
     for (const TS_BookOutline_Detail &element : qAsConst(reply.outlines)) {
         T_Book *book = m_store->getBookByBookId(element.bookId);

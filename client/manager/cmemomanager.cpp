@@ -14,8 +14,6 @@
 #include "ui/memo/memoitemmanager.h"
 
 namespace {
-constexpr int kSuccess = 200;
-
 const QString kColor = QStringLiteral("color");
 const QString kContent = QStringLiteral("content");
 const QString kBookId = QStringLiteral("bookId");
@@ -376,7 +374,7 @@ void CMemoManager::applyAddReply(const QByteArray &reply)
     TS_Memo_Add added;
     COrvaneUrl::setHttpMemoAdd(reply, &added);
     const int localMemoId = added.head.custom.localMemoId;
-    if (added.head.code != kSuccess || added.memoId <= 0 || localMemoId <= 0)
+    if (added.head.code != kReplySuccess || added.memoId <= 0 || localMemoId <= 0)
         return;
     m_db->setMemoServerId(localMemoId, added.memoId);
     if (T_Memo *memo = m_store->getMemo(localMemoId))
@@ -387,7 +385,7 @@ void CMemoManager::applyDetailReply(const QByteArray &reply)
 {
     TS_Memo_Detail detail;
     COrvaneUrl::setHttpMemoDetail(reply, &detail);
-    if (detail.head.code != kSuccess)
+    if (detail.head.code != kReplySuccess)
         return;
     const int localMemoId = detail.head.custom.localMemoId;
     if (localMemoId > 0 && detail.head.custom.memoId > 0) {

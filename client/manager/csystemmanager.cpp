@@ -19,7 +19,6 @@
 #include "remote/corvaneurl.h"
 
 namespace {
-constexpr int kSuccess = 200;
 constexpr int kCommonWords = 1;
 constexpr int kOwnWords = 2;
 constexpr int kWritingCounters = 0;
@@ -111,7 +110,7 @@ int CSystemManager::checkSystemData(TS_SynchronizaTion_SynData &local)
     // The service offers no request for the level table; what a reply once
     // stored is what the statistics page shows.
     loadLevels();
-    return kSuccess;
+    return kReplySuccess;
 }
 
 void CSystemManager::loadLocalCategories()

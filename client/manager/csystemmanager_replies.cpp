@@ -13,7 +13,6 @@
 #include "remote/corvaneurl.h"
 
 namespace {
-constexpr int kSuccess = 200;
 constexpr int kCommonWords = 1;
 constexpr int kOwnWords = 2;
 constexpr int kOptionalUpdate = 1;
@@ -82,7 +81,7 @@ void CSystemManager::asynBackAuthorStatistics(const QByteArray &reply)
 {
     TS_AuthorCount_UserData history;
     COrvaneUrl::setHttpAuthorCountUserData(reply, &history);
-    if (history.head.code != kSuccess)
+    if (history.head.code != kReplySuccess)
         return;
     m_db->saveStatistics(m_store->authorInfo.uid, &history);
     const int today = history.timeData.indexOf(currentDate());
@@ -95,7 +94,7 @@ void CSystemManager::asynBackUpdateOnline(const QByteArray &reply)
     qDebug().noquote() << "appVersion" << QString::fromUtf8(reply);
     TS_UpdateOnline offer;
     COrvaneUrl::setHttpAppVersion(reply, &offer);
-    if (offer.head.code != kSuccess || (offer.status != kOptionalUpdate && offer.status != kForcedUpdate))
+    if (offer.head.code != kReplySuccess || (offer.status != kOptionalUpdate && offer.status != kForcedUpdate))
         return;
     // Two checks under way at once must not offer twice.
     if (m_updateOffered)
@@ -109,7 +108,7 @@ void CSystemManager::asynBackAllLevelData(const QByteArray &reply)
     qDebug() << "CSystemManager::asynBackAllLevelData";
     TS_Im_AllLevels levels;
     COrvaneUrl::setHttpImAllLevels(reply, &levels);
-    if (levels.head.code != kSuccess)
+    if (levels.head.code != kReplySuccess)
         return;
     m_db->replaceLevels(&levels);
     loadLevels();

@@ -9,11 +9,9 @@
 #include "remote/corvanehttp.h"
 
 namespace {
-constexpr int kSuccess = 200;
-
 int transportCode(int result)
 {
-    return result == 0 ? kSuccess : CUserJobManager::kTransportErrorCode;
+    return result == 0 ? kReplySuccess : CUserJobManager::kTransportErrorCode;
 }
 }
 
@@ -48,7 +46,7 @@ int CUserJobManager::author_authNumber(TC_Account_AuthNumber &request, TS_Accoun
 
 void CUserJobManager::author_info(TC_Author_Info &request, TS_Author_Info &reply)
 {
-    if (m_http->author_info(request, reply) == 0 && reply.head.code == kSuccess)
+    if (m_http->author_info(request, reply) == 0 && reply.head.code == kReplySuccess)
         updateAuthorInfo(reply);
 }
 
@@ -59,7 +57,7 @@ void CUserJobManager::author_info_asyn(TC_Author_Info &request)
 
 void CUserJobManager::author_login(TC_Author_Login &request, TS_Author_Login &reply)
 {
-    if (m_http->author_login(request, reply) == 0 && reply.head.code == kSuccess)
+    if (m_http->author_login(request, reply) == 0 && reply.head.code == kReplySuccess)
         loginSuccess(reply.uid, reply.token);
 }
 
@@ -88,8 +86,8 @@ int CUserJobManager::author_wxBindPhone(TC_Author_WxBindPhone &request, TS_Autho
     if (m_http->author_wxBindPhone(request, reply) != 0)
         return kTransportErrorCode;
     TS_Author_Info &author = m_store->authorInfo;
-    if (reply.head.code != kSuccess || m_store->userConf.uid <= 0)
-        return kSuccess;
+    if (reply.head.code != kReplySuccess || m_store->userConf.uid <= 0)
+        return kReplySuccess;
     author.isBindWx = true;
     author.token = reply.token;
     author.uid = reply.uid;
@@ -99,7 +97,7 @@ int CUserJobManager::author_wxBindPhone(TC_Author_WxBindPhone &request, TS_Autho
     profile.custom.jobType = WriteJob_AuthorInfo;
     author_info(profile, author);
     m_db->setLastLogin(author.uid);
-    return kSuccess;
+    return kReplySuccess;
 }
 
 void CUserJobManager::loginSuccess(int uid, const QString &token)

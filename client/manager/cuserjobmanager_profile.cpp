@@ -14,7 +14,6 @@
 #include "remote/corvaneurl.h"
 
 namespace {
-constexpr int kSuccess = 200;
 constexpr int kRefused = 400;
 const QString kName = QStringLiteral("name");
 const QString kSex = QStringLiteral("sex");
@@ -118,7 +117,7 @@ void CUserJobManager::author_update(TC_Author_Update &request, TS_Author_Update 
     author.authorName = request.authorName;
     author.sex = request.sex;
     storeAuthor(reply.head);
-    if (m_http->author_update(request, reply) == 0 && reply.head.code == kSuccess) {
+    if (m_http->author_update(request, reply) == 0 && reply.head.code == kReplySuccess) {
         replaceUnlessEmpty(author.sex, reply.sex);
         replaceUnlessEmpty(author.sign, reply.sign);
         replaceUnlessEmpty(author.birthday, reply.birthday);
@@ -150,7 +149,7 @@ JobRun CUserJobManager::execUserJob(const T_JobData &job)
     request.updateTime = job.createTime;
     TS_Author_Update reply;
     m_http->author_update(request, reply);
-    if (reply.head.code == kSuccess || reply.head.code == kRefused) {
+    if (reply.head.code == kReplySuccess || reply.head.code == kRefused) {
         // A newer profile folded into the row while this one travelled goes next.
         T_JobData newer;
         if (m_db->deleteJobIfUnchanged(job.jobId, job.jobType, job.content) != 1 && m_db->getJobData(job.jobId, newer)

@@ -10,7 +10,6 @@
 #include "remote/corvaneurl.h"
 
 namespace {
-constexpr int kSuccess = 200;
 constexpr int kConfirmed = 1;
 constexpr int kWxBound = 4;
 }
@@ -49,7 +48,7 @@ void CUserJobManager::asynAuthorInfo(const QByteArray &bytes)
 {
     TS_Author_Info profile;
     COrvaneUrl::setHttpAuthorInfo(bytes, &profile);
-    if (profile.head.code != kSuccess)
+    if (profile.head.code != kReplySuccess)
         return;
     updateAuthorInfo(profile);
     m_ui->updateUserInfo(profile);
@@ -59,7 +58,7 @@ void CUserJobManager::asynAuthorPollingWx(const QByteArray &bytes)
 {
     TS_Author_PollingWx poll;
     COrvaneUrl::setHttpAuthorPollingWx(bytes, &poll);
-    if (poll.head.code == kSuccess && poll.status == kConfirmed)
+    if (poll.head.code == kReplySuccess && poll.status == kConfirmed)
         loginSuccess(poll.uid, poll.token);
     m_ui->pollingWx(poll);
 }
@@ -81,6 +80,6 @@ void CUserJobManager::asynAuthorNotice(const QByteArray &bytes)
     TS_Forum_HtmlRed notice;
     COrvaneUrl::setHttpForumHtmlRed(bytes, &notice);
     qDebug() << "notice isRed" << notice.isRed << "num" << notice.num;
-    if (notice.head.code == kSuccess)
+    if (notice.head.code == kReplySuccess)
         emit m_ui->sig_UserNotice(notice.isRed, notice.num);
 }

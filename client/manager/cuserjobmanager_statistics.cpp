@@ -14,7 +14,6 @@
 #include "remote/corvanehttp.h"
 
 namespace {
-constexpr int kSuccess = 200;
 constexpr int kStatisticsChannel = 1;
 constexpr int kLevelImageField = 1;
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
@@ -38,7 +37,7 @@ QJsonObject historyData(int maxSpeed, int maxWord, int maxWriteTime, int sumWord
 // author's stored days.
 QJsonObject historyOf(const TS_AuthorCount_UserData &service, const T_Statistics7Days &local)
 {
-    if (service.head.code == kSuccess)
+    if (service.head.code == kReplySuccess)
         return historyData(service.maxSpeed, service.maxWord, service.maxWriteTime, service.sumWord,
                            service.sumWriteTime);
     return historyData(local.maxSpeed, local.maxWord, local.maxWriteTime, local.sumWord, local.sumWriteTime);

@@ -8,7 +8,6 @@
 
 namespace {
 const QByteArray kSourceHeader = QByteArrayLiteral("source");
-constexpr int kSuccess = 200;
 }
 
 COrvaneHttp *COrvaneHttp::instance()
@@ -88,5 +87,5 @@ bool COrvaneHttp::parseReply(const QByteArray &bytes, T_Http_Reply &out)
         out.contentArray = content.toArray();
     else
         out.content = content.toObject();
-    return out.code == kSuccess;
+    return out.code == kReplySuccess;
 }

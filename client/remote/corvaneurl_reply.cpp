@@ -10,7 +10,6 @@ const QString kMsg = QStringLiteral("msg");
 const QString kServerTime = QStringLiteral("server_time");
 const QString kUserData = QStringLiteral("userdata");
 const QString kContent = QStringLiteral("content");
-constexpr int kSuccess = 200;
 
 void readEnvelopeHead(const QJsonObject &reply, T_Http_S &head)
 {
@@ -60,7 +59,7 @@ void COrvaneUrl::setHttpCommon(const QByteArray &bytes, T_Http_S *head)
 
 bool COrvaneUrl::contentObject(const QJsonObject &reply, QJsonObject &out, const T_Http_S &head)
 {
-    if (head.code != kSuccess)
+    if (head.code != kReplySuccess)
         return false;
     const QJsonValue content = reply.value(kContent);
     if (!content.isObject())
@@ -71,7 +70,7 @@ bool COrvaneUrl::contentObject(const QJsonObject &reply, QJsonObject &out, const
 
 bool COrvaneUrl::contentArray(const QJsonObject &reply, QJsonArray &out, const T_Http_S &head)
 {
-    if (head.code != kSuccess)
+    if (head.code != kReplySuccess)
         return false;
     const QJsonValue content = reply.value(kContent);
     if (!content.isArray())

@@ -34,6 +34,9 @@ struct T_Http_Custom
     void fromString(const QString &text);
 };
 
+// The envelope's code of a request the service carried out.
+constexpr int kReplySuccess = 200;
+
 // The head of every reply record: the envelope's code, message, the service's
 // clock and the echoed job header.
 struct T_Http_S

@@ -352,7 +352,7 @@ void Widget_Setting::changeAccountPassword()
     // A reply that signed the author out took this page with the bookshelf.
     if (!alive)
         return;
-    if (reply.head.code == 200) {
+    if (reply.head.code == kReplySuccess) {
         m_ui->showSuccessTips(tr("Password changed successfully"), kTipsMs);
         return;
     }

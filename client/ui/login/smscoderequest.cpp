@@ -9,10 +9,6 @@
 #include "remote/apirecords_account.h"
 #include "ui/login/loginreplytext.h"
 
-namespace {
-constexpr int kSuccess = 200;
-}
-
 namespace SmsCodeRequest {
 
 PictureAnswer fetchPictureCode(const QString &uuid)
@@ -21,7 +17,7 @@ PictureAnswer fetchPictureCode(const QString &uuid)
     request.uuid = uuid;
     TS_Account_AuthNumber reply;
     CJobManager::instance()->account_authNumber(request, reply);
-    if (reply.head.code != kSuccess)
+    if (reply.head.code != kReplySuccess)
         return {QString(), loginReplyText(reply.head)};
     const QByteArray key = CAppSettings().pictureCodeKey().toUtf8();
     if (key.isEmpty())

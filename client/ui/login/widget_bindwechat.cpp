@@ -16,7 +16,6 @@
 #include "ui/login/widget_smscodepage.h"
 
 namespace {
-constexpr int kSuccess = 200;
 constexpr int kSmsCodeLength = 6;
 constexpr int kCardWidth = 242;
 constexpr int kCardHeight = 208;
@@ -126,7 +125,7 @@ void Widget_BindWechat::onGetCodeClicked()
         return;
     }
     const T_Http_S head = SmsCodeRequest::sendSmsCode(m_phone->text(), picture.code, m_uuid);
-    if (head.code != kSuccess)
+    if (head.code != kReplySuccess)
         m_error->setText(loginReplyText(head));
 }
 
@@ -142,7 +141,7 @@ void Widget_BindWechat::onConfirmClicked()
     request.code = m_code->text();
     TS_Author_Login reply;
     CJobManager::instance()->author_wxBindPhone(request, reply);
-    if (reply.head.code != kSuccess) {
+    if (reply.head.code != kReplySuccess) {
         m_error->setText(loginReplyText(reply.head));
         return;
     }

@@ -122,7 +122,7 @@ void Widget_Login::onDealLogin()
     TS_Author_Login reply;
     CJobManager::instance()->author_login(request, reply, m_auto->isChecked());
     qDebug() << "author_login reply" << reply.head.code << reply.head.msg;
-    if (reply.head.code != 200) {
+    if (reply.head.code != kReplySuccess) {
         m_error->setText(loginReplyText(reply.head));
         return;
     }

@@ -16,7 +16,6 @@
 #include "ui/login/smscoderequest.h"
 
 namespace {
-constexpr int kSuccess = 200;
 constexpr int kPictureCodeLength = 4;
 constexpr int kSmsCodeLength = 10;
 constexpr int kMaxPasswordLength = 16;
@@ -175,7 +174,7 @@ void Widget_SmsCodePage::onGetCodeClicked()
     m_getCode->setEnabled(false);
     m_smsCode->setFocus();
     const T_Http_S head = SmsCodeRequest::sendSmsCode(m_phone->text(), m_code, m_uuid);
-    if (head.code == kSuccess)
+    if (head.code == kReplySuccess)
         m_error->clear();
     else
         showError(loginReplyText(head));
@@ -190,7 +189,7 @@ void Widget_SmsCodePage::onActionClicked()
     }
     const QString phone = m_phone->text();
     const T_Http_S head = send(phone, m_smsCode->text(), m_password->text());
-    if (head.code != kSuccess) {
+    if (head.code != kReplySuccess) {
         showError(loginReplyText(head));
         return;
     }

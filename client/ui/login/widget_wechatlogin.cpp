@@ -17,7 +17,6 @@
 #include "ui/login/loginreplytext.h"
 
 namespace {
-constexpr int kSuccess = 200;
 constexpr int kPollMs = 1000;
 constexpr int kWidth = 636;
 constexpr int kHeight = 660;
@@ -98,7 +97,7 @@ void Widget_WeChatLogin::loadQrPage()
     request.nonceStr = m_nonce;
     TS_Author_WxCodeLogin reply;
     CJobManager::instance()->author_wxCodeLoginRemember(request, reply, true);
-    const QUrl address = reply.head.code == kSuccess ? QUrl(reply.url) : QUrl();
+    const QUrl address = reply.head.code == kReplySuccess ? QUrl(reply.url) : QUrl();
     if (address.isEmpty()) {
         qDebug() << "get wechat url error";
         // Polling goes on: the nonce is known to the service all the same.
